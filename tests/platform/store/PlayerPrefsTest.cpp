@@ -1,0 +1,254 @@
+#include "platform/store/PlayerPrefs.h"
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <memory>
+
+#include "platform/os/Debug.h"
+#include "tests/platform/store/StoreTestDir.h"
+
+namespace {
+
+using namespace std::string_literals;
+
+bool SameBits(float a, float b) {
+    return std::memcmp(&a, &b, sizeof a) == 0;
+}
+
+// Every case runs against the in-memory store and against a file that is reopened before reading back,
+// so both the cached view and the bytes on disk are checked.
+class PrefsRoundTrip : public testing::TestWithParam<bool> {
+protected:
+    bool OnDisk() const { return GetParam(); }
+    std::string Dir() const { return OnDisk() ? dir_.Path() : ""; }
+    std::unique_ptr<PlayerPrefs> Open() { return std::make_unique<PlayerPrefs>(Dir()); }
+    // Returns the store to read from: the same one in memory, a reopened one on disk.
+    std::unique_ptr<PlayerPrefs> Reopen(std::unique_ptr<PlayerPrefs> prefs) {
+        if (!OnDisk()) return prefs;
+        prefs.reset();
+        return Open();
+    }
+    StoreTestDir dir_;
+};
+
+const std::string kOddKeys[] = {"",
+                                "plain",
+                                "with space",
+                                "quote ' and \" and `",
+                                "'); DROP TABLE prefs; --",
+                                "юникод ★ 日本",
+                                "nul\0inside"s,
+                                "\xff\xfe not utf-8",
+                                std::string(300, 'k')};
+
+TEST_P(PrefsRoundTrip, IntsOfEveryRangeUnderOddKeys) {
+    const int values[] = {0, 1, -1, 42, std::numeric_limits<int>::max(), std::numeric_limits<int>::min()};
+    auto prefs = Open();
+    int n = 0;
+    for (const std::string& key : kOddKeys) prefs->SetInt(key, values[n++ % std::size(values)]);
+    prefs = Reopen(std::move(prefs));
+    n = 0;
+    for (const std::string& key : kOddKeys)
+        EXPECT_EQ(prefs->GetInt(key, 99), values[n++ % std::size(values)]);
+}
+
+TEST_P(PrefsRoundTrip, FloatsKeepTheirExactBits) {
+    const float values[] = {0.f,
+                            -0.f,
+                            1.5f,
+                            -123.456f,
+                            std::numeric_limits<float>::min(),
+                            std::numeric_limits<float>::denorm_min(),
+                            std::numeric_limits<float>::max(),
+                            std::numeric_limits<float>::infinity(),
+                            -std::numeric_limits<float>::infinity()};
+    auto prefs = Open();
+    for (size_t i = 0; i < std::size(values); ++i) prefs->SetFloat("f" + std::to_string(i), values[i]);
+    prefs->SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+    prefs = Reopen(std::move(prefs));
+    for (size_t i = 0; i < std::size(values); ++i)
+        EXPECT_TRUE(SameBits(prefs->GetFloat("f" + std::to_string(i), 7.f), values[i])) << values[i];
+    EXPECT_TRUE(std::isnan(prefs->GetFloat("nan", 7.f)));
+}
+
+TEST_P(PrefsRoundTrip, TextsAreKeptByteForByte) {
+    const std::string values[] = {"",
+                                  "x",
+                                  "it's \"quoted\"",
+                                  "'); DROP TABLE prefs; --",
+                                  "ü ★ 日本 🙂",
+                                  "a\0b"s,
+                                  "\xc3\x28 broken utf-8",
+                                  std::string(100000, 'z'),
+                                  "12/22/2026 10:00:00"};
+    auto prefs = Open();
+    for (size_t i = 0; i < std::size(values); ++i) prefs->SetString(kOddKeys[i], values[i]);
+    prefs = Reopen(std::move(prefs));
+    for (size_t i = 0; i < std::size(values); ++i)
+        EXPECT_EQ(prefs->GetString(kOddKeys[i], "default"), values[i]) << i;
+}
+
+TEST_P(PrefsRoundTrip, AbsentKeysAndOtherTypesReadTheDefault) {
+    auto prefs = Open();
+    prefs->SetInt("int", 5);
+    prefs->SetFloat("float", 2.5f);
+    prefs->SetString("text", "hello");
+    prefs->SetString("empty", "");
+    prefs = Reopen(std::move(prefs));
+
+    EXPECT_EQ(prefs->GetInt("absent"), 0);
+    EXPECT_EQ(prefs->GetInt("absent", 1), 1);
+    EXPECT_EQ(prefs->GetFloat("absent"), 0.f);
+    EXPECT_EQ(prefs->GetString("absent"), "");
+    EXPECT_EQ(prefs->GetString("absent", "d"), "d");
+
+    EXPECT_EQ(prefs->GetFloat("int", -1.f), -1.f);
+    EXPECT_EQ(prefs->GetString("int", "d"), "d");
+    EXPECT_EQ(prefs->GetInt("float", -1), -1);
+    EXPECT_EQ(prefs->GetString("float", "d"), "d");
+    EXPECT_EQ(prefs->GetInt("text", -1), -1);
+    EXPECT_EQ(prefs->GetFloat("text", -1.f), -1.f);
+    // A stored empty text is a text, not an absent key.
+    EXPECT_EQ(prefs->GetString("empty", "d"), "");
+    EXPECT_EQ(prefs->GetInt("empty", -1), -1);
+}
+
+TEST_P(PrefsRoundTrip, OverwritingChangesValueAndType) {
+    auto prefs = Open();
+    prefs->SetInt("k", 1);
+    prefs->SetInt("k", 2);
+    prefs->SetString("k", "now text");
+    prefs->SetInt("n", 3);
+    prefs->SetInt("n", 3);  // unchanged value
+    prefs->SetFloat("n", 3.f);
+    prefs = Reopen(std::move(prefs));
+    EXPECT_EQ(prefs->GetString("k"), "now text");
+    EXPECT_EQ(prefs->GetInt("k", -1), -1);
+    EXPECT_EQ(prefs->GetFloat("n"), 3.f);
+    EXPECT_EQ(prefs->GetInt("n", -1), -1);
+    EXPECT_EQ(prefs->All().size(), 2u);
+}
+
+TEST_P(PrefsRoundTrip, AllListsEveryKeySortedByBytes) {
+    auto prefs = Open();
+    prefs->SetInt("b", 2);
+    prefs->SetString("a", "text");
+    prefs->SetFloat("c", 0.5f);
+    prefs->SetInt("", -4);
+    prefs->SetString("\xff", "high byte sorts last");
+    prefs->SetInt("B", 1);
+    prefs->SetInt("b", 3);
+    prefs = Reopen(std::move(prefs));
+
+    using T = PlayerPrefs::Entry::Type;
+    struct Row {
+        std::string key;
+        T type;
+        int i;
+        float f;
+        std::string s;
+    };
+    const Row rows[] = {{"", T::Int, -4, 0, ""},        {"B", T::Int, 1, 0, ""},
+                        {"a", T::String, 0, 0, "text"}, {"b", T::Int, 3, 0, ""},
+                        {"c", T::Float, 0, 0.5f, ""},   {"\xff", T::String, 0, 0, "high byte sorts last"}};
+    std::vector<PlayerPrefs::Entry> all = prefs->All();
+    ASSERT_EQ(all.size(), std::size(rows));
+    for (size_t n = 0; n < all.size(); ++n) {
+        const Row& r = rows[n];
+        EXPECT_EQ(all[n].key, r.key) << n;
+        EXPECT_EQ(all[n].type, r.type) << n;
+        if (r.type == T::Int) {
+            EXPECT_EQ(all[n].i, r.i) << n;
+        } else if (r.type == T::Float) {
+            EXPECT_EQ(all[n].f, r.f) << n;
+        } else {
+            EXPECT_EQ(all[n].s, r.s) << n;
+        }
+    }
+    EXPECT_TRUE(prefs->IntegrityOk());
+}
+
+INSTANTIATE_TEST_SUITE_P(Store, PrefsRoundTrip, testing::Values(false, true),
+                         [](const testing::TestParamInfo<bool>& info) {
+                             return info.param ? "File" : "Memory";
+                         });
+
+TEST(PlayerPrefs, PathNamesTheFileAndMemoryHasNone) {
+    StoreTestDir dir;
+    EXPECT_EQ(PlayerPrefs("").Path(), "");
+    EXPECT_EQ(PlayerPrefs(dir.Path()).Path(), dir / "prefs.db");
+}
+
+TEST(PlayerPrefs, MakesAMissingDataDirectory) {
+    StoreTestDir dir;
+    std::string nested = dir / "a/b/rebound";
+    {
+        PlayerPrefs prefs(nested);
+        EXPECT_EQ(prefs.Path(), nested + "/prefs.db");
+        prefs.SetInt("Gold", 12);
+    }
+    EXPECT_EQ(PlayerPrefs(nested).GetInt("Gold"), 12);
+}
+
+TEST(PlayerPrefs, MemoryStoresArePrivate) {
+    PlayerPrefs a("");
+    PlayerPrefs b("");
+    a.SetInt("Gold", 5);
+    EXPECT_EQ(b.GetInt("Gold"), 0);
+}
+
+TEST(PlayerPrefs, WriteVisibleToASecondStoreOnTheSameFileOnceSetReturns) {
+    StoreTestDir dir;
+    PlayerPrefs writer(dir.Path());
+    writer.SetInt("CurrentLevel", 7);
+    writer.SetString("bonusday", "tomorrow");
+    PlayerPrefs reader(dir.Path());
+    EXPECT_EQ(reader.GetInt("CurrentLevel"), 7);
+    EXPECT_EQ(reader.GetString("bonusday"), "tomorrow");
+}
+
+// A child process gets a file-size limit so the next large write fails as on a full disk; the store must
+// log the loss, keep reporting what the file holds, and go on working for writes that fit.
+TEST(PlayerPrefs, FailedWriteIsLoggedAndNotReported) {
+    StoreTestDir dir;
+    enum : int { kNoLog = 1, kBigChanged = 2, kSmallLost = 4, kOldLost = 8 };
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        int status = 0;
+        {
+            Debug::SetQuiet(true);
+            PlayerPrefs prefs(dir.Path());
+            prefs.SetString("big", "old");
+            signal(SIGXFSZ, SIG_IGN);
+            rlimit limit{256 * 1024, 256 * 1024};
+            setrlimit(RLIMIT_FSIZE, &limit);
+            LogCapture log;
+            prefs.SetString("big", std::string(1 << 20, 'x'));
+            if (!log.Contains("could not save \"big\"")) status |= kNoLog;
+            if (prefs.GetString("big") != "old") status |= kBigChanged;
+            prefs.SetInt("small", 7);
+            if (prefs.GetInt("small") != 7) status |= kSmallLost;
+            if (prefs.GetString("big") != "old") status |= kOldLost;
+        }
+        _exit(status);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 no log, 2 failed write reported, 4 later write lost, 8 old "
+                                         "value lost";
+    PlayerPrefs reopened(dir.Path());
+    EXPECT_EQ(reopened.GetString("big"), "old");
+    EXPECT_EQ(reopened.GetInt("small"), 7);
+    EXPECT_TRUE(reopened.IntegrityOk());
+}
+
+}  // namespace
