@@ -1,0 +1,53 @@
+#include "progress/Keys.h"
+
+#include <charconv>
+
+#include "platform/os/Debug.h"
+
+namespace Keys {
+
+namespace {
+std::string Numbered(std::string_view prefix, int n) {
+    if (n < 0) {
+        Debug::Log("Keys: negative number " + std::to_string(n) + " for key family \"" + std::string(prefix) +
+                   "\"; using 0");
+        n = 0;
+    }
+    char digits[16];
+    auto [end, ec] = std::to_chars(digits, digits + sizeof digits, n);
+    std::string name(prefix);
+    if (ec == std::errc()) name.append(digits, end);
+    return name;
+}
+}  // namespace
+
+IntKey LevelKey(int n) {
+    return {Numbered("", n)};
+}
+IntKey LimitKey(int n) {
+    return {Numbered("TargetLevel", n)};
+}
+IntKey DayKey(int k) {
+    return {Numbered("day", k)};
+}
+
+int Get(const PlayerPrefs& prefs, const IntKey& key, int defaultValue) {
+    return prefs.GetInt(key.name, defaultValue);
+}
+float Get(const PlayerPrefs& prefs, const FloatKey& key, float defaultValue) {
+    return prefs.GetFloat(key.name, defaultValue);
+}
+std::string Get(const PlayerPrefs& prefs, const TextKey& key, std::string_view defaultValue) {
+    return prefs.GetString(key.name, defaultValue);
+}
+void Set(PlayerPrefs& prefs, const IntKey& key, int value) {
+    prefs.SetInt(key.name, value);
+}
+void Set(PlayerPrefs& prefs, const FloatKey& key, float value) {
+    prefs.SetFloat(key.name, value);
+}
+void Set(PlayerPrefs& prefs, const TextKey& key, std::string_view value) {
+    prefs.SetString(key.name, value);
+}
+
+}  // namespace Keys

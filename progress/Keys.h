@@ -1,0 +1,50 @@
+#pragma once
+// Every persistent key of the game, typed by the value it holds. Game code reaches the preferences store only
+// through these keys and the Get/Set overloads below (found by argument-dependent lookup), so a key's name
+// and type are written down exactly once.
+#include <string>
+#include <string_view>
+
+#include "platform/store/PlayerPrefs.h"
+
+namespace Keys {
+
+struct IntKey {
+    std::string name;
+};
+struct FloatKey {
+    std::string name;
+};
+struct TextKey {
+    std::string name;
+};
+
+inline const IntKey CurrentLevel{"CurrentLevel"};  // 0 means level 1
+inline const IntKey LastLevel{"LastLevel"};
+inline const IntKey Gold{"Gold"};
+inline const IntKey newPlayer{"newPlayer"};
+inline const IntKey Fireball{"Fireball"};  // boosters: 1 bought for the next level
+inline const IntKey Paddle{"Paddle"};
+inline const IntKey Limit{"Limit"};
+inline const IntKey SoundOn{"SoundOn"};  // inverted: 1 means the effects are off
+inline const IntKey MusicOn{"MusicOn"};  // inverted: 1 means the music is off
+inline const IntKey rateus{"rateus"};
+inline const IntKey bonus200{"bonus200"};
+inline const IntKey bonus400{"bonus400"};
+inline const FloatKey Camera{"Camera"};
+inline const TextKey bonusday{"bonusday"};
+
+// The numbered families, in plain decimal. A negative number is a caller's bug: it is logged and mapped to 0,
+// a key the game never otherwise uses.
+IntKey LevelKey(int n);  // level state of level n: "n"
+IntKey LimitKey(int n);  // "TargetLevel" + n
+IntKey DayKey(int k);    // daily bonus tile k (from 1): "day" + k
+
+int Get(const PlayerPrefs& prefs, const IntKey& key, int defaultValue = 0);
+float Get(const PlayerPrefs& prefs, const FloatKey& key, float defaultValue = 0.f);
+std::string Get(const PlayerPrefs& prefs, const TextKey& key, std::string_view defaultValue = "");
+void Set(PlayerPrefs& prefs, const IntKey& key, int value);
+void Set(PlayerPrefs& prefs, const FloatKey& key, float value);
+void Set(PlayerPrefs& prefs, const TextKey& key, std::string_view value);
+
+}  // namespace Keys
