@@ -1,0 +1,79 @@
+// What the preferences store costs the frame: a durable write (commit + fsync) and a cached read.
+#include <benchmark/benchmark.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <string>
+#include <system_error>
+
+#include "platform/store/PlayerPrefs.h"
+
+namespace {
+
+class ScratchDir {
+public:
+    ScratchDir() {
+        std::string pattern = (std::filesystem::temp_directory_path() / "rebound-bench-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path_ = pattern;
+    }
+    ~ScratchDir() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    const std::string& Path() const { return path_; }
+
+private:
+    std::string path_;
+};
+
+// A store shaped like a player's: a few hundred level and limit keys next to the named ones.
+void FillLikeAPlayer(PlayerPrefs& prefs) {
+    for (int n = 1; n <= 300; ++n) {
+        prefs.SetInt(std::to_string(n), 1 + n % 4);
+        prefs.SetInt("TargetLevel" + std::to_string(n), 30);
+    }
+    prefs.SetInt("Gold", 12);
+    prefs.SetString("bonusday", "12/22/2026 10:00:00");
+}
+
+void BM_SetIntDurable(benchmark::State& state) {
+    ScratchDir dir;
+    PlayerPrefs prefs(dir.Path());
+    FillLikeAPlayer(prefs);
+    int value = 0;
+    for (auto _ : state) prefs.SetInt("Gold", ++value);
+}
+BENCHMARK(BM_SetIntDurable)->Unit(benchmark::kMicrosecond);
+
+void BM_SetIntSameValue(benchmark::State& state) {
+    ScratchDir dir;
+    PlayerPrefs prefs(dir.Path());
+    FillLikeAPlayer(prefs);
+    for (auto _ : state) prefs.SetInt("Gold", 12);
+}
+BENCHMARK(BM_SetIntSameValue);
+
+void BM_GetInt(benchmark::State& state) {
+    ScratchDir dir;
+    PlayerPrefs prefs(dir.Path());
+    FillLikeAPlayer(prefs);
+    for (auto _ : state) benchmark::DoNotOptimize(prefs.GetInt("Gold"));
+}
+BENCHMARK(BM_GetInt);
+
+void BM_OpenPlayerStore(benchmark::State& state) {
+    ScratchDir dir;
+    {
+        PlayerPrefs prefs(dir.Path());
+        FillLikeAPlayer(prefs);
+    }
+    for (auto _ : state) {
+        PlayerPrefs prefs(dir.Path());
+        benchmark::DoNotOptimize(prefs.GetInt("Gold"));
+    }
+}
+BENCHMARK(BM_OpenPlayerStore)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
