@@ -1,0 +1,109 @@
+#pragma once
+// The engine: owns the active scene, the scene of objects that survive scene loads, and the services every
+// behaviour reaches. Frame() runs exactly one frame and returns; the front end owns the loop.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
+#include "platform/core/Time.h"
+#include "platform/input/InputEvents.h"
+
+class Scene;
+class GameObject;
+class Behaviour;
+class Input;
+class Tweens;
+class Random;
+class Renderer;
+class Mixer;
+class PlayerPrefs;
+class Resources;
+class Application;
+class Analytics;
+class Clock;
+class UiInput;
+
+class Engine {
+public:
+    // The services the front end provides; the engine does not own them and they must outlive it.
+    struct Services {
+        Renderer* renderer = nullptr;
+        Mixer* mixer = nullptr;
+        PlayerPrefs* prefs = nullptr;
+        Resources* resources = nullptr;
+        Application* application = nullptr;
+        Analytics* analytics = nullptr;
+        Clock* clock = nullptr;
+        uint64_t seed = 1;
+    };
+    explicit Engine(const Services& services);
+    ~Engine();
+    Engine(const Engine&) = delete;
+    Engine& operator=(const Engine&) = delete;
+
+    // One frame of `dt` seconds with this frame's input. With draw false the render pass is skipped.
+    void Frame(float dt, const InputFrame& input, bool draw = true);
+    void Draw();  // the render pass alone (the headless runner draws only for screenshots)
+
+    SceneManager& scenes() { return scenes_; }
+    Scene& activeScene() { return *active_; }
+    Scene& persistentScene() { return *persistent_; }
+    void DontDestroyOnLoad(GameObject& object);
+
+    Input& input() { return *input_; }
+    Time& time() { return time_; }
+    Tweens& tweens() { return *tweens_; }
+    Random& random() { return *random_; }
+    Renderer& renderer() { return *services_.renderer; }
+    Mixer& mixer() { return *services_.mixer; }
+    PlayerPrefs& prefs() { return *services_.prefs; }
+    Resources& resources() { return *services_.resources; }
+    Application& application() { return *services_.application; }
+    Analytics& analytics() { return *services_.analytics; }
+    Clock& clock() { return *services_.clock; }
+    int ScreenWidth() const;
+    int ScreenHeight() const;
+
+    // Finds in the active scene first, then among the surviving objects.
+    GameObject* Find(std::string_view name) const;
+    GameObject* FindWithTag(std::string_view tag) const;
+    std::vector<GameObject*> FindGameObjectsWithTag(std::string_view tag) const;
+
+    // Invoke timers (Behaviour::Invoke goes through these). `name` nullptr cancels all of the owner's.
+    void ScheduleInvoke(Behaviour* owner, const std::string& name, float seconds);
+    void CancelInvokes(const Behaviour* owner, const std::string* name);
+    bool IsInvoking(const Behaviour* owner, const std::string& name) const;
+
+    // For the scene manager and scenes.
+    void ReplaceActiveScene(std::unique_ptr<Scene> next, bool alreadyBuilt);
+    std::unique_ptr<Scene> NewScene(const std::string& name);
+    void OnObjectEnded(GameObject& object);
+    void SetApplicationFocus(bool focused);
+
+private:
+    void RunTimers();
+
+    Services services_;
+    Time time_;
+    double accumulator_ = 0;
+    std::unique_ptr<Input> input_;
+    std::unique_ptr<Tweens> tweens_;
+    std::unique_ptr<UiInput> uiInput_;
+    std::unique_ptr<Random> random_;
+    struct Timer {
+        Behaviour* owner;
+        std::string name;
+        double due;
+        uint64_t order;
+    };
+    std::vector<Timer> timers_;
+    uint64_t timerOrder_ = 0;
+    SceneManager scenes_;
+    // Scenes last: they end before the services their objects use.
+    std::unique_ptr<Scene> persistent_;
+    std::unique_ptr<Scene> active_;
+};

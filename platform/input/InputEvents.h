@@ -1,0 +1,34 @@
+#pragma once
+// What a front end reports to the engine each frame, as plain data. Positions are screen pixels with the
+// origin at the top-left corner, as on a phone.
+#include <vector>
+
+#include "platform/core/Math.h"
+
+enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
+
+struct Touch {
+    int fingerId = 0;
+    TouchPhase phase = TouchPhase::Began;
+    Vec2 position;  // pixels, top-left origin
+};
+
+enum class Key { Space, Left, Right, Up, Down, Escape, Return, A, D, Count };
+
+struct PointerState {
+    bool present = false;  // a mouse exists (desktop)
+    Vec2 position;         // pixels, top-left origin
+    bool leftDown = false;
+};
+
+// One frame of raw input from a front end. `touches` holds every finger that is on the screen or left it
+// during this frame, with the phase it had at the end of the frame.
+struct InputFrame {
+    std::vector<Touch> touches;
+    std::vector<Key> keysDown;  // keys that went down during this frame
+    std::vector<Key> keysHeld;  // keys held at the end of the frame
+    PointerState pointer;
+    bool quit = false;      // the window was closed
+    int focusChange = 0;    // +1 the application regained focus, -1 it lost it
+    bool resized = false;   // the output size changed
+};

@@ -1,0 +1,32 @@
+#pragma once
+// The developer log: diagnostic lines go to stderr and to rebound.log in the data directory. They are never
+// shown to the player. Tests capture lines through a sink.
+#include <functional>
+#include <string>
+#include <string_view>
+
+class Debug {
+public:
+    static void Log(std::string_view line);
+    // Appends to this file from now on (empty path: stderr only).
+    static void SetLogFile(const std::string& path);
+    // Replaces stderr output with a callback; nullptr restores stderr. Returns the previous sink.
+    using Sink = std::function<void(std::string_view)>;
+    static Sink SetSink(Sink sink);
+    static void SetQuiet(bool quiet);  // silences stderr (the file and sink still get every line)
+};
+
+// Collects every diagnostic line while it lives; restores the previous sink on destruction.
+class LogCapture {
+public:
+    LogCapture();
+    ~LogCapture();
+    LogCapture(const LogCapture&) = delete;
+    LogCapture& operator=(const LogCapture&) = delete;
+    const std::string& Text() const { return text_; }
+    bool Contains(std::string_view s) const { return text_.find(s) != std::string::npos; }
+
+private:
+    std::string text_;
+    Debug::Sink previous_;
+};

@@ -1,0 +1,62 @@
+#pragma once
+// What the engine needs from a graphics back end: textures from pixel buffers, screen-space quads and text.
+// The engine does all camera and canvas maths; a renderer only sees pixels. Implementations: the SDL
+// renderer (window or off-screen software surface) and NullRenderer.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/core/Math.h"
+
+using TextureHandle = int;  // 0 is "no texture"
+
+enum class TextAlign { Left, Center, Right };
+enum class TextVAlign { Top, Middle, Bottom };
+
+class Renderer {
+public:
+    virtual ~Renderer() = default;
+    virtual int Width() const = 0;   // output size in pixels
+    virtual int Height() const = 0;
+    // `rgba`: w*h pixels, bytes R, G, B, A in memory order, straight (not premultiplied) alpha.
+    virtual TextureHandle CreateTexture(int w, int h, const uint8_t* rgba) = 0;
+    virtual void DestroyTexture(TextureHandle texture) = 0;
+    virtual void BeginFrame(Color clear) = 0;
+    // Draws `src` of `texture` centred at `centre` (pixels, top-left origin) with size `size` in pixels,
+    // rotated clockwise on screen by `degrees`, colour and alpha multiplied by `tint`.
+    virtual void DrawSprite(TextureHandle texture, RectI src, Vec2 centre, Vec2 size, float degrees,
+                            Color tint) = 0;
+    virtual void FillRect(Rect screenRect, Color color) = 0;
+    // Text in DejaVu Sans at `sizePx` pixels, placed in `box` (pixels) by the alignments; one line per '\n'.
+    virtual void DrawText(std::string_view text, Rect box, float sizePx, Color color, TextAlign align,
+                          TextVAlign valign, bool bold) = 0;
+    virtual Vec2 MeasureText(std::string_view text, float sizePx, bool bold) = 0;
+    virtual void EndFrame() = 0;
+    // Writes the last finished frame as a PNG; false (with a diagnostic line) when it cannot.
+    virtual bool SaveScreenshot(const std::string& path) = 0;
+};
+
+// Draws nothing; used by tests and by benchmarks that measure the game without rendering.
+class NullRenderer : public Renderer {
+public:
+    NullRenderer(int w = 1080, int h = 1920) : w_(w), h_(h) {}
+    void Resize(int w, int h) { w_ = w, h_ = h; }
+    int Width() const override { return w_; }
+    int Height() const override { return h_; }
+    TextureHandle CreateTexture(int, int, const uint8_t*) override { return ++nextTexture_; }
+    void DestroyTexture(TextureHandle) override {}
+    void BeginFrame(Color) override {}
+    void DrawSprite(TextureHandle, RectI, Vec2, Vec2, float, Color) override {}
+    void FillRect(Rect, Color) override {}
+    void DrawText(std::string_view, Rect, float, Color, TextAlign, TextVAlign, bool) override {}
+    Vec2 MeasureText(std::string_view text, float sizePx, bool) override {
+        return {0.55f * sizePx * static_cast<float>(text.size()), sizePx * 1.2f};
+    }
+    void EndFrame() override {}
+    bool SaveScreenshot(const std::string&) override { return false; }
+
+private:
+    int w_, h_;
+    TextureHandle nextTexture_ = 0;
+};

@@ -1,0 +1,111 @@
+#include "platform/ui/Canvas.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Widgets.h"
+
+namespace {
+// Canvas-local to screen: p -> offset + scale * p, per axis (y scale is negative: screens grow downwards).
+struct Mapping {
+    float ox, oy, sx, sy;
+    Vec2 Apply(Vec2 p) const { return {ox + sx * p.x, oy + sy * p.y}; }
+    Rect Apply(const Rect& r) const {
+        Vec2 a = Apply(Vec2{r.x, r.y}), b = Apply(Vec2{r.x + r.w, r.y + r.h});
+        return {std::min(a.x, b.x), std::min(a.y, b.y), std::fabs(b.x - a.x), std::fabs(b.y - a.y)};
+    }
+    Mapping ScaledAbout(Vec2 pivot, Vec3 s) const {
+        return {ox + sx * pivot.x * (1 - s.x), oy + sy * pivot.y * (1 - s.y), sx * s.x, sy * s.y};
+    }
+};
+
+template <class Visit>
+void Walk(GameObject& node, const Rect& parentRect, const Mapping& parentMap, Visit& visit) {
+    if (!node.activeSelf() || node.IsDestroyed()) return;
+    auto* rt = node.GetComponent<RectTransform>();
+    Rect local = rt ? rt->ComputeRect(parentRect) : parentRect;
+    Vec2 pivot = rt ? Vec2{local.x + local.w * rt->pivot.x, local.y + local.h * rt->pivot.y}
+                    : Vec2{local.x + local.w * 0.5f, local.y + local.h * 0.5f};
+    Vec3 s = node.transform().localScale;
+    Mapping map = parentMap.ScaledAbout(pivot, s);
+    visit(node, map.Apply(local), std::fabs(map.sx));
+    for (Transform* child : node.transform().children()) Walk(child->gameObject(), local, map, visit);
+}
+}  // namespace
+
+float Canvas::ScaleFactor(int screenW, int screenH) const {
+    float lw = std::log2(static_cast<float>(screenW) / referenceResolution.x);
+    float lh = std::log2(static_cast<float>(screenH) / referenceResolution.y);
+    return std::exp2(Lerp(lw, lh, matchWidthOrHeight));
+}
+
+Vec2 Canvas::CanvasToScreen(Vec2 p, int screenW, int screenH) const {
+    float k = ScaleFactor(screenW, screenH);
+    return {p.x * k, static_cast<float>(screenH) - p.y * k};
+}
+
+Vec2 Canvas::ScreenToCanvas(Vec2 p, int screenW, int screenH) const {
+    float k = ScaleFactor(screenW, screenH);
+    return {p.x / k, (static_cast<float>(screenH) - p.y) / k};
+}
+
+void Canvas::Draw(Renderer& renderer, int screenW, int screenH) {
+    float k = ScaleFactor(screenW, screenH);
+    Rect root{0, 0, screenW / k, screenH / k};
+    Mapping map{0, static_cast<float>(screenH), k, -k};
+    auto visit = [&renderer](GameObject& g, const Rect& screen, float scale) {
+        for (auto& c : g.Components())
+            if (auto* graphic = dynamic_cast<Graphic*>(c.get())) graphic->DrawInto(renderer, screen, scale);
+    };
+    // The canvas object itself covers the whole screen; its children are laid out in it.
+    for (Transform* child : gameObject().transform().children()) Walk(child->gameObject(), root, map, visit);
+}
+
+Button* Canvas::HitTest(Vec2 point, int screenW, int screenH, bool* blocked) {
+    float k = ScaleFactor(screenW, screenH);
+    Rect root{0, 0, screenW / k, screenH / k};
+    Mapping map{0, static_cast<float>(screenH), k, -k};
+    Button* top = nullptr;
+    bool topIsBlocker = false;
+    auto visit = [&](GameObject& g, const Rect& screen, float) {
+        if (!screen.Contains(point)) return;
+        auto* button = g.GetComponent<Button>();
+        bool takesTaps = button && button->interactable;
+        bool blocks = false;
+        for (auto& c : g.Components())
+            if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->raycastTarget) blocks = true;
+        if (takesTaps) {
+            top = button;
+            topIsBlocker = false;
+        } else if (blocks || button) {
+            // A graphic over a button's own image still belongs to that button.
+            bool insideTop = top && g.transform().IsChildOf(top->gameObject().transform());
+            if (!insideTop) {
+                top = nullptr;
+                topIsBlocker = true;
+            }
+        }
+    };
+    for (Transform* child : gameObject().transform().children()) Walk(child->gameObject(), root, map, visit);
+    if (blocked) *blocked = topIsBlocker;
+    return top;
+}
+
+Rect Canvas::ScreenRect(GameObject& object, int screenW, int screenH) {
+    float k = ScaleFactor(screenW, screenH);
+    Rect root{0, 0, screenW / k, screenH / k};
+    Mapping map{0, static_cast<float>(screenH), k, -k};
+    Rect found{};
+    auto visit = [&](GameObject& g, const Rect& screen, float) {
+        if (&g == &object) found = screen;
+    };
+    for (Transform* child : gameObject().transform().children()) Walk(child->gameObject(), root, map, visit);
+    return found;
+}
+
+void Canvas::OnAttach() { scene().AddCanvas(this); }
+void Canvas::OnSweep() { scene().RemoveCanvas(this); }
