@@ -1,0 +1,245 @@
+#include "levels/LevelFile.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/os/Debug.h"
+
+namespace {
+
+constexpr std::string_view kWhiteSpace = " \t\r\n\v\f";
+constexpr int kHeaderLines = 5;
+constexpr int kCellWidth = 2;
+constexpr int kCellStride = 3;
+constexpr int kRowLength = (COL - 1) * kCellStride + kCellWidth;  // 29
+
+enum class NumberRead { ok, blank, invalid, overflow };
+
+NumberRead ReadNumber(std::string_view text, int& value) {
+    value = 0;
+    const size_t first = text.find_first_not_of(kWhiteSpace);
+    if (first == std::string_view::npos) return NumberRead::blank;
+    text = text.substr(first, text.find_last_not_of(kWhiteSpace) - first + 1);
+
+    bool negative = false;
+    size_t i = 0;
+    if (text[0] == '+' || text[0] == '-') {
+        negative = text[0] == '-';
+        i = 1;
+    }
+    if (i == text.size()) return NumberRead::invalid;
+
+    // Keeps scanning after an overflow so that "99999999999x" is reported as text, not as a big number.
+    constexpr std::int64_t kLimit = std::int64_t{INT32_MAX} + 1;
+    std::int64_t magnitude = 0;
+    bool tooBig = false;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return NumberRead::invalid;
+        if (!tooBig) {
+            magnitude = magnitude * 10 + (c - '0');
+            tooBig = magnitude > kLimit;
+        }
+    }
+    if (tooBig || (!negative && magnitude == kLimit)) return NumberRead::overflow;
+    value = static_cast<int>(negative ? -magnitude : magnitude);
+    return NumberRead::ok;
+}
+
+// Makes arbitrary bytes safe to put in a log line, and short.
+std::string Quote(std::string_view text) {
+    constexpr size_t kMaxShown = 40;
+    std::string out = "\"";
+    for (size_t i = 0; i < text.size() && i < kMaxShown; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (c >= 0x20 && c < 0x7f) {
+            out += static_cast<char>(c);
+        } else {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", c);
+            out += hex;
+        }
+    }
+    if (text.size() > kMaxShown) out += "...";
+    out += '"';
+    return out;
+}
+
+// Walks the non-empty lines, remembering each one's line number in the file for diagnostics.
+class LineWalker {
+public:
+    explicit LineWalker(std::string_view text) : text_(text) {}
+
+    bool Next(std::string_view& line, int& fileLine) {
+        while (pos_ <= text_.size()) {
+            const size_t end = std::min(text_.find('\n', pos_), text_.size());
+            const size_t start = pos_;
+            const int number = nextLine_;
+            pos_ = end + 1;
+            ++nextLine_;
+            if (end > start) {
+                line = text_.substr(start, end - start);
+                fileLine = number;
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    std::string_view text_;
+    size_t pos_ = 0;
+    int nextLine_ = 1;
+};
+
+std::string Where(std::string_view source, int fileLine) {
+    std::string s(source);
+    s += " line ";
+    s += std::to_string(fileLine);
+    s += ": ";
+    return s;
+}
+
+void ReadHeader(std::string_view line, int index, int fileLine, std::string_view source, LevelFile& level) {
+    static const char* const kNames[kHeaderLines] = {"level number", "limit", "star 1 target",
+                                                     "star 2 target", "star 3 target"};
+    std::optional<int>* const fields[kHeaderLines] = {&level.number, &level.limit, &level.star1, &level.star2,
+                                                      &level.star3};
+    int value = 0;
+    const NumberRead read = ReadNumber(line, value);
+    *fields[index] = value;
+    if (read == NumberRead::ok) return;
+    std::string message = Where(source, fileLine) + kNames[index] + " " + Quote(line);
+    message += read == NumberRead::overflow ? " does not fit 32 bits; reads 0" : " is not a number; reads 0";
+    Debug::Log(message);
+}
+
+void ReadRow(std::string_view line, int fileLine, std::string_view source, LevelFile& level) {
+    std::array<int, COL>& cells = level.matrix[level.rows];
+    std::string badColumns;
+    for (int c = 0; c < COL; ++c) {
+        const size_t at = static_cast<size_t>(c) * kCellStride;
+        if (at + kCellWidth > line.size()) break;  // cut off: stays 0, reported with the row length
+        if (ReadNumber(line.substr(at, kCellWidth), cells[c]) == NumberRead::invalid) {
+            if (!badColumns.empty()) badColumns += ", ";
+            badColumns += std::to_string(c);
+        }
+    }
+
+    std::string problems;
+    if (line.size() < static_cast<size_t>(kRowLength)) {
+        problems += std::to_string(line.size()) + " characters of " + std::to_string(kRowLength) +
+                    ", missing cells read 0";
+    }
+    if (!badColumns.empty()) {
+        if (!problems.empty()) problems += "; ";
+        problems += "unreadable cells in columns " + badColumns + " read 0";
+    }
+    if (!problems.empty()) {
+        Debug::Log(Where(source, fileLine) + "grid row " + std::to_string(level.rows) + ": " + problems +
+                   " " + Quote(line));
+    }
+    ++level.rows;
+}
+
+}  // namespace
+
+int ParseLevelNumber(std::string_view text) {
+    int value = 0;
+    ReadNumber(text, value);
+    return value;
+}
+
+std::vector<std::string_view> SplitLevelLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    LineWalker walker(text);
+    std::string_view line;
+    int fileLine = 0;
+    while (walker.Next(line, fileLine)) lines.push_back(line);
+    return lines;
+}
+
+LevelFile ParseLevelFile(std::string_view text, std::string_view source) {
+    LevelFile level;
+    LineWalker walker(text);
+    std::string_view line;
+    int fileLine = 0;
+    int index = 0;
+    int ignored = 0;
+    int firstIgnoredLine = 0;
+    while (walker.Next(line, fileLine)) {
+        if (index < kHeaderLines) {
+            ReadHeader(line, index, fileLine, source, level);
+        } else if (level.rows < ROW) {
+            ReadRow(line, fileLine, source, level);
+        } else {
+            if (ignored == 0) firstIgnoredLine = fileLine;
+            ++ignored;
+        }
+        ++index;
+    }
+
+    if (ignored > 0) {
+        Debug::Log(Where(source, firstIgnoredLine) + std::to_string(ignored) + " grid row" +
+                   (ignored == 1 ? "" : "s") + " past the " + std::to_string(ROW) + "th ignored");
+    }
+    if (index < kHeaderLines) {
+        Debug::Log(std::string(source) + ": header incomplete (" + std::to_string(index) + " of " +
+                   std::to_string(kHeaderLines) + " lines), no grid rows");
+    } else if (level.rows == 0) {
+        Debug::Log(std::string(source) + ": no grid rows, the wall is empty");
+    }
+    return level;
+}
+
+bool CellPlacesBrick(int code) {
+    return code != 0 && code != 99;
+}
+
+bool CellCountsTowardSum(int code) {
+    return CellPlacesBrick(code) && code != 20;
+}
+
+std::optional<TypeBrick> CellKind(int code) {
+    switch (code) {
+        case 10:
+            return TypeBrick::blue;
+        case 11:
+            return TypeBrick::green;
+        case 12:
+            return TypeBrick::white;
+        case 13:
+            return TypeBrick::purple;
+        case 14:
+            return TypeBrick::red;
+        case 15:
+            return TypeBrick::yellow;
+        case 20:
+            return TypeBrick::block;
+        case 21:
+            return TypeBrick::bronze;
+        case 22:
+            return TypeBrick::silver;
+        case 23:
+            return TypeBrick::gold;
+        default:
+            return std::nullopt;
+    }
+}
+
+int CountBricksToClear(const LevelFile& level) {
+    int count = 0;
+    for (const auto& row : level.matrix) {
+        for (int code : row) count += CellCountsTowardSum(code) ? 1 : 0;
+    }
+    return count;
+}
+
+int StarsForScore(int score, int t1, int t2, int t3) {
+    return (score >= t1 ? 1 : 0) + (score >= t2 ? 1 : 0) + (score >= t3 ? 1 : 0);
+}

@@ -1,0 +1,53 @@
+#pragma once
+// A level file as text: five header lines (number, limit, three star targets), then up to 14 grid rows of ten
+// two-character cell codes at columns 0, 3, ..., 27. Pure: no engine, no files, so it is tested on strings.
+//
+// What happens to text outside the format (each gets one diagnostic line naming `source` and the physical
+// line, at most one line per file line, so a garbage file cannot flood the log):
+//   - a header line that is not a decimal number (blank, words, binary) or does not fit 32 bits reads 0;
+//   - a grid row shorter than 29 characters reads its missing cells as 0, and so does a cell cut in half
+//     (a truncated "10" must not turn into a brick of code 1);
+//   - a cell that is neither a number nor blank reads 0 (blank cells are empty by design and are not logged);
+//   - grid rows past the 14th are ignored (one line for all of them);
+//   - a file with fewer than five lines, or with no grid row, is reported; missing header values stay
+//     absent and the grid stays empty.
+// Separator columns and text after column 28 are never read, so they are never reported either.
+#include <array>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "gameplay/TypeBrick.h"
+
+constexpr int ROW = 14, COL = 10;
+
+// Whole-string decimal integer: optional surrounding white space (space, tab, CR, LF, VT, FF), optional
+// sign, digits; anything else, or a value outside 32-bit signed, gives 0.
+int ParseLevelNumber(std::string_view text);
+
+// Splits at '\n' and drops empty lines; a CR stays part of its line; a white-space-only line is kept.
+std::vector<std::string_view> SplitLevelLines(std::string_view text);
+
+struct LevelFile {
+    // Header values the file supplied (absent when the file has fewer lines).
+    std::optional<int> number, limit, star1, star2, star3;
+    std::array<std::array<int, COL>, ROW> matrix{};  // cell codes; rows the file does not supply stay 0
+    int rows = 0;                                    // grid rows read (at most ROW)
+};
+
+// `source` names the file in diagnostics ("Levels/12"). Never throws; see the top of this header for what
+// out-of-format text turns into.
+LevelFile ParseLevelFile(std::string_view text, std::string_view source);
+
+// The cell-code table. 0 and 99 are empty cells; 20 is an indestructible block that stands without counting;
+// every other code places a brick that counts. CellKind is std::nullopt when the brick keeps the kind its
+// template carries (codes without a kind of their own, and the empty codes).
+bool CellPlacesBrick(int code);
+bool CellCountsTowardSum(int code);
+std::optional<TypeBrick> CellKind(int code);
+
+// Bricks the player has to clear in a parsed grid.
+int CountBricksToClear(const LevelFile& level);
+
+// Each target is tested on its own, so unordered targets still count independently.
+int StarsForScore(int score, int t1, int t2, int t3);
