@@ -1,0 +1,200 @@
+#include "platform/headless/Script.h"
+
+#include <charconv>
+#include <cmath>
+
+namespace {
+constexpr double kMaxWaitSeconds = 24 * 60 * 60;
+constexpr int kFramesPerSecond = 60;
+constexpr int kMaxFrames = 24 * 60 * 60 * kFramesPerSecond;
+constexpr double kMaxPixels = 100000;
+constexpr const char* kKeyList = "space left right up down escape return";
+
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && IsSpace(s.front())) s.remove_prefix(1);
+    while (!s.empty() && IsSpace(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+// Splits off the first word; `rest` keeps what follows, trimmed.
+std::string_view NextWord(std::string_view& rest) {
+    size_t end = 0;
+    while (end < rest.size() && !IsSpace(rest[end])) ++end;
+    std::string_view word = rest.substr(0, end);
+    rest = Trim(rest.substr(end));
+    return word;
+}
+
+// Decimal numbers like "2", "-0.5", ".25"; the C library's parsers depend on the locale, and libc++ has no
+// floating-point from_chars yet.
+bool ParseDecimal(std::string_view s, double& out) {
+    size_t i = 0;
+    bool negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
+    double value = 0, scale = 1;
+    int digits = 0;
+    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits) value = value * 10 + (s[i] - '0');
+    if (i < s.size() && s[i] == '.') {
+        for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits) {
+            scale *= 10;
+            value += (s[i] - '0') / scale;
+        }
+    }
+    if (digits == 0 || i != s.size() || !std::isfinite(value)) return false;
+    out = negative ? -value : value;
+    return true;
+}
+
+bool ParseCoord(std::string_view s, ScriptCoord& out) {
+    double v = 0;
+    if (s.size() > 2 && s.substr(s.size() - 2) == "px") {
+        if (!ParseDecimal(s.substr(0, s.size() - 2), v) || v < 0 || v > kMaxPixels) return false;
+        out = {static_cast<float>(v), true};
+        return true;
+    }
+    if (!ParseDecimal(s, v) || v < 0 || v > 1) return false;
+    out = {static_cast<float>(v), false};
+    return true;
+}
+
+bool ParseKey(std::string_view s, Key& key) {
+    struct Name {
+        const char* name;
+        Key key;
+    };
+    static const Name names[] = {{"space", Key::Space},  {"left", Key::Left}, {"right", Key::Right},
+                                 {"up", Key::Up},        {"down", Key::Down}, {"escape", Key::Escape},
+                                 {"return", Key::Return}};
+    for (const Name& n : names) {
+        std::string_view name(n.name);
+        if (name.size() != s.size()) continue;
+        bool same = true;
+        for (size_t i = 0; i < s.size() && same; ++i) {
+            char c = s[i] >= 'A' && s[i] <= 'Z' ? static_cast<char>(s[i] - 'A' + 'a') : s[i];
+            same = c == name[i];
+        }
+        if (same) {
+            key = n.key;
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string Quoted(std::string_view s) {
+    return s.empty() ? "nothing" : "'" + std::string(s) + "'";
+}
+
+// Parses one non-empty line into `cmd`; returns the error message without the line prefix, or "".
+std::string ParseLine(std::string_view text, ScriptCommand& cmd) {
+    std::string_view rest = text;
+    std::string_view word = NextWord(rest);
+    if (word == "wait") {
+        cmd.op = ScriptOp::Wait;
+        double s = 0;
+        std::string_view arg = NextWord(rest);
+        if (!rest.empty() || !ParseDecimal(arg, s)) {
+            return "wait takes one number of seconds (like 'wait 2.5'), got " + Quoted(Trim(text.substr(4)));
+        }
+        if (s < 0 || s > kMaxWaitSeconds) return "wait takes seconds from 0 to 86400, got " + Quoted(arg);
+        cmd.seconds = s;
+        cmd.frames = static_cast<int>(std::lround(s * kFramesPerSecond));
+        return "";
+    }
+    if (word == "frames") {
+        cmd.op = ScriptOp::Frames;
+        std::string_view arg = NextWord(rest);
+        int n = 0;
+        auto [end, ec] = std::from_chars(arg.data(), arg.data() + arg.size(), n);
+        if (!rest.empty() || arg.empty() || ec != std::errc() || end != arg.data() + arg.size() || n < 0 ||
+            n > kMaxFrames) {
+            return "frames takes one whole number from 0 to " + std::to_string(kMaxFrames) +
+                   " (like 'frames 30'), got " + Quoted(Trim(text.substr(6)));
+        }
+        cmd.frames = n;
+        return "";
+    }
+    if (word == "touch") {
+        std::string_view phase = NextWord(rest);
+        if (phase == "up") {
+            cmd.op = ScriptOp::TouchUp;
+            return rest.empty() ? "" : "touch up takes no position, got " + Quoted(rest);
+        }
+        if (phase != "down" && phase != "move") return "touch takes down, move or up, got " + Quoted(phase);
+        cmd.op = phase == "down" ? ScriptOp::TouchDown : ScriptOp::TouchMove;
+        std::string_view args = rest;
+        std::string_view x = NextWord(rest), y = NextWord(rest);
+        if (!rest.empty() || !ParseCoord(x, cmd.x) || !ParseCoord(y, cmd.y)) {
+            return "touch " + std::string(phase) +
+                   " takes x and y as screen fractions 0..1 or pixels like 540px, got " + Quoted(args);
+        }
+        return "";
+    }
+    if (word == "key") {
+        cmd.op = ScriptOp::Key;
+        std::string_view name = NextWord(rest);
+        if (!rest.empty() || !ParseKey(name, cmd.key)) {
+            return std::string("key takes one of ") + kKeyList + ", got " + Quoted(Trim(text.substr(3)));
+        }
+        return "";
+    }
+    if (word == "scene") {
+        cmd.op = ScriptOp::Scene;
+        std::string_view name = NextWord(rest);
+        if (name.empty() || !rest.empty()) {
+            return "scene takes one scene name (like 'scene Game'), got " + Quoted(Trim(text.substr(5)));
+        }
+        cmd.name = std::string(name);
+        return "";
+    }
+    struct Named {
+        const char* word;
+        ScriptOp op;
+        const char* what;
+    };
+    // Object names and file paths may hold spaces, so these take the rest of the line.
+    static const Named named[] = {
+        {"tap", ScriptOp::Tap, "an object name, like 'tap PlayButton'"},
+        {"dump", ScriptOp::Dump, "a file name, like 'dump state.json'"},
+        {"screenshot", ScriptOp::Screenshot, "a file name, like 'screenshot shot.png'"}};
+    for (const Named& n : named) {
+        if (word != n.word) continue;
+        cmd.op = n.op;
+        if (rest.empty()) return std::string(n.word) + " needs " + n.what;
+        cmd.name = std::string(rest);
+        return "";
+    }
+    return "unknown command '" + std::string(word) + "'";
+}
+}  // namespace
+
+ScriptParse ParseScript(std::string_view text) {
+    ScriptParse result;
+    int lineNumber = 0;
+    size_t start = 0;
+    while (start <= text.size()) {
+        size_t end = text.find('\n', start);
+        if (end == std::string_view::npos) end = text.size();
+        std::string_view line = text.substr(start, end - start);
+        start = end + 1;
+        ++lineNumber;
+        size_t hash = line.find('#');
+        if (hash != std::string_view::npos) line = line.substr(0, hash);
+        line = Trim(line);
+        if (line.empty()) continue;
+        ScriptCommand cmd;
+        cmd.line = lineNumber;
+        std::string error = ParseLine(line, cmd);
+        if (!error.empty()) {
+            result.errorLine = lineNumber;
+            result.error = "line " + std::to_string(lineNumber) + ": " + error;
+            return result;
+        }
+        result.commands.push_back(std::move(cmd));
+    }
+    return result;
+}

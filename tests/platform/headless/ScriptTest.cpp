@@ -1,0 +1,139 @@
+#include "platform/headless/Script.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(Script, ParsesEveryCommandForm) {
+    struct Row {
+        const char* line;
+        ScriptOp op;
+        int frames;
+        ScriptCoord x, y;
+        Key key;
+        const char* name;
+    };
+    const ScriptCoord none{};
+    const Row rows[] = {
+        {"wait 2.5", ScriptOp::Wait, 150, none, none, Key::Space, ""},
+        {"wait 0", ScriptOp::Wait, 0, none, none, Key::Space, ""},
+        {"wait .5", ScriptOp::Wait, 30, none, none, Key::Space, ""},
+        {"wait 0.1", ScriptOp::Wait, 6, none, none, Key::Space, ""},
+        {"frames 30", ScriptOp::Frames, 30, none, none, Key::Space, ""},
+        {"frames 0", ScriptOp::Frames, 0, none, none, Key::Space, ""},
+        {"touch down 0.5 0.9", ScriptOp::TouchDown, 0, {0.5f, false}, {0.9f, false}, Key::Space, ""},
+        {"touch down 0 1", ScriptOp::TouchDown, 0, {0, false}, {1, false}, Key::Space, ""},
+        {"touch move 540px 1700px", ScriptOp::TouchMove, 0, {540, true}, {1700, true}, Key::Space, ""},
+        {"touch move 0.25 12.5px", ScriptOp::TouchMove, 0, {0.25f, false}, {12.5f, true}, Key::Space, ""},
+        {"touch up", ScriptOp::TouchUp, 0, none, none, Key::Space, ""},
+        {"key space", ScriptOp::Key, 0, none, none, Key::Space, ""},
+        {"key left", ScriptOp::Key, 0, none, none, Key::Left, ""},
+        {"key right", ScriptOp::Key, 0, none, none, Key::Right, ""},
+        {"key up", ScriptOp::Key, 0, none, none, Key::Up, ""},
+        {"key down", ScriptOp::Key, 0, none, none, Key::Down, ""},
+        {"key escape", ScriptOp::Key, 0, none, none, Key::Escape, ""},
+        {"key Return", ScriptOp::Key, 0, none, none, Key::Return, ""},
+        {"tap PlayButton", ScriptOp::Tap, 0, none, none, Key::Space, "PlayButton"},
+        {"tap _rewardButton", ScriptOp::Tap, 0, none, none, Key::Space, "_rewardButton"},
+        {"scene Game", ScriptOp::Scene, 0, none, none, Key::Space, "Game"},
+        {"dump state.json", ScriptOp::Dump, 0, none, none, Key::Space, "state.json"},
+        {"screenshot out/my shot.png", ScriptOp::Screenshot, 0, none, none, Key::Space, "out/my shot.png"},
+        {"\t wait   1  # trailing comment\r", ScriptOp::Wait, 60, none, none, Key::Space, ""},
+    };
+    for (const Row& row : rows) {
+        ScriptParse p = ParseScript(row.line);
+        ASSERT_TRUE(p.ok()) << row.line << ": " << p.error;
+        ASSERT_EQ(p.commands.size(), 1u) << row.line;
+        const ScriptCommand& c = p.commands[0];
+        EXPECT_EQ(c.op, row.op) << row.line;
+        EXPECT_EQ(c.line, 1) << row.line;
+        EXPECT_EQ(c.frames, row.frames) << row.line;
+        EXPECT_EQ(c.x, row.x) << row.line;
+        EXPECT_EQ(c.y, row.y) << row.line;
+        EXPECT_EQ(c.key, row.key) << row.line;
+        EXPECT_EQ(c.name, row.name) << row.line;
+    }
+}
+
+TEST(Script, KeepsSourceLinesAcrossCommentsAndBlankLines) {
+    ScriptParse p = ParseScript(
+        "# a scenario\n"
+        "\n"
+        "scene Game\r\n"
+        "   \n"
+        "wait 2.5   # settle\n"
+        "touch down 0.5 0.9\n"
+        "touch up");
+    ASSERT_TRUE(p.ok()) << p.error;
+    ASSERT_EQ(p.commands.size(), 4u);
+    const int lines[] = {3, 5, 6, 7};
+    for (size_t i = 0; i < 4; ++i) EXPECT_EQ(p.commands[i].line, lines[i]) << i;
+    EXPECT_DOUBLE_EQ(p.commands[1].seconds, 2.5);
+    EXPECT_TRUE(ParseScript("").ok());
+    EXPECT_TRUE(ParseScript("# only a comment\n\n").commands.empty());
+}
+
+TEST(Script, ResolvesFractionsAndPixelsAgainstTheScreen) {
+    ScriptParse p = ParseScript("touch down 0.5 1700px");
+    ASSERT_TRUE(p.ok());
+    EXPECT_EQ(p.commands[0].Position(1080, 1920), (Vec2{540, 1700}));
+}
+
+TEST(Script, ReportsTheFirstBadLineWithItsNumber) {
+    struct Row {
+        const char* script;
+        int line;
+        const char* message;
+    };
+    const Row rows[] = {
+        {"wait 1\nframes 2\n\n\n\n\njump", 7, "line 7: unknown command 'jump'"},
+        {"Wait 1", 1, "line 1: unknown command 'Wait'"},
+        {"wait", 1, "line 1: wait takes one number of seconds (like 'wait 2.5'), got nothing"},
+        {"wait abc", 1, "line 1: wait takes one number of seconds (like 'wait 2.5'), got 'abc'"},
+        {"wait 1 2", 1, "line 1: wait takes one number of seconds (like 'wait 2.5'), got '1 2'"},
+        {"wait 1e3", 1, "got '1e3'"},
+        {"wait -1", 1, "line 1: wait takes seconds from 0 to 86400, got '-1'"},
+        {"wait 100000", 1, "from 0 to 86400"},
+        {"frames 2.5", 1,
+         "line 1: frames takes one whole number from 0 to 5184000 (like 'frames 30'), got '2.5'"},
+        {"frames -3", 1, "got '-3'"},
+        {"frames", 1, "got nothing"},
+        {"frames 99999999999", 1, "got '99999999999'"},
+        {"touch", 1, "line 1: touch takes down, move or up, got nothing"},
+        {"touch press 0.5 0.5", 1, "line 1: touch takes down, move or up, got 'press'"},
+        {"touch down 0.5", 1,
+         "line 1: touch down takes x and y as screen fractions 0..1 or pixels like 540px, got '0.5'"},
+        {"touch down 1.5 0.5", 1, "got '1.5 0.5'"},
+        {"touch move -0.1 0.5", 1, "touch move takes x and y"},
+        {"touch move 10px -5px", 1, "got '10px -5px'"},
+        {"touch move px 5px", 1, "got 'px 5px'"},
+        {"touch down 0.5 0.5 0.5", 1, "got '0.5 0.5 0.5'"},
+        {"touch up 0.5 0.9", 1, "line 1: touch up takes no position, got '0.5 0.9'"},
+        {"key", 1, "line 1: key takes one of space left right up down escape return, got nothing"},
+        {"key tab", 1, "got 'tab'"},
+        {"key a", 1, "got 'a'"},
+        {"key space space", 1, "got 'space space'"},
+        {"tap", 1, "line 1: tap needs an object name, like 'tap PlayButton'"},
+        {"tap   # no name", 1, "tap needs an object name"},
+        {"scene", 1, "line 1: scene takes one scene name (like 'scene Game'), got nothing"},
+        {"scene Game Map", 1, "got 'Game Map'"},
+        {"dump", 1, "line 1: dump needs a file name, like 'dump state.json'"},
+        {"screenshot", 1, "line 1: screenshot needs a file name, like 'screenshot shot.png'"},
+        {"frames 1\r\nframes x\r\n", 2, "line 2: frames takes"},
+    };
+    for (const Row& row : rows) {
+        ScriptParse p = ParseScript(row.script);
+        EXPECT_FALSE(p.ok()) << row.script;
+        EXPECT_EQ(p.errorLine, row.line) << row.script;
+        EXPECT_NE(p.error.find(row.message), std::string::npos) << row.script << " -> " << p.error;
+    }
+}
+
+TEST(Script, StopsAtTheFirstErrorKeepingEarlierCommands) {
+    ScriptParse p = ParseScript("frames 1\nbogus\nframes 2");
+    EXPECT_EQ(p.errorLine, 2);
+    ASSERT_EQ(p.commands.size(), 1u);
+    EXPECT_EQ(p.commands[0].frames, 1);
+}
+
+}  // namespace
