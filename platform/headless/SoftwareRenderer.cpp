@@ -1,0 +1,34 @@
+#include "platform/headless/SoftwareRenderer.h"
+
+#include <SDL.h>
+
+#include <string>
+
+#include "platform/os/Debug.h"
+#include "platform/sdl/SdlRenderer.h"
+
+std::unique_ptr<Renderer> MakeSoftwareRenderer(int w, int h) {
+    return MakeSoftwareRenderer(w, h, FontFiles{});
+}
+
+std::unique_ptr<Renderer> MakeSoftwareRenderer(int w, int h, const FontFiles& fonts) {
+    if (w < 1 || h < 1) {
+        Debug::Log("software renderer: size " + std::to_string(w) + "x" + std::to_string(h) +
+                   " raised to at least 1x1");
+        w = w < 1 ? 1 : w;
+        h = h < 1 ? 1 : h;
+    }
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        Debug::Log(std::string("software renderer: cannot make a surface: ") + SDL_GetError() +
+                   "; drawing nothing");
+        return std::make_unique<NullRenderer>(w, h);
+    }
+    SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+    if (!renderer) {
+        Debug::Log(std::string("software renderer: cannot start: ") + SDL_GetError() + "; drawing nothing");
+        SDL_FreeSurface(surface);
+        return std::make_unique<NullRenderer>(w, h);
+    }
+    return std::make_unique<SdlRenderer>(renderer, surface, fonts);
+}

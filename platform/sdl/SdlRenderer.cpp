@@ -1,0 +1,416 @@
+#include "platform/sdl/SdlRenderer.h"
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/os/Debug.h"
+
+namespace {
+// Text textures and fonts not used for about two seconds of frames are dropped, so an animated score or a
+// tweened font size cannot grow the caches without bound.
+constexpr uint64_t kEvictAfterFrames = 120;
+constexpr uint64_t kSweepEveryFrames = 30;
+constexpr int kMaxFontPx = 1024;
+
+Uint8 ToByte(float v) {
+    return static_cast<Uint8>(std::lround(Clamp(v, 0.f, 1.f) * 255.f));
+}
+
+void LogSdlFailure(const char* what) {
+    Debug::Log(std::string("renderer: ") + what + " failed: " + SDL_GetError());
+}
+
+std::vector<std::string_view> SplitLines(std::string_view text) {
+    std::vector<std::string_view> lines;
+    size_t start = 0;
+    while (true) {
+        size_t end = text.find('\n', start);
+        std::string_view line = text.substr(start, end == std::string_view::npos ? end : end - start);
+        if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        lines.push_back(line);
+        if (end == std::string_view::npos) break;
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The pixel size a request maps to, or 0 when nothing should be drawn.
+int FontPx(float sizePx) {
+    if (!(sizePx >= 0.5f) || !std::isfinite(sizePx)) return 0;
+    return std::min(kMaxFontPx, static_cast<int>(std::lround(sizePx)));
+}
+
+bool WriteRgbPng(const std::string& path, int w, int h, const uint8_t* rgb) {
+    if (!stbi_write_png(path.c_str(), w, h, 3, rgb, w * 3)) {
+        Debug::Log("renderer: cannot write screenshot '" + path + "'");
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+struct SdlRenderer::Impl {
+    SDL_Renderer* renderer = nullptr;
+    SDL_Surface* surface = nullptr;  // off-screen target, or nullptr for a window
+    FontFiles files;
+    bool ttfReady = false;
+
+    std::unordered_map<TextureHandle, SDL_Texture*> textures;
+    TextureHandle nextTexture = 1;
+    bool warnedUnknownTexture = false;
+
+    // A typeface file is read once and every size is opened from memory: sizes come and go with tweens.
+    struct Face {
+        std::vector<char> bytes;
+        bool tried = false;
+        bool usable = false;
+    };
+    Face faces[2];  // regular, bold
+    struct CachedFont {
+        TTF_Font* font = nullptr;
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<int, CachedFont> fonts;  // key: pixel size * 2 + bold
+    struct CachedLine {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<std::string, CachedLine> lines;  // key: size, style, text
+
+    uint64_t frame = 0;
+    bool inFrame = false;
+    std::string pendingScreenshot;  // window only
+
+    ~Impl() {
+        for (auto& [key, line] : lines) SDL_DestroyTexture(line.texture);
+        for (auto& [key, font] : fonts) TTF_CloseFont(font.font);
+        for (auto& [handle, texture] : textures) SDL_DestroyTexture(texture);
+        if (ttfReady) TTF_Quit();
+        if (renderer) SDL_DestroyRenderer(renderer);
+        if (surface) SDL_FreeSurface(surface);
+    }
+
+    bool LoadFace(bool bold) {
+        Face& face = faces[bold ? 1 : 0];
+        if (face.tried) return face.usable;
+        face.tried = true;
+        const std::string& path = bold ? files.bold : files.regular;
+        if (!ttfReady) return false;
+        std::ifstream in(path, std::ios::binary);
+        if (in) face.bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        if (face.bytes.empty()) {
+            Debug::Log("renderer: font file '" + path + "' is missing or unreadable; " +
+                       (bold ? "bold" : "regular") + " text will not be drawn");
+            return false;
+        }
+        face.usable = true;
+        return true;
+    }
+
+    TTF_Font* Font(int px, bool bold) {
+        if (px <= 0 || !LoadFace(bold)) return nullptr;
+        int key = px * 2 + (bold ? 1 : 0);
+        auto it = fonts.find(key);
+        if (it == fonts.end()) {
+            Face& face = faces[bold ? 1 : 0];
+            SDL_RWops* rw = SDL_RWFromConstMem(face.bytes.data(), static_cast<int>(face.bytes.size()));
+            TTF_Font* font = rw ? TTF_OpenFontRW(rw, 1, px) : nullptr;
+            if (!font) {
+                Debug::Log(std::string("renderer: cannot open font '") + (bold ? files.bold : files.regular) +
+                           "': " + SDL_GetError() + "; text in this style will not be drawn");
+                face.usable = false;
+                return nullptr;
+            }
+            it = fonts.emplace(key, CachedFont{font, frame}).first;
+        }
+        it->second.lastUsed = frame;
+        return it->second.font;
+    }
+
+    const CachedLine* Line(std::string_view text, int px, bool bold, TTF_Font* font) {
+        std::string key = std::to_string(px);
+        key += bold ? 'b' : 'r';
+        key.append(text);
+        auto it = lines.find(key);
+        if (it == lines.end()) {
+            std::string line(text);
+            SDL_Surface* white = TTF_RenderUTF8_Blended(font, line.c_str(), SDL_Color{255, 255, 255, 255});
+            if (!white) {
+                LogSdlFailure("rendering text");
+                return nullptr;
+            }
+            SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, white);
+            CachedLine cached{texture, white->w, white->h, frame};
+            SDL_FreeSurface(white);
+            if (!texture) {
+                LogSdlFailure("creating a text texture");
+                return nullptr;
+            }
+            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            it = lines.emplace(std::move(key), cached).first;
+        }
+        it->second.lastUsed = frame;
+        return &it->second;
+    }
+
+    int LineWidth(TTF_Font* font, std::string_view text) {
+        if (text.empty()) return 0;
+        std::string line(text);
+        int w = 0, h = 0;
+        if (TTF_SizeUTF8(font, line.c_str(), &w, &h) != 0) return 0;
+        return w;
+    }
+
+    void Sweep() {
+        for (auto it = lines.begin(); it != lines.end();) {
+            if (frame - it->second.lastUsed > kEvictAfterFrames) {
+                SDL_DestroyTexture(it->second.texture);
+                it = lines.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (auto it = fonts.begin(); it != fonts.end();) {
+            if (frame - it->second.lastUsed > kEvictAfterFrames) {
+                TTF_CloseFont(it->second.font);
+                it = fonts.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
+    void WritePendingScreenshot() {
+        std::string path = std::move(pendingScreenshot);
+        pendingScreenshot.clear();
+        int w = 0, h = 0;
+        if (SDL_GetRendererOutputSize(renderer, &w, &h) != 0 || w <= 0 || h <= 0) {
+            LogSdlFailure("reading the output size for a screenshot");
+            return;
+        }
+        std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+        if (SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3) != 0) {
+            LogSdlFailure("reading pixels for a screenshot");
+            return;
+        }
+        WriteRgbPng(path, w, h, rgb.data());
+    }
+};
+
+SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, FontFiles fonts)
+    : impl_(std::make_unique<Impl>()) {
+    impl_->renderer = renderer;
+    impl_->surface = surface;
+    impl_->files = std::move(fonts);
+    if (TTF_Init() == 0) {
+        impl_->ttfReady = true;
+    } else {
+        LogSdlFailure("starting SDL_ttf (no text will be drawn)");
+    }
+}
+
+SdlRenderer::~SdlRenderer() = default;
+
+int SdlRenderer::Width() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(impl_->renderer, &w, &h) != 0)
+        return impl_->surface ? impl_->surface->w : 0;
+    return w;
+}
+
+int SdlRenderer::Height() const {
+    int w = 0, h = 0;
+    if (SDL_GetRendererOutputSize(impl_->renderer, &w, &h) != 0)
+        return impl_->surface ? impl_->surface->h : 0;
+    return h;
+}
+
+TextureHandle SdlRenderer::CreateTexture(int w, int h, const uint8_t* rgba) {
+    if (w <= 0 || h <= 0 || !rgba) {
+        Debug::Log("renderer: CreateTexture needs a size above zero and pixels, got " + std::to_string(w) +
+                   "x" + std::to_string(h) + (rgba ? "" : " without pixels"));
+        return 0;
+    }
+    SDL_Texture* texture =
+        SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    if (!texture) {
+        LogSdlFailure(("creating a " + std::to_string(w) + "x" + std::to_string(h) + " texture").c_str());
+        return 0;
+    }
+    if (SDL_UpdateTexture(texture, nullptr, rgba, w * 4) != 0) LogSdlFailure("filling a texture");
+    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    TextureHandle handle = impl_->nextTexture++;
+    impl_->textures[handle] = texture;
+    return handle;
+}
+
+void SdlRenderer::DestroyTexture(TextureHandle texture) {
+    auto it = impl_->textures.find(texture);
+    if (it == impl_->textures.end()) return;
+    SDL_DestroyTexture(it->second);
+    impl_->textures.erase(it);
+}
+
+void SdlRenderer::BeginFrame(Color clear) {
+    impl_->inFrame = true;
+    SDL_SetRenderDrawColor(impl_->renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b),
+                           ToByte(clear.a));
+    SDL_RenderClear(impl_->renderer);
+}
+
+void SdlRenderer::DrawSprite(TextureHandle texture, RectI src, Vec2 centre, Vec2 size, float degrees,
+                             Color tint) {
+    auto it = impl_->textures.find(texture);
+    if (it == impl_->textures.end()) {
+        if (texture != 0 && !impl_->warnedUnknownTexture) {
+            impl_->warnedUnknownTexture = true;
+            Debug::Log("renderer: DrawSprite with unknown texture " + std::to_string(texture) +
+                       " (drawn as nothing; reported once)");
+        }
+        return;
+    }
+    if (tint.a <= 0.f || size.x == 0.f || size.y == 0.f) return;
+    if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(size.x) ||
+        !std::isfinite(size.y)) {
+        return;
+    }
+    SDL_Texture* tex = it->second;
+    SDL_Rect source{src.x, src.y, src.w, src.h};
+    if (src.w <= 0 || src.h <= 0) {
+        source.x = source.y = 0;
+        SDL_QueryTexture(tex, nullptr, nullptr, &source.w, &source.h);
+    }
+    // A negative size mirrors the sprite, the way a negative scale does in the scene.
+    int flip = SDL_FLIP_NONE;
+    if (size.x < 0) flip |= SDL_FLIP_HORIZONTAL;
+    if (size.y < 0) flip |= SDL_FLIP_VERTICAL;
+    float w = std::fabs(size.x), h = std::fabs(size.y);
+    SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
+    SDL_SetTextureColorMod(tex, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+    SDL_SetTextureAlphaMod(tex, ToByte(tint.a));
+    if (!std::isfinite(degrees)) degrees = 0;
+    if (degrees == 0.f && flip == SDL_FLIP_NONE) {
+        SDL_RenderCopyF(impl_->renderer, tex, &source, &dst);
+    } else {
+        SDL_RenderCopyExF(impl_->renderer, tex, &source, &dst, degrees, nullptr,
+                          static_cast<SDL_RendererFlip>(flip));
+    }
+}
+
+void SdlRenderer::FillRect(Rect screenRect, Color color) {
+    if (color.a <= 0.f || !(screenRect.w > 0.f) || !(screenRect.h > 0.f)) return;
+    SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(impl_->renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b),
+                           ToByte(color.a));
+    SDL_FRect r{screenRect.x, screenRect.y, screenRect.w, screenRect.h};
+    SDL_RenderFillRectF(impl_->renderer, &r);
+}
+
+void SdlRenderer::DrawText(std::string_view text, Rect box, float sizePx, Color color, TextAlign align,
+                           TextVAlign valign, bool bold) {
+    if (text.empty() || color.a <= 0.f) return;
+    int px = FontPx(sizePx);
+    TTF_Font* font = impl_->Font(px, bold);
+    if (!font) return;
+    std::vector<std::string_view> lines = SplitLines(text);
+    const int skip = TTF_FontLineSkip(font);
+    const int blockH = static_cast<int>(lines.size() - 1) * skip + TTF_FontHeight(font);
+    float top = box.y;
+    if (valign == TextVAlign::Middle) top = box.y + (box.h - static_cast<float>(blockH)) * 0.5f;
+    if (valign == TextVAlign::Bottom) top = box.y + box.h - static_cast<float>(blockH);
+    // Whole pixels keep glyph edges crisp.
+    int y = static_cast<int>(std::lround(top));
+    for (std::string_view line : lines) {
+        const Impl::CachedLine* cached = line.empty() ? nullptr : impl_->Line(line, px, bold, font);
+        if (cached) {
+            float left = box.x;
+            if (align == TextAlign::Center) left = box.x + (box.w - static_cast<float>(cached->w)) * 0.5f;
+            if (align == TextAlign::Right) left = box.x + box.w - static_cast<float>(cached->w);
+            SDL_Rect dst{static_cast<int>(std::lround(left)), y, cached->w, cached->h};
+            SDL_SetTextureColorMod(cached->texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
+            SDL_SetTextureAlphaMod(cached->texture, ToByte(color.a));
+            SDL_RenderCopy(impl_->renderer, cached->texture, nullptr, &dst);
+        }
+        y += skip;
+    }
+}
+
+Vec2 SdlRenderer::MeasureText(std::string_view text, float sizePx, bool bold) {
+    int px = FontPx(sizePx);
+    if (text.empty() || px == 0) return {};
+    std::vector<std::string_view> lines = SplitLines(text);
+    TTF_Font* font = impl_->Font(px, bold);
+    if (!font) {
+        // No typeface: a rough size keeps layouts sane while nothing is drawn.
+        size_t longest = 0;
+        for (std::string_view line : lines) longest = std::max(longest, line.size());
+        return {0.55f * static_cast<float>(px) * static_cast<float>(longest),
+                1.2f * static_cast<float>(px) * static_cast<float>(lines.size())};
+    }
+    int widest = 0;
+    for (std::string_view line : lines) widest = std::max(widest, impl_->LineWidth(font, line));
+    const int blockH = static_cast<int>(lines.size() - 1) * TTF_FontLineSkip(font) + TTF_FontHeight(font);
+    return {static_cast<float>(widest), static_cast<float>(blockH)};
+}
+
+void SdlRenderer::EndFrame() {
+    if (!impl_->pendingScreenshot.empty()) impl_->WritePendingScreenshot();
+    SDL_RenderPresent(impl_->renderer);
+    impl_->inFrame = false;
+    ++impl_->frame;
+    if (impl_->frame % kSweepEveryFrames == 0) impl_->Sweep();
+}
+
+bool SdlRenderer::SaveScreenshot(const std::string& path) {
+    if (path.empty()) {
+        Debug::Log("renderer: SaveScreenshot needs a file name");
+        return false;
+    }
+    SDL_Surface* surface = impl_->surface;
+    if (!surface) {
+        impl_->pendingScreenshot = path;
+        return true;
+    }
+    if (impl_->inFrame) {
+        Debug::Log("renderer: screenshot '" + path +
+                   "' asked for during a frame; take it between EndFrame and BeginFrame");
+        return false;
+    }
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+        LogSdlFailure("locking the frame for a screenshot");
+        return false;
+    }
+    const int w = surface->w, h = surface->h;
+    std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
+    // The surface is RGBA32; a screen has no alpha, so the PNG is opaque RGB.
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row =
+            static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
+        uint8_t* out = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 3;
+        for (int x = 0; x < w; ++x) {
+            out[x * 3 + 0] = row[x * 4 + 0];
+            out[x * 3 + 1] = row[x * 4 + 1];
+            out[x * 3 + 2] = row[x * 4 + 2];
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return WriteRgbPng(path, w, h, rgb.data());
+}
+
+size_t SdlRenderer::CachedTextCount() const {
+    return impl_->lines.size();
+}
+size_t SdlRenderer::CachedFontCount() const {
+    return impl_->fonts.size();
+}

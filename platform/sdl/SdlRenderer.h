@@ -1,0 +1,45 @@
+#pragma once
+// The one SDL implementation of Renderer, shared by the window and the off-screen front ends. Only those
+// front ends construct it; everything else sees Renderer. SDL types are only forward-declared here.
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "platform/render/Renderer.h"
+#include "platform/sdl/FontFiles.h"
+
+struct SDL_Renderer;
+struct SDL_Surface;
+
+class SdlRenderer final : public Renderer {
+public:
+    // Owns `renderer`. `surface` is the off-screen target the renderer draws on (also owned), or nullptr
+    // when it draws to a window, which must outlive this object.
+    SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, FontFiles fonts = {});
+    ~SdlRenderer() override;
+    SdlRenderer(const SdlRenderer&) = delete;
+    SdlRenderer& operator=(const SdlRenderer&) = delete;
+
+    int Width() const override;
+    int Height() const override;
+    TextureHandle CreateTexture(int w, int h, const uint8_t* rgba) override;
+    void DestroyTexture(TextureHandle texture) override;
+    void BeginFrame(Color clear) override;
+    void DrawSprite(TextureHandle texture, RectI src, Vec2 centre, Vec2 size, float degrees,
+                    Color tint) override;
+    void FillRect(Rect screenRect, Color color) override;
+    void DrawText(std::string_view text, Rect box, float sizePx, Color color, TextAlign align,
+                  TextVAlign valign, bool bold) override;
+    Vec2 MeasureText(std::string_view text, float sizePx, bool bold) override;
+    void EndFrame() override;
+    // Off-screen: writes the surface now. In a window the back buffer is gone after presenting, so the
+    // request is kept and the next finished frame is written just before it is presented.
+    bool SaveScreenshot(const std::string& path) override;
+
+    size_t CachedTextCount() const;  // rendered lines kept as textures, for tests of the cache
+    size_t CachedFontCount() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> impl_;
+};
