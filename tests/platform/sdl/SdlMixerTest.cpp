@@ -1,0 +1,127 @@
+#include "platform/sdl/SdlMixer.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/os/Debug.h"
+
+namespace {
+
+// SDL's dummy driver consumes audio in real time without a sound card, so the mixer runs for real.
+struct DummyAudio {
+    explicit DummyAudio(const char* driver = "dummy") { setenv("SDL_AUDIODRIVER", driver, 1); }
+    ~DummyAudio() { unsetenv("SDL_AUDIODRIVER"); }
+};
+
+PcmClip Tone(const char* name, float seconds, int channels = 1, int rate = 44100) {
+    PcmClip clip;
+    clip.name = name;
+    clip.channels = channels;
+    clip.sampleRate = rate;
+    clip.samples.resize(static_cast<size_t>(seconds * static_cast<float>(rate)) *
+                        static_cast<size_t>(channels));
+    for (size_t i = 0; i < clip.samples.size(); ++i)
+        clip.samples[i] = static_cast<int16_t>((i % 100) * 300 - 15000);
+    return clip;
+}
+
+TEST(SdlMixer, PlaysLoopsStopsAndPausesOnChannels) {
+    DummyAudio audio;
+    auto mixer = OpenSdlMixer();
+    ClipHandle mono = mixer->Load(Tone("mono", 0.5f));
+    ClipHandle stereo = mixer->Load(Tone("stereo", 0.5f, 2));
+    ClipHandle slow = mixer->Load(Tone("22k", 0.5f, 1, 22050));
+    ASSERT_GT(mono, 0);
+    ASSERT_GT(stereo, 0);
+    ASSERT_GT(slow, 0);
+
+    VoiceHandle a = mixer->Play(mono, 0.5f, true);
+    VoiceHandle b = mixer->Play(stereo, 1.f, true);
+    VoiceHandle c = mixer->Play(slow, 2.f, true);  // volumes above 1 are clamped, not refused
+    ASSERT_GE(a, 0);
+    ASSERT_GE(b, 0);
+    ASSERT_GE(c, 0);
+    EXPECT_NE(a, b);
+    EXPECT_NE(b, c);
+    EXPECT_TRUE(mixer->IsPlaying(a));
+    EXPECT_TRUE(mixer->IsPlaying(b));
+    mixer->SetVolume(a, 0.1f);
+
+    mixer->PauseAll(true);
+    VoiceHandle d = mixer->Play(mono, 1.f, true);
+    EXPECT_TRUE(mixer->IsPlaying(a)) << "a paused voice still holds its channel";
+    mixer->PauseAll(false);
+
+    mixer->Stop(a);
+    EXPECT_FALSE(mixer->IsPlaying(a));
+    EXPECT_TRUE(mixer->IsPlaying(b));
+    VoiceHandle again = mixer->Play(stereo, 1.f, false);
+    EXPECT_EQ(again, a) << "a stopped channel is free again";
+    mixer->Stop(b);
+    mixer->Stop(c);
+    mixer->Stop(d);
+    mixer->Stop(again);
+}
+
+TEST(SdlMixer, AOneShotEndsByItself) {
+    DummyAudio audio;
+    auto mixer = OpenSdlMixer();
+    VoiceHandle v = mixer->Play(mixer->Load(Tone("blip", 0.02f)), 1.f, false);
+    ASSERT_GE(v, 0);
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (mixer->IsPlaying(v) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(mixer->IsPlaying(v));
+}
+
+TEST(SdlMixer, RefusesBadClipsHandlesAndFullChannels) {
+    DummyAudio audio;
+    LogCapture log;
+    auto mixer = OpenSdlMixer();
+    PcmClip surround = Tone("surround", 0.1f);
+    surround.channels = 6;
+    EXPECT_EQ(mixer->Load(surround), 0);
+    EXPECT_TRUE(log.Contains("surround"));
+    PcmClip empty;
+    empty.name = "empty";
+    EXPECT_EQ(mixer->Load(empty), 0);
+    EXPECT_TRUE(log.Contains("empty"));
+    PcmClip odd = Tone("odd", 0.1f, 2);
+    odd.samples.push_back(1);  // half a stereo frame too many
+    EXPECT_GT(mixer->Load(odd), 0);
+
+    EXPECT_EQ(mixer->Play(0, 1, false), -1);
+    EXPECT_EQ(mixer->Play(99, 1, false), -1);
+    EXPECT_FALSE(mixer->IsPlaying(-1));
+    EXPECT_FALSE(mixer->IsPlaying(1000));
+    mixer->Stop(1000);
+    mixer->SetVolume(-3, 1);
+
+    ClipHandle loop = mixer->Load(Tone("loop", 0.2f));
+    for (int i = 0; i < 32; ++i) EXPECT_GE(mixer->Play(loop, 1, true), 0) << i;
+    EXPECT_EQ(mixer->Play(loop, 1, true), -1);
+    EXPECT_EQ(mixer->Play(loop, 1, true), -1);
+    const std::string& text = log.Text();
+    size_t first = text.find("channels busy");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(text.find("channels busy", first + 1), std::string::npos) << "reported once";
+}
+
+TEST(SdlMixer, FallsBackToSilenceWithoutAudio) {
+    DummyAudio audio("no-such-driver");
+    LogCapture log;
+    auto mixer = OpenSdlMixer();
+    ASSERT_NE(mixer, nullptr);
+    EXPECT_TRUE(log.Contains("silent"));
+    ClipHandle clip = mixer->Load(Tone("music", 0.1f));
+    EXPECT_GT(clip, 0) << "loading still works so the game's handles stay valid";
+    VoiceHandle v = mixer->Play(clip, 1, true);
+    EXPECT_FALSE(mixer->IsPlaying(v));
+    mixer->PauseAll(true);
+}
+
+}  // namespace
