@@ -1,0 +1,217 @@
+#include "platform/sdl/SdlWindow.h"
+
+#include <SDL.h>
+
+#include "platform/os/Debug.h"
+#include "platform/sdl/InputMapper.h"
+#include "platform/sdl/SdlMixer.h"
+#include "platform/sdl/SdlRenderer.h"
+
+namespace {
+bool MapKey(SDL_Scancode code, Key& key) {
+    switch (code) {
+        case SDL_SCANCODE_SPACE:
+            key = Key::Space;
+            return true;
+        case SDL_SCANCODE_LEFT:
+            key = Key::Left;
+            return true;
+        case SDL_SCANCODE_RIGHT:
+            key = Key::Right;
+            return true;
+        case SDL_SCANCODE_UP:
+            key = Key::Up;
+            return true;
+        case SDL_SCANCODE_DOWN:
+            key = Key::Down;
+            return true;
+        case SDL_SCANCODE_ESCAPE:
+        case SDL_SCANCODE_AC_BACK:  // a phone's back button
+            key = Key::Escape;
+            return true;
+        case SDL_SCANCODE_RETURN:
+        case SDL_SCANCODE_KP_ENTER:
+            key = Key::Return;
+            return true;
+        case SDL_SCANCODE_A:
+            key = Key::A;
+            return true;
+        case SDL_SCANCODE_D:
+            key = Key::D;
+            return true;
+        default:
+            return false;
+    }
+}
+}  // namespace
+
+struct SdlWindow::Impl {
+    bool videoUp = false;
+    SDL_Window* window = nullptr;
+    std::unique_ptr<SdlRenderer> renderer;
+    std::unique_ptr<Mixer> mixer;
+    InputMapper input;
+    Uint64 start = 0;
+    int outW = 0, outH = 0;
+
+    ~Impl() {
+        mixer.reset();
+        renderer.reset();  // before the window it draws to
+        if (window) SDL_DestroyWindow(window);
+        if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    }
+
+    // Mouse events come in window points; on a high-DPI screen the drawable has more pixels than that.
+    Vec2 ToPixels(int x, int y) const {
+        int winW = 0, winH = 0;
+        SDL_GetWindowSize(window, &winW, &winH);
+        const int w = renderer->Width(), h = renderer->Height();
+        float sx = winW > 0 ? static_cast<float>(w) / static_cast<float>(winW) : 1.f;
+        float sy = winH > 0 ? static_cast<float>(h) / static_cast<float>(winH) : 1.f;
+        return {static_cast<float>(x) * sx, static_cast<float>(y) * sy};
+    }
+};
+
+SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+SdlWindow::~SdlWindow() = default;
+
+std::unique_ptr<SdlWindow> SdlWindow::Open(int width, int height, const std::string& title) {
+    if (width <= 0 || height <= 0) {
+        Debug::Log("window: size " + std::to_string(width) + "x" + std::to_string(height) +
+                   " is not usable; opening 540x960");
+        width = 540;
+        height = 960;
+    }
+    // Mouse and fingers are mapped to touches by us; SDL's synthetic copies would double every tap.
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+    SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+
+    auto impl = std::make_unique<Impl>();
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        Debug::Log(std::string("window: cannot start video: ") + SDL_GetError());
+        return nullptr;
+    }
+    impl->videoUp = true;
+    impl->window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                                    height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!impl->window) {
+        Debug::Log(std::string("window: cannot open a window: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_Renderer* renderer =
+        SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    if (!renderer) {
+        Debug::Log(std::string("window: no accelerated renderer (") + SDL_GetError() +
+                   "); drawing in software");
+        renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
+    }
+    if (!renderer) {
+        Debug::Log(std::string("window: cannot create a renderer: ") + SDL_GetError());
+        return nullptr;
+    }
+    SDL_RendererInfo info{};
+    SDL_GetRendererInfo(renderer, &info);
+    impl->renderer = std::make_unique<SdlRenderer>(renderer, nullptr);
+    impl->outW = impl->renderer->Width();
+    impl->outH = impl->renderer->Height();
+    Debug::Log("window: " + std::to_string(width) + "x" + std::to_string(height) + " points, " +
+               std::to_string(impl->outW) + "x" + std::to_string(impl->outH) + " pixels, renderer " +
+               (info.name ? info.name : "unknown"));
+    // Text input would make desktop IMEs swallow keys; the game has no text fields.
+    SDL_StopTextInput();
+    impl->mixer = OpenSdlMixer();
+    impl->start = SDL_GetPerformanceCounter();
+    return std::unique_ptr<SdlWindow>(new SdlWindow(std::move(impl)));
+}
+
+Renderer& SdlWindow::GetRenderer() {
+    return *impl_->renderer;
+}
+Mixer& SdlWindow::GetMixer() {
+    return *impl_->mixer;
+}
+
+InputFrame SdlWindow::Poll() {
+    Impl& s = *impl_;
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                s.input.Quit();
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) s.input.Focus(true);
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.input.Focus(false);
+                if (e.window.event == SDL_WINDOWEVENT_CLOSE) s.input.Quit();
+                break;
+            case SDL_APP_DIDENTERBACKGROUND:
+                s.input.Focus(false);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                s.input.Focus(true);
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
+                if (e.type == SDL_MOUSEBUTTONDOWN) {
+                    s.input.MouseDown(s.ToPixels(e.button.x, e.button.y));
+                } else {
+                    s.input.MouseUp(s.ToPixels(e.button.x, e.button.y));
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which != SDL_TOUCH_MOUSEID)
+                    s.input.MouseMove(s.ToPixels(e.motion.x, e.motion.y));
+                break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP: {
+                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
+                Vec2 p{e.tfinger.x * static_cast<float>(s.renderer->Width()),
+                       e.tfinger.y * static_cast<float>(s.renderer->Height())};
+                if (e.type == SDL_FINGERDOWN) s.input.FingerDown(e.tfinger.touchId, e.tfinger.fingerId, p);
+                if (e.type == SDL_FINGERMOTION) s.input.FingerMove(e.tfinger.touchId, e.tfinger.fingerId, p);
+                if (e.type == SDL_FINGERUP) s.input.FingerUp(e.tfinger.touchId, e.tfinger.fingerId, p);
+                break;
+            }
+            case SDL_KEYDOWN:
+            case SDL_KEYUP: {
+                Key key;
+                if (!MapKey(e.key.keysym.scancode, key)) break;
+                if (e.type == SDL_KEYUP) {
+                    s.input.KeyUp(key);
+                } else if (!e.key.repeat) {
+                    s.input.KeyDown(key);
+                }
+                break;
+            }
+            case SDL_RENDER_DEVICE_RESET:
+                Debug::Log("window: the graphics device was reset; textures may be lost");
+                break;
+            default:
+                break;
+        }
+    }
+    int w = s.renderer->Width(), h = s.renderer->Height();
+    if (w != s.outW || h != s.outH) {
+        s.outW = w;
+        s.outH = h;
+        s.input.Resized();
+    }
+    return s.input.Collect();
+}
+
+void SdlWindow::OpenURL(const std::string& url) {
+    if (url.empty() || SDL_OpenURL(url.c_str()) != 0) {
+        Debug::Log("window: cannot open URL '" + url + "': " + (url.empty() ? "empty" : SDL_GetError()));
+    }
+}
+
+double SdlWindow::Seconds() const {
+    return static_cast<double>(SDL_GetPerformanceCounter() - impl_->start) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void SdlWindow::SetTitle(const std::string& title) {
+    SDL_SetWindowTitle(impl_->window, title.c_str());
+}

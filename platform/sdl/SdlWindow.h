@@ -1,0 +1,33 @@
+#pragma once
+// The desktop front end: one window with its renderer, the audio mixer and the input of each frame. The
+// caller owns the loop and calls Poll once a frame.
+#include <memory>
+#include <string>
+
+#include "platform/audio/Mixer.h"
+#include "platform/input/InputEvents.h"
+#include "platform/render/Renderer.h"
+
+class SdlWindow {
+public:
+    // Opens a resizable, high-DPI-aware window of `width` x `height` points (default 540x960), with an
+    // accelerated renderer when available, else software. nullptr (and a diagnostic line) on failure.
+    static std::unique_ptr<SdlWindow> Open(int width = 540, int height = 960,
+                                           const std::string& title = "Rebound");
+    ~SdlWindow();
+    SdlWindow(const SdlWindow&) = delete;
+    SdlWindow& operator=(const SdlWindow&) = delete;
+
+    Renderer& GetRenderer();
+    Mixer& GetMixer();  // SDL_mixer; if audio cannot open, a silent mixer and a diagnostic line
+    // Pumps every pending event and returns this frame's input, in output pixels.
+    InputFrame Poll();
+    void OpenURL(const std::string& url);  // logs failure
+    double Seconds() const;                // monotonic seconds since Open, for the frame clock
+    void SetTitle(const std::string& title);
+
+private:
+    struct Impl;
+    explicit SdlWindow(std::unique_ptr<Impl> impl);
+    std::unique_ptr<Impl> impl_;
+};
