@@ -1,0 +1,116 @@
+#pragma once
+// The small synthesizer behind every sound of the game: additive/FM voices with envelopes, filtered noise,
+// echo and a light reverb. Everything is float at 44100 Hz and deterministic (noise comes from seeds), so
+// the same build always makes the same bytes.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/audio/Mixer.h"
+
+namespace synth {
+
+constexpr int kRate = 44100;
+
+int Frames(float seconds);
+float NoteHz(float midi);  // equal temperament, 69 = A4 = 440 Hz
+
+// Attack, fall toward the sustain level, then a release that reaches exactly zero, so a note never ends on
+// a step.
+struct Envelope {
+    float attack = 0.003f;  // s, linear rise
+    float decay = 0.2f;     // s, time constant of the fall toward sustain
+    float sustain = 0;      // level held while the note is down
+    float hold = 0.1f;      // s from the start until release
+    float release = 0.05f;  // s to silence
+    float Length() const { return hold + release; }
+};
+
+struct Partial {
+    float ratio = 1;  // of the voice frequency
+    float amp = 1;
+    float decay =
+        0;  // s, extra fall of this partial alone (0: none); high partials dying first sounds natural
+};
+
+struct Voice {
+    float hz = 440;
+    std::vector<Partial> partials{Partial{}};
+    Envelope env;
+    float gain = 1;
+    float bendFrom = 1;  // frequency factor at the start, gliding smoothly to 1 with time constant bendTime
+    float bendTime = 0;
+    float vibratoHz = 0;
+    float vibratoDepth = 0;  // fraction of the frequency
+    float fmRatio = 0;       // one sine modulator shared by every partial (0: none)
+    float fmIndex = 0;       // radians at the start
+    float fmDecay = 0.1f;    // s
+    // Brightness follows loudness (brass-like "wah"): partial k is scaled by b^k, b going from dark to bright
+    // with the envelope level. 1 and 1 leave the partials as given.
+    float dark = 1;
+    float bright = 1;
+};
+
+enum class Filter { Low, Band, High };
+
+struct NoiseBurst {
+    Envelope env;
+    Filter filter = Filter::Band;
+    float hzFrom = 2000;  // cutoff or centre, sweeping exponentially to hzTo over the burst
+    float hzTo = 2000;
+    float q = 0.7f;
+    uint32_t seed = 1;
+    float gain = 1;
+};
+
+std::vector<float> Render(const Voice& voice);
+std::vector<float> Render(const NoiseBurst& noise);
+
+// xorshift32: tiny, fast and identical everywhere.
+class Rng {
+public:
+    explicit Rng(uint32_t seed) : state_(seed ? seed : 0x9e3779b9u) {}
+    uint32_t Next();
+    float Uniform();  // [-1, 1]
+    float Range(float lo, float hi);
+
+private:
+    uint32_t state_;
+};
+
+// Interleaved float channels. A looping bus wraps whatever runs past its end back into its start, which is
+// what makes a music loop seamless: the last notes' tails ring into the first bar as they would on replay.
+class Bus {
+public:
+    Bus(int channels, int frames, bool loop);
+    int Channels() const { return channels_; }
+    int FrameCount() const { return frames_; }
+    bool Loops() const { return loop_; }
+    std::vector<float>& Data() { return data_; }
+    const std::vector<float>& Data() const { return data_; }
+    // pan -1 left .. 1 right (equal power); ignored on a mono bus.
+    void Mix(const std::vector<float>& mono, int startFrame, float gain, float pan = 0);
+    void MixAt(const std::vector<float>& mono, float startSeconds, float gain, float pan = 0) {
+        Mix(mono, Frames(startSeconds), gain, pan);
+    }
+    void MixBus(const Bus& other, float gain);  // same shape
+    float Peak() const;
+
+private:
+    int channels_;
+    int frames_;
+    bool loop_;
+    std::vector<float> data_;
+};
+
+// Feedback delay with a darkening loop; on a stereo bus the repeats alternate sides. Circular on a looping
+// bus.
+void Echo(Bus& bus, float seconds, float feedback, float mix, float damp = 0.3f);
+// A small room (parallel damped combs into all-passes), fed by the mono sum of `send`, added to `out`.
+void Reverb(const Bus& send, Bus& out, float size, float damp, float wet);
+
+// Scales to the peak, fades both ends and converts; an empty or silent bus stays silent.
+int16_t ToSample(float x);  // clamped, rounded
+PcmClip ToClip(const std::string& name, Bus& bus, float peak, float fadeIn, float fadeOut);
+
+}  // namespace synth
