@@ -85,8 +85,13 @@ bool ParseKey(std::string_view s, Key& key) {
     return false;
 }
 
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + std::string(...).
 std::string Quoted(std::string_view s) {
-    return s.empty() ? "nothing" : "'" + std::string(s) + "'";
+    if (s.empty()) return "nothing";
+    std::string quoted(1, '\'');
+    quoted.append(s);
+    quoted.push_back('\'');
+    return quoted;
 }
 
 // Parses one non-empty line into `cmd`; returns the error message without the line prefix, or "".

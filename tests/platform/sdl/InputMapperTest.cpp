@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -59,9 +60,10 @@ std::string Describe(const std::vector<Touch>& touches) {
     const char* phases[] = {"Began", "Moved", "Stationary", "Ended", "Canceled"};
     std::string s;
     for (const Touch& t : touches) {
-        s += "[" + std::to_string(t.fingerId) + " " + phases[static_cast<int>(t.phase)] + " " +
-             std::to_string(static_cast<int>(t.position.x)) + "," +
-             std::to_string(static_cast<int>(t.position.y)) + "] ";
+        char buf[64];
+        std::snprintf(buf, sizeof buf, "[%d %s %.0f,%.0f] ", t.fingerId, phases[static_cast<int>(t.phase)],
+                      t.position.x, t.position.y);
+        s += buf;
     }
     return s.empty() ? "none" : s;
 }
