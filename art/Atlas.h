@@ -1,0 +1,24 @@
+#pragma once
+// Every picture of the game, drawn procedurally into one atlas at the screen's own resolution, so sprites
+// stay sharp on every phone and no binary art lives in the repository.
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+struct AtlasImage {
+    int width = 0, height = 0;
+    std::vector<uint8_t> rgba;                  // width*height*4 bytes R,G,B,A, straight (NOT premultiplied)
+    std::map<std::string, RectI> rects;         // sprite name -> pixel rectangle in the image
+    RectI Find(const std::string& name) const;  // {0,0,0,0} with a diagnostic line when absent
+};
+
+// Draws every sprite at `scale` (1.0 = sized for a 1080x1920 screen; the game passes screenHeight/1920 so
+// sprites stay sharp on every phone). Deterministic: the same scale gives the same bytes.
+AtlasImage DrawAtlas(float scale);
+// Base size of each sprite in reference pixels (at scale 1), so the game can size things consistently.
+// {0,0} with a diagnostic line for an unknown name.
+Vec2 SpriteBaseSize(const std::string& name);
+std::vector<std::string> SpriteNames();
