@@ -1,0 +1,101 @@
+#include "app/CommandLine.h"
+
+#include <charconv>
+#include <cstdlib>
+
+#include "platform/os/Clock.h"
+
+namespace {
+bool ParseInt(const std::string& s, long long& out) {
+    auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return ec == std::errc() && p == s.data() + s.size();
+}
+
+std::string DefaultDataDir() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/rebound";
+    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/rebound";
+    return "rebound-data";
+}
+}  // namespace
+
+const char* UsageText() {
+    return "usage: rebound [--window WxH] [--fps] [--autoplay] [--data-dir DIR] [--resources DIR]\n"
+           "               [--seed N] [--now YYYY-MM-DDTHH:MM:SS] [--scene NAME] [--level N]\n"
+           "       rebound --headless --script FILE [same options]\n";
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& executable) {
+    CommandLine cl;
+    cl.game.resourcesDir = Resources::FindDataDir(executable);
+    bool dataDirGiven = false;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                cl.error = a + " needs a value";
+                return false;
+            }
+            out = args[++i];
+            return true;
+        };
+        std::string v;
+        long long n = 0;
+        if (a == "--headless") {
+            cl.headless = true;
+        } else if (a == "--fps") {
+            cl.showFps = true;
+        } else if (a == "--autoplay") {
+            cl.autoplay = true;
+        } else if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--script") {
+            if (!value(cl.script)) break;
+        } else if (a == "--data-dir") {
+            if (!value(cl.game.dataDir)) break;
+            dataDirGiven = true;
+        } else if (a == "--resources") {
+            if (!value(cl.game.resourcesDir)) break;
+        } else if (a == "--scene") {
+            if (!value(cl.game.firstScene)) break;
+        } else if (a == "--seed") {
+            if (!value(v)) break;
+            if (!ParseInt(v, n) || n < 0) {
+                cl.error = "--seed needs a non-negative integer, not '" + v + "'";
+                break;
+            }
+            cl.game.seed = static_cast<uint64_t>(n);
+        } else if (a == "--level") {
+            if (!value(v)) break;
+            if (!ParseInt(v, n) || n < 1 || n > 1000000) {
+                cl.error = "--level needs a level number, not '" + v + "'";
+                break;
+            }
+            cl.game.level = static_cast<int>(n);
+        } else if (a == "--now") {
+            if (!value(v)) break;
+            cl.game.now = Clock::Parse(v);
+            if (!cl.game.now) {
+                cl.error = "--now needs a date and time like 2026-12-22T10:00:00, not '" + v + "'";
+                break;
+            }
+        } else if (a == "--window") {
+            if (!value(v)) break;
+            auto x = v.find('x');
+            long long w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 120 ||
+                h < 120 || w > 8192 || h > 8192) {
+                cl.error = "--window needs a size like 540x960, not '" + v + "'";
+                break;
+            }
+            cl.windowW = static_cast<int>(w);
+            cl.windowH = static_cast<int>(h);
+        } else {
+            cl.error = "unknown option '" + a + "'";
+            break;
+        }
+    }
+    if (cl.error.empty() && cl.headless && cl.script.empty()) cl.error = "--headless needs --script FILE";
+    // A headless run without a data folder keeps its progress in memory, so scripts never touch a player's save.
+    if (!dataDirGiven && !cl.headless) cl.game.dataDir = DefaultDataDir();
+    return cl;
+}

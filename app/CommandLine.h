@@ -1,0 +1,21 @@
+#pragma once
+// The executable's options. Parsing never exits: a bad option gives an error message.
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "scenes/GameApp.h"
+
+struct CommandLine {
+    bool headless = false;
+    std::string script;
+    int windowW = 540, windowH = 960;
+    bool showFps = false;
+    bool autoplay = false;
+    GameConfig game;
+    std::string error;  // non-empty: the options could not be used
+    bool help = false;
+};
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& executable);
+const char* UsageText();

@@ -1,0 +1,114 @@
+#include "app/StateDump.h"
+
+#include "gameplay/BallScript.h"
+#include "gameplay/Block_Script.h"
+#include "gameplay/GameManager.h"
+#include "levels/LevelsManager.h"
+#include "paddle/PaddleScript.h"
+#include "platform/audio/Mixer.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Widgets.h"
+#include "scenes/GameApp.h"
+
+using nlohmann::json;
+
+namespace {
+json Prefs(const PlayerPrefs& prefs) {
+    json out = json::object();
+    for (const PlayerPrefs::Entry& e : prefs.All()) {
+        switch (e.type) {
+            case PlayerPrefs::Entry::Type::Int: out[e.key] = e.i; break;
+            case PlayerPrefs::Entry::Type::Float: out[e.key] = e.f; break;
+            case PlayerPrefs::Entry::Type::String: out[e.key] = e.s; break;
+        }
+    }
+    return out;
+}
+
+json GameSection(GameManager& gm) {
+    json game;
+    game["state"] = GameStateName(gm.CurrentGameState);
+    game["score"] = gm.Score;
+    LevelsManager* levels = LevelsManager::Instance;
+    game["level"] = levels ? levels->LevelNumber : 0;
+    game["limit"] = levels ? levels->LimitLevel : 0;
+    game["bricksLeft"] = gm.bricksNumber;
+    game["startBricks"] = gm.startBricks;
+    game["countBalls"] = gm.CountBalls;
+    game["timeGameplay"] = gm.TimeGameplay;
+    json balls = json::array();
+    for (GameObject* b : gm.engine().FindGameObjectsWithTag("Ball")) {
+        Vec3 p = b->transform().position();
+        Vec2 v = b->GetComponent<Rigidbody2D>() ? b->GetComponent<Rigidbody2D>()->velocity() : Vec2{};
+        auto* script = b->GetComponent<BallScript>();
+        bool fire = script && script->fireBall && script->fireBall->activeSelf();
+        balls.push_back({{"x", p.x}, {"y", p.y}, {"vx", v.x}, {"vy", v.y}, {"fire", fire}});
+    }
+    game["balls"] = balls;
+    if (gm.paddle) {
+        auto* script = gm.paddle->GetComponent<PaddleScript>();
+        float width = script && script->collider ? script->collider->size.x : 0;
+        game["paddle"] = {{"x", gm.paddle->transform().position().x}, {"width", width}};
+    }
+    return game;
+}
+}  // namespace
+
+json DumpState(GameApp& app, const RecordingMixer* mixer) {
+    Engine& engine = app.engine();
+    json out;
+    out["scene"] = engine.activeScene().name();
+    out["frame"] = engine.time().frameCount;
+    out["time"] = engine.time().time;
+    out["prefs"] = Prefs(app.prefs());
+    json objects = json::array(), widgets = json::array();
+    for (Scene* s : {&engine.activeScene(), &engine.persistentScene()}) {
+        for (auto& g : s->Objects()) {
+            if (g->IsDestroyed()) continue;
+            if (g->GetComponent<RectTransform>()) {
+                auto* text = g->GetComponent<Text>();
+                widgets.push_back({{"name", g->name},
+                                   {"visible", g->activeInHierarchy()},
+                                   {"text", text ? text->text : ""}});
+                continue;
+            }
+            Vec3 p = g->transform().position();
+            objects.push_back({{"name", g->name}, {"tag", g->tag}, {"active", g->activeInHierarchy()}, {"x", p.x},
+                               {"y", p.y}});
+        }
+    }
+    out["objects"] = objects;
+    out["widgets"] = widgets;
+    json sounds = json::array();
+    if (mixer)
+        for (const auto& played : mixer->History())
+            if (!played.loop) sounds.push_back(played.clip);
+    out["sounds"] = sounds;
+    json analytics = json::array();
+    for (const Analytics::Event& e : app.analytics().Sent()) {
+        json params = json::object();
+        for (const auto& [k, v] : e.params) {
+            if (const int* i = std::get_if<int>(&v))
+                params[k] = *i;
+            else
+                params[k] = std::get<std::string>(v);
+        }
+        analytics.push_back({{"name", e.name}, {"params", params}});
+    }
+    out["analytics"] = analytics;
+    if (GameManager* gm = GameManager::Instance; gm && engine.activeScene().name() == "Game") {
+        out["game"] = GameSection(*gm);
+        json bricks = json::array();
+        LevelsManager* levels = LevelsManager::Instance;
+        for (GameObject* b : engine.FindGameObjectsWithTag("Brick")) {
+            int row = -1, col = -1;
+            if (levels) levels->CellOf(*b, row, col);
+            auto* script = b->GetComponent<Block_Script>();
+            bricks.push_back({{"row", row}, {"col", col}, {"type", script ? TypeBrickName(script->CurrentType) : ""}});
+        }
+        out["bricks"] = bricks;
+    }
+    return out;
+}

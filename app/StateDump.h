@@ -1,0 +1,9 @@
+#pragma once
+// The headless runner's picture of the game as JSON: scene, time, every stored key, objects, widgets,
+// sounds, analytics, and in the game scene the controller's state, balls, paddle and bricks.
+#include <nlohmann/json.hpp>
+
+class GameApp;
+class RecordingMixer;
+
+nlohmann::json DumpState(GameApp& app, const RecordingMixer* mixer);

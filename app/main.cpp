@@ -1,0 +1,69 @@
+// Rebound: a brick-breaker for touch screens. This file picks the front end: a window on the desktop, or
+// the headless runner for scripts.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/CommandLine.h"
+#include "app/HeadlessRunner.h"
+#include "platform/os/Debug.h"
+#include "platform/sdl/SdlWindow.h"
+#include "scenes/GameApp.h"
+
+namespace {
+int RunWindow(const CommandLine& options) {
+    std::unique_ptr<SdlWindow> window = SdlWindow::Open(options.windowW, options.windowH, "Rebound");
+    if (!window) {
+        std::fprintf(stderr, "rebound: could not open a window (see the log above); try --headless\n");
+        return 1;
+    }
+    GameApp app(options.game, window->GetRenderer(), window->GetMixer());
+    app.application().SetOpener([&window](const std::string& url) { window->OpenURL(url); });
+    app.Boot();
+    double last = window->Seconds();
+    double fpsClock = last;
+    int frames = 0;
+    while (true) {
+        InputFrame input = window->Poll();
+        if (input.quit) break;
+        double now = window->Seconds();
+        float dt = static_cast<float>(std::clamp(now - last, 0.0, 0.1));
+        last = now;
+        app.Frame(dt, input, true);
+        if (options.showFps && ++frames >= 60) {
+            char title[64];
+            std::snprintf(title, sizeof title, "Rebound - %.0f fps", frames / (now - fpsClock));
+            window->SetTitle(title);
+            frames = 0;
+            fpsClock = now;
+        }
+        // The loop is ours, not the frame's: cap it at the game's target rate when presenting does not wait.
+        double spare = 1.0 / app.engine().time().targetFrameRate - (window->Seconds() - now);
+        if (spare > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(spare - 0.0005));
+    }
+    return 0;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    CommandLine options = ParseCommandLine(args, argc > 0 ? argv[0] : "rebound");
+    if (options.help) {
+        std::fputs(UsageText(), stdout);
+        return 0;
+    }
+    if (!options.error.empty()) {
+        std::fprintf(stderr, "rebound: %s\n%s", options.error.c_str(), UsageText());
+        return 2;
+    }
+    if (!options.game.dataDir.empty()) {
+        std::error_code ec;
+        std::filesystem::create_directories(options.game.dataDir, ec);
+        Debug::SetLogFile(options.game.dataDir + "/rebound.log");
+    }
+    return options.headless ? RunHeadless(options) : RunWindow(options);
+}

@@ -1,0 +1,87 @@
+#include "gameplay/Block_Script.h"
+
+#include <string>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/os/Debug.h"
+#include "platform/os/Random.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/tween/Tweens.h"
+
+int Block_Script::CountBricks = 0;
+
+void Block_Script::Start() {
+    renderer_ = gameObject().GetComponentInChildren<SpriteRenderer>(true);
+    switch (CurrentType) {
+        case TypeBrick::blue: Show(blue); break;
+        case TypeBrick::green: Show(green); break;
+        case TypeBrick::yellow: Show(yellow); break;
+        case TypeBrick::red: Show(red); break;
+        case TypeBrick::white: Show(white); break;
+        case TypeBrick::purple: Show(purple); break;
+        case TypeBrick::block: Show(block); break;
+        case TypeBrick::silver:
+            Show(silver);
+            _liveCount = 2;
+            break;
+        case TypeBrick::bronze:
+            Show(bronze);
+            _liveCount = 1;
+            break;
+        case TypeBrick::gold:
+            Show(gold);
+            _liveCount = 3;
+            break;
+        case TypeBrick::empty:
+        case TypeBrick::other: break;
+    }
+}
+
+void Block_Script::Show(const Sprite& sprite) {
+    if (renderer_) renderer_->sprite = sprite;
+}
+
+int Block_Script::DrawColor() { return random().Range(0, 6); }
+
+const Sprite& Block_Script::RandomColor() {
+    const Sprite* colours[] = {&blue, &green, &red, &yellow, &white, &purple};
+    return *colours[DrawColor()];
+}
+
+void Block_Script::HitMe() {
+    Vec3 full = transform().localScale;
+    if (!_isAnimate) {
+        _isAnimate = true;
+        GameObject* self = &gameObject();
+        tweens().Scale(*self, full * 0.6f, 0.2f).OnComplete([this, self, full] {
+            tweens().Scale(*self, full, 0.2f).OnComplete([this] { _isAnimate = false; });
+        });
+    }
+    switch (CurrentType) {
+        case TypeBrick::silver:
+            Show(bronze);
+            CurrentType = TypeBrick::bronze;
+            break;
+        case TypeBrick::gold:
+            Show(silver);
+            CurrentType = TypeBrick::silver;
+            break;
+        case TypeBrick::bronze:
+            Show(RandomColor());
+            CurrentType = TypeBrick::other;
+            break;
+        default: return;
+    }
+    _liveCount -= 1;
+}
+
+void Block_Script::PlayAnimation() {
+    count += 1;
+    IsExplosion = true;
+    Debug::Log("PlayAnimation " + std::to_string(count));
+    if (!explostionPrefab) return;
+    float s = transform().localScale.x;
+    GameObject& effect = scene().Instantiate(*explostionPrefab, transform().position());
+    effect.transform().localScale = {s / 2.2f, s / 2.2f, 0};
+}

@@ -1,0 +1,149 @@
+#include "levels/LevelsManager.h"
+
+#include <cmath>
+#include <string>
+
+#include "gameplay/Block_Script.h"
+#include "gameplay/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/os/Debug.h"
+#include "platform/render/Camera.h"
+#include "platform/resources/Resources.h"
+#include "platform/tween/Tweens.h"
+#include "progress/Keys.h"
+
+LevelsManager* LevelsManager::Instance = nullptr;
+
+void LevelsManager::Awake() {
+    if (Instance && Instance != this) {
+        inert_ = true;
+        return;
+    }
+    Instance = this;
+    ZeroMat();
+    isReady = false;
+}
+
+void LevelsManager::OnDestroy() {
+    if (Instance == this) Instance = nullptr;
+}
+
+void LevelsManager::ZeroMat() {
+    for (auto& row : matrix) row.fill(0);
+}
+
+void LevelsManager::GetLevel(int level) {
+    LoadLevel(level);
+    CreateLevel();
+    isReady = true;
+}
+
+void LevelsManager::LoadLevel(int level) {
+    if (level == 0) level = 1;
+    std::string path = "Levels/" + std::to_string(level);
+    itemsDB = engine().resources().LoadText(path);
+    if (!itemsDB) {
+        // Callers only ask for levels that exist; if one is missing the wall stays empty and the header
+        // keeps its values, which a diagnostic line has already explained.
+        Debug::Log("LevelsManager: level " + std::to_string(level) + " has no file; building an empty wall");
+    } else {
+        LevelFile file = ParseLevelFile(*itemsDB, path);
+        if (file.number) LevelNumber = *file.number;
+        if (file.limit) LimitLevel = *file.limit;
+        if (file.star1) TargetStar1 = *file.star1;
+        if (file.star2) TargetStar2 = *file.star2;
+        if (file.star3) TargetStar3 = *file.star3;
+        for (int r = 0; r < file.rows && r < ROW; ++r) matrix[r] = file.matrix[r];
+    }
+    LevelNumber = level;
+    int stored = Keys::Get(prefs(), Keys::LimitKey(LevelNumber));
+    if (LimitLevel >= 1 && LimitLevel != stored) Keys::Set(prefs(), Keys::LimitKey(LevelNumber), LimitLevel);
+}
+
+void LevelsManager::CreateLevel() {
+    SumBricks = 0;
+    Camera* camera = scene().mainCamera();
+    double ortho = camera ? camera->orthographicSize : 5.0;
+    double W = ortho * 2.0 * engine().ScreenWidth() / engine().ScreenHeight();
+    startY = static_cast<float>(ortho * 2.0 * 0.65 * 0.5);
+    startX = static_cast<float>(-W / 2.0);
+    float w = static_cast<float>(W * (0.1 - DistanceBrickSpace));
+    float h = w / 2.f;
+    float g = static_cast<float>(W * DistanceBrickSpace);
+    if (!brick) {
+        Debug::Log("LevelsManager: no brick template; the wall is not built");
+        return;
+    }
+    brick->transform().localScale = {w, h, 0};
+    float y = -h / 2.f;
+    float delay = 0.5f;
+    for (int r = 0; r < ROW; ++r) {
+        y += h + g;
+        float x = -w / 2.f - g / 2.f;
+        for (int c = 0; c < COL; ++c) {
+            x += w + g;
+            int code = matrix[r][c];
+            if (code != 0 && code != 20 && code != 99) ++SumBricks;
+            if (code == 0 || code == 99) continue;
+            GameObject& copy = scene().Instantiate(*brick, {startX + x, startY - y, 0});
+            SetBlockMaterial(copy, code);
+            if (parentBrick) copy.transform().SetParent(&parentBrick->transform(), true);
+            copy.tag = "Brick";
+            if (doAnimationCreateBrick) {
+                Vec3 full = copy.transform().localScale;
+                tweens().Scale(copy, {0, 0, 0}, 0);
+                tweens().Scale(copy, full, 0.5f).Delay(delay);
+                delay += 0.006f;
+            }
+        }
+    }
+    if (parentBrick) {
+        Vec3 p = parentBrick->transform().localPosition;
+        parentBrick->transform().localPosition = {p.x, static_cast<float>((5.46 - W) * 0.1 + 0.5), p.z};
+    }
+    std::string cells;
+    for (int r = 0; r < ROW; ++r) {
+        cells.clear();
+        for (int c = 0; c < COL; ++c) cells += std::to_string(matrix[r][c]) + (c + 1 < COL ? " " : "");
+        Debug::Log(cells);
+    }
+}
+
+void LevelsManager::SetBlockMaterial(GameObject& block, int code) {
+    std::optional<TypeBrick> kind = CellKind(code);
+    if (!kind) return;
+    if (auto* script = block.GetComponent<Block_Script>()) script->CurrentType = *kind;
+}
+
+int LevelsManager::GetStarsLevel() const {
+    int score = GameManager::Instance ? GameManager::Instance->Score : 0;
+    return StarsForScore(score, TargetStar1, TargetStar2, TargetStar3);
+}
+
+int LevelsManager::GetDataLevel(int level) {
+    std::string path = "Levels/" + std::to_string(level);
+    itemsDB = engine().resources().LoadText(path);
+    if (!itemsDB) return 0;
+    std::vector<std::string_view> lines = SplitLevelLines(*itemsDB);
+    if (!lines.empty()) Debug::Log(std::string(lines[0]));
+    return lines.size() > 1 ? ParseLevelNumber(lines[1]) : 0;
+}
+
+int LevelsManager::GetMaxLevel() const { return engine().resources().Count("Levels"); }
+
+bool LevelsManager::CellOf(const GameObject& b, int& row, int& col) const {
+    if (!brick || !isReady) return false;
+    Vec3 size = brick->transform().localScale;
+    float w = size.x, h = size.y;
+    float g = -2.f * startX * DistanceBrickSpace;  // W x the gap fraction
+    // Bricks keep the positions they were built at, relative to the container.
+    Vec3 p = b.transform().localPosition;
+    if (parentBrick && b.transform().parent() != &parentBrick->transform()) p = b.transform().position();
+    float c = (p.x - startX) / (w + g) - 0.5f;
+    float r = (startY - p.y - 0.5f * h - g) / (h + g);
+    col = static_cast<int>(std::lround(c));
+    row = static_cast<int>(std::lround(r));
+    return row >= 0 && row < ROW && col >= 0 && col < COL;
+}

@@ -1,0 +1,46 @@
+#pragma once
+// Reads one level file, keeps its header values for the game, and builds the 14 x 10 wall of bricks to the
+// width of the screen with a staggered scale-in. Lives in the game scene.
+#include <array>
+#include <optional>
+#include <string>
+
+#include "levels/LevelFile.h"
+#include "platform/core/Behaviour.h"
+
+class GameObject;
+
+class LevelsManager : public Cloneable<LevelsManager, Behaviour> {
+public:
+    static LevelsManager* Instance;
+
+    int TargetStar1 = 0, TargetStar2 = 0, TargetStar3 = 0;
+    int LimitLevel = 0;  // the limit counter during play
+    int LevelNumber = 0;
+    GameObject* brick = nullptr;        // editor setting: the brick template
+    GameObject* parentBrick = nullptr;  // editor setting: container of every brick
+    float startY = 0, startX = 0;
+    std::optional<std::string> itemsDB;  // the level text read last
+    int SumBricks = 0;
+    bool isReady = false;
+    bool doAnimationCreateBrick = true;  // editor setting
+    std::array<std::array<int, COL>, ROW> matrix{};
+    float DistanceBrickSpace = 0.004f;  // editor setting, 0 .. 0.008: gap as a fraction of the visible width
+
+    void Awake() override;
+    void OnDestroy() override;
+
+    void GetLevel(int level);
+    void LoadLevel(int level);
+    void CreateLevel();
+    void SetBlockMaterial(GameObject& block, int code);
+    int GetStarsLevel() const;
+    int GetDataLevel(int level);
+    int GetMaxLevel() const;
+    void ZeroMat();
+    // The grid cell a built brick stands in, from its place in the brick container.
+    bool CellOf(const GameObject& brick, int& row, int& col) const;
+
+private:
+    bool inert_ = false;
+};

@@ -1,0 +1,65 @@
+#include "scenes/Assets.h"
+
+#include "art/Atlas.h"
+#include "art/Sounds.h"
+#include "platform/audio/Mixer.h"
+#include "platform/core/Engine.h"
+#include "platform/os/Debug.h"
+#include "platform/render/Renderer.h"
+
+void Assets::Load(Engine& engine, const Options& options) {
+    rects_.clear();
+    if (options.drawArt) {
+        float scale = static_cast<float>(engine.ScreenHeight()) / 1920.f;
+        AtlasImage atlas = DrawAtlas(scale < 0.25f ? 0.25f : scale);
+        texture_ = engine.renderer().CreateTexture(atlas.width, atlas.height, atlas.rgba.data());
+        rects_ = atlas.rects;
+    } else {
+        for (const std::string& name : SpriteNames()) {
+            Vec2 base = SpriteBaseSize(name);
+            rects_[name] = {0, 0, static_cast<int>(base.x), static_cast<int>(base.y)};
+        }
+    }
+    const char* names[] = {"playSound", "paddleSound", "breakSound", "bonusSound", "buyBoostSound", "star1",
+                           "star2",     "star3",       "loseSound",  "winSound",   "explosion",     "music"};
+    if (options.synthesizeSound) {
+        for (PcmClip& clip : SynthesizeSounds())
+            clips_[clip.name] = {clip.name, engine.mixer().Load(clip), clip.Seconds()};
+    } else {
+        for (const char* name : names) {
+            PcmClip silent{name};
+            clips_[name] = {name, engine.mixer().Load(silent), 0};
+        }
+    }
+}
+
+Sprite Assets::SpriteOfSize(const std::string& name, Vec2 size) const {
+    Sprite s;
+    s.name = name;
+    auto it = rects_.find(name);
+    if (it == rects_.end()) {
+        Debug::Log("Assets: no sprite named '" + name + "'");
+        return s;
+    }
+    s.texture = texture_;
+    s.rect = it->second;
+    s.size = size;
+    return s;
+}
+
+Sprite Assets::SpriteOfHeight(const std::string& name, float worldHeight) const {
+    Vec2 base = SpriteBaseSize(name);
+    float aspect = base.y > 0 ? base.x / base.y : 1.f;
+    return SpriteOfSize(name, {worldHeight * aspect, worldHeight});
+}
+
+Sprite Assets::UiSprite(const std::string& name) const { return SpriteOfSize(name, SpriteBaseSize(name)); }
+
+AudioClip Assets::Clip(const std::string& name) const {
+    auto it = clips_.find(name);
+    if (it == clips_.end()) {
+        Debug::Log("Assets: no sound named '" + name + "'");
+        return {};
+    }
+    return it->second;
+}

@@ -1,0 +1,33 @@
+#pragma once
+// What every scene is dressed with: the sprite atlas (drawn once at the screen's resolution and uploaded)
+// and the synthesized sounds (loaded into the mixer). Tests and benchmarks can skip drawing and synthesis:
+// sprites then keep their names and sizes with no texture, and clips their names with no samples.
+#include <map>
+#include <string>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/render/Sprite.h"
+
+class Engine;
+
+class Assets {
+public:
+    struct Options {
+        bool drawArt = true;
+        bool synthesizeSound = true;
+    };
+    void Load(Engine& engine, const Options& options);
+
+    // A sprite `worldHeight` units tall (its width by the picture's proportions); unknown names log.
+    Sprite SpriteOfHeight(const std::string& name, float worldHeight) const;
+    // A sprite of an exact size in world (or canvas) units.
+    Sprite SpriteOfSize(const std::string& name, Vec2 size) const;
+    // The sprite at its reference size in canvas units (the 1080 x 1920 layout).
+    Sprite UiSprite(const std::string& name) const;
+    AudioClip Clip(const std::string& name) const;
+
+private:
+    TextureHandle texture_ = 0;
+    std::map<std::string, RectI> rects_;
+    std::map<std::string, AudioClip> clips_;
+};

@@ -1,0 +1,40 @@
+#include "scenes/GameApp.h"
+
+#include "platform/os/Debug.h"
+#include "platform/physics/Physics2D.h"
+#include "progress/Keys.h"
+#include "scenes/Scenes.h"
+
+GameApp::GameApp(const GameConfig& config, Renderer& renderer, Mixer& mixer) : config_(config) {
+    prefs_ = std::make_unique<PlayerPrefs>(config.dataDir);
+    resources_ = std::make_unique<Resources>(config.resourcesDir);
+    analytics_ = std::make_unique<Analytics>(config.dataDir.empty() ? "" : config.dataDir + "/analytics.jsonl");
+    if (config.now) clock_.Override(*config.now);
+    Engine::Services services;
+    services.renderer = &renderer;
+    services.mixer = &mixer;
+    services.prefs = prefs_.get();
+    services.resources = resources_.get();
+    services.application = &application_;
+    services.analytics = analytics_.get();
+    services.clock = &clock_;
+    services.seed = config.seed;
+    engine_ = std::make_unique<Engine>(services);
+    // The layer switch is global to the engine's physics: a new game starts with every layer colliding.
+    Physics2D::ResetLayerCollisions();
+    assets_.Load(*engine_, config.assets);
+    RegisterScenes(*engine_, assets_);
+}
+
+GameApp::~GameApp() { engine_.reset(); }
+
+void GameApp::Boot() {
+    if (config_.level) Keys::Set(*prefs_, Keys::CurrentLevel, *config_.level);
+    std::string first = config_.firstScene;
+    if (!engine_->scenes().Has(first)) {
+        Debug::Log("Unknown scene '" + first + "'; opening \"Game\"");
+        first = "Game";
+    }
+    engine_->scenes().LoadScene(first);
+    engine_->scenes().EndOfFrame();  // the first scene is there before the first frame
+}

@@ -1,0 +1,52 @@
+#pragma once
+// The composition root: the store, resources, clock, analytics and assets around one Engine, with the
+// scenes registered. The window, the headless runner, the tests' harness and the benchmarks all boot the
+// game through it; only the renderer and mixer differ.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/analytics/Analytics.h"
+#include "platform/core/Engine.h"
+#include "platform/os/Application.h"
+#include "platform/os/Clock.h"
+#include "platform/resources/Resources.h"
+#include "platform/store/PlayerPrefs.h"
+#include "scenes/Assets.h"
+
+struct GameConfig {
+    std::string dataDir;       // prefs.db, rebound.log, analytics.jsonl; "" keeps everything in memory
+    std::string resourcesDir;  // the folder holding levels/
+    uint64_t seed = 1;
+    std::optional<DateTime> now;
+    std::optional<int> level;  // stored under "CurrentLevel" before the first scene
+    std::string firstScene = "Game";
+    Assets::Options assets;
+};
+
+class GameApp {
+public:
+    GameApp(const GameConfig& config, Renderer& renderer, Mixer& mixer);
+    ~GameApp();
+    // Stores --level and loads the first scene (an unknown name logs and opens "Game").
+    void Boot();
+    void Frame(float dt, const InputFrame& input, bool draw) { engine_->Frame(dt, input, draw); }
+
+    Engine& engine() { return *engine_; }
+    PlayerPrefs& prefs() { return *prefs_; }
+    Application& application() { return application_; }
+    Analytics& analytics() { return *analytics_; }
+    Resources& resources() { return *resources_; }
+    Clock& clock() { return clock_; }
+
+private:
+    GameConfig config_;
+    std::unique_ptr<PlayerPrefs> prefs_;
+    std::unique_ptr<Resources> resources_;
+    std::unique_ptr<Analytics> analytics_;
+    Application application_;
+    Clock clock_;
+    Assets assets_;
+    std::unique_ptr<Engine> engine_;
+};

@@ -1,0 +1,292 @@
+#include <cmath>
+#include <string>
+
+#include "gameplay/BallScript.h"
+#include "gameplay/Block_Script.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/VisualBehaviours.h"
+#include "levels/LevelsManager.h"
+#include "paddle/PaddleScript.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/os/Application.h"
+#include "platform/physics/Physics2D.h"
+#include "platform/render/Camera.h"
+#include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/render/TextMesh.h"
+#include "platform/resources/Resources.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Widgets.h"
+#include "scenes/Assets.h"
+#include "scenes/Scenes.h"
+#include "screens/UiManager.h"
+
+namespace {
+constexpr float kOrthoSize = 5;
+constexpr float kPaddleY = -4.0f;
+constexpr float kBallRadius = 0.12f;
+
+// Sorting orders, back to front.
+enum Layer { kBackground = -100, kWalls = -10, kBricks = 0, kEffects = 5, kBonuses = 8, kPaddle = 10,
+             kBall = 12, kPopups = 20 };
+
+GameObject& AddSprite(Scene& scene, const std::string& name, GameObject* parent, const Sprite& sprite, int order) {
+    GameObject& g = scene.CreateObject(name, parent);
+    auto& r = g.AddComponent<SpriteRenderer>();
+    r.sprite = sprite;
+    r.sortingOrder = order;
+    return g;
+}
+
+GameObject& MakeWall(Scene& scene, const std::string& name, Vec3 at, Vec2 size) {
+    GameObject& wall = scene.CreateObject(name);
+    wall.transform().localPosition = at;
+    auto& box = wall.AddComponent<BoxCollider2D>();
+    box.size = size;
+    box.material = {0, 1};
+    return wall;
+}
+
+GameObject& MakeBallTemplate(Scene& scene, const Assets& assets) {
+    GameObject& ball = scene.CreateTemplate("ball");
+    ball.tag = "Ball";
+    ball.layer = Layers::NameToLayer("Ball");
+    auto& rb = ball.AddComponent<Rigidbody2D>();
+    rb.SetBodyType(BodyType::Kinematic);
+    rb.bullet = true;
+    rb.gravityScale = 0;
+    auto& circle = ball.AddComponent<CircleCollider2D>();
+    circle.radius = kBallRadius;
+    circle.material = {0, 1};
+    circle.groupIndex = -1;  // balls never touch each other
+    auto& script = ball.AddComponent<BallScript>();
+    script._speedY = 5;
+    script._maxSpeedY = 5.5f;
+    AddSprite(scene, "glow", &ball, assets.SpriteOfHeight("ball_glow", kBallRadius * 5), kBall - 1)
+        .GetComponent<SpriteRenderer>()->color = {0.6f, 0.8f, 1, 0.55f};
+    AddSprite(scene, "sprite", &ball, assets.SpriteOfHeight("ball", kBallRadius * 2.2f), kBall);
+
+    GameObject& trail = scene.CreateObject("fireTrail", &ball);
+    trail.SetActive(false);
+    auto& fire = trail.AddComponent<ParticleSystem>();
+    fire.sprite = assets.SpriteOfHeight("fire_particle", 1);
+    fire.rate = 70;
+    fire.duration = 0;
+    fire.loop = true;
+    fire.lifetimeMin = 0.25f, fire.lifetimeMax = 0.45f;
+    fire.speedMin = 0.1f, fire.speedMax = 0.5f;
+    fire.sizeMin = 0.22f, fire.sizeMax = 0.34f;
+    fire.endSize = 0.2f;
+    fire.startColor = {1, 0.75f, 0.25f, 0.9f};
+    fire.endColor = {1, 0.2f, 0.05f, 0};
+    fire.sortingOrder = kBall - 2;
+    trail.AddComponent<Fireball>();
+    AddSprite(scene, "burning", &trail, assets.SpriteOfHeight("ball_fire", kBallRadius * 2.6f), kBall + 1);
+    script.fireBall = &trail;
+    return ball;
+}
+
+GameObject& MakeExplosion(Scene& scene, const Assets& assets) {
+    GameObject& boom = scene.CreateTemplate("explosion");
+    auto& sparks = boom.AddComponent<ParticleSystem>();
+    sparks.sprite = assets.SpriteOfHeight("spark", 1);
+    sparks.burst = 14;
+    sparks.duration = 0.1f;
+    sparks.lifetimeMin = 0.25f, sparks.lifetimeMax = 0.55f;
+    sparks.speedMin = 1.5f, sparks.speedMax = 4.f;
+    sparks.sizeMin = 0.35f, sparks.sizeMax = 0.6f;  // in the effect's own scale (a brick's width / 2.2)
+    sparks.worldSpace = false;
+    sparks.drag = 3;
+    sparks.startColor = {1, 0.95f, 0.7f, 1};
+    sparks.endColor = {1, 0.5f, 0.2f, 0};
+    sparks.sortingOrder = kEffects;
+    GameObject& ring = scene.CreateObject("ring", &boom);
+    auto& wave = ring.AddComponent<ParticleSystem>();
+    wave.sprite = assets.SpriteOfHeight("ring", 1);
+    wave.burst = 1;
+    wave.duration = 0.1f;
+    wave.speedMin = wave.speedMax = 0;
+    wave.lifetimeMin = wave.lifetimeMax = 0.3f;
+    wave.sizeMin = wave.sizeMax = 0.8f;
+    wave.endSize = 2.2f;
+    wave.worldSpace = false;
+    wave.startColor = {1, 1, 1, 0.7f};
+    wave.endColor = {1, 1, 1, 0};
+    wave.sortingOrder = kEffects;
+    auto& lifetime = boom.AddComponent<Destroy>();
+    lifetime.lifetime = 0.8f;
+    return boom;
+}
+
+GameObject& MakeBrickTemplate(Scene& scene, const Assets& assets, GameObject& explosion) {
+    GameObject& brick = scene.CreateTemplate("brick");
+    brick.tag = "Brick";
+    auto& box = brick.AddComponent<BoxCollider2D>();
+    box.size = {1, 1};
+    box.material = {0, 1};
+    auto& script = brick.AddComponent<Block_Script>();
+    auto sprite = [&](const char* name) { return assets.SpriteOfSize(name, {1, 1}); };
+    script.blue = sprite("brick_blue");
+    script.green = sprite("brick_green");
+    script.white = sprite("brick_white");
+    script.red = sprite("brick_red");
+    script.purple = sprite("brick_purple");
+    script.yellow = sprite("brick_yellow");
+    script.silver = sprite("brick_silver");
+    script.bronze = sprite("brick_bronze");
+    script.gold = sprite("brick_gold");
+    script.block = sprite("brick_block");
+    script.explostionPrefab = &explosion;
+    AddSprite(scene, "picture", &brick, script.blue, kBricks);
+    return brick;
+}
+
+GameObject& MakeBonus(Scene& scene, const Assets& assets, const char* name, const char* tag, const char* sprite) {
+    GameObject& bonus = scene.CreateTemplate(name);
+    bonus.tag = tag;
+    // A dynamic body with a trigger: bodies moved by script still meet the paddle and the floor.
+    auto& rb = bonus.AddComponent<Rigidbody2D>();
+    rb.gravityScale = 0;
+    auto& circle = bonus.AddComponent<CircleCollider2D>();
+    circle.radius = 0.22f;
+    circle.SetTrigger(true);
+    bonus.AddComponent<BounusMove>().Speed = 2.2f;
+    AddSprite(scene, "picture", &bonus, assets.SpriteOfHeight(sprite, 0.5f), kBonuses);
+    return bonus;
+}
+
+GameObject& MakePopup(Scene& scene) {
+    GameObject& popup = scene.CreateTemplate("ScoreAnimation");
+    auto& text = popup.AddComponent<TextMesh>();
+    text.text = "20";
+    text.characterSize = 0.32f;
+    text.color = Color::Rgb(0xffe27a);
+    text.sortingOrder = kPopups;
+    popup.AddComponent<TextScoreScript>();
+    return popup;
+}
+
+Text& AddText(Scene& scene, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size,
+              float fontSize, TextAlign align) {
+    GameObject& g = scene.CreateObject(name, &parent);
+    g.AddComponent<RectTransform>().Place(anchor, pos, size);
+    auto& text = g.AddComponent<Text>();
+    text.fontSize = fontSize;
+    text.alignment = align;
+    text.bold = true;
+    text.shadowColor = {0, 0, 0, 0.5f};
+    return text;
+}
+
+UiManager& MakeHud(Scene& scene, const Assets& assets) {
+    GameObject& canvasObject = scene.CreateObject("Canvas");
+    canvasObject.AddComponent<Canvas>();
+    GameObject& bar = scene.CreateObject("topBar", &canvasObject);
+    auto& barRect = bar.AddComponent<RectTransform>();
+    barRect.anchorMin = {0, 1};
+    barRect.anchorMax = {1, 1};
+    barRect.pivot = {0.5f, 1};
+    barRect.sizeDelta = {0, 190};
+    bar.AddComponent<Image>().color = {0.02f, 0.03f, 0.1f, 0.55f};
+    auto& hud = canvasObject.AddComponent<UiManager>();
+    hud._level = &AddText(scene, "_level", bar, {0, 0.5f}, {200, 0}, {360, 80}, 54, TextAlign::Left);
+    Text& limitCaption = AddText(scene, "limitCaption", bar, {0.5f, 0.5f}, {0, 45}, {300, 50}, 34, TextAlign::Center);
+    limitCaption.text = "MOVES";
+    limitCaption.color = Color::Rgb(0x9fb4ff);
+    hud._limit = &AddText(scene, "_limit", bar, {0.5f, 0.5f}, {0, -25}, {300, 180}, 150, TextAlign::Center);
+    hud._limit->gameObject().transform().localScale = {0.5f, 0.5f, 1};
+    hud._score = &AddText(scene, "_score", bar, {1, 0.5f}, {-200, 0}, {360, 80}, 54, TextAlign::Right);
+    hud._score->color = Color::Rgb(0xffe27a);
+    (void)assets;
+    return hud;
+}
+}  // namespace
+
+void BuildGameScene(Scene& scene, const Assets& assets) {
+    Engine& engine = scene.engine();
+    AddSoundManager(scene, assets);
+
+    GameObject& cameraObject = scene.CreateObject("Main Camera");
+    cameraObject.tag = "MainCamera";
+    auto& camera = cameraObject.AddComponent<Camera>();
+    camera.orthographicSize = kOrthoSize;
+    camera.backgroundColor = Color::Rgb(0x0b1030);
+    const float aspect = static_cast<float>(engine.ScreenWidth()) / static_cast<float>(engine.ScreenHeight());
+    const float visibleWidth = kOrthoSize * 2 * aspect;
+    AddSprite(scene, "background", nullptr, assets.SpriteOfSize("background", {visibleWidth, kOrthoSize * 2}),
+              kBackground);
+
+    // Walls stand just outside the screen; LimitScreenMove puts their inner faces on its edges.
+    GameObject& left = MakeWall(scene, "_leftSide", {-4, 0, 0}, {1.1f, 30});
+    GameObject& right = MakeWall(scene, "_rightSide", {4, 0, 0}, {1.1f, 30});
+    GameObject& top = MakeWall(scene, "_topBlock", {0, 4, 0}, {30, 1.1f});
+    AddSprite(scene, "rail", &left, assets.SpriteOfSize("wall_side", {0.12f, 10}), kWalls)
+        .transform().localPosition = {0.55f, 0, 0};
+    AddSprite(scene, "rail", &right, assets.SpriteOfSize("wall_side", {0.12f, 10}), kWalls)
+        .transform().localPosition = {-0.55f, 0, 0};
+    AddSprite(scene, "rail", &top, assets.SpriteOfSize("white", {30, 0.03f}), kWalls)
+        .transform().localPosition = {0, -0.55f, 0};
+    top.GetComponentInChildren<SpriteRenderer>()->color = {0.55f, 0.75f, 1, 0.5f};
+    auto& limits = scene.CreateObject("LimitScreenMove").AddComponent<LimitScreenMove>();
+    limits._leftSide = &left;
+    limits._rightSide = &right;
+    limits._topBlock = &top;
+
+    GameObject& floor = scene.CreateObject("floor");
+    floor.transform().localPosition = {0, -kOrthoSize - 0.8f, 0};
+    auto& floorBox = floor.AddComponent<BoxCollider2D>();
+    floorBox.size = {30, 1};
+    floorBox.SetTrigger(true);
+    floor.AddComponent<FloorScript>();
+
+    GameObject& paddle = scene.CreateObject("paddle");
+    paddle.tag = "Paddle";
+    paddle.transform().localPosition = {0, kPaddleY, 0};
+    paddle.AddComponent<Rigidbody2D>().SetBodyType(BodyType::Kinematic);
+    auto& paddleBox = paddle.AddComponent<BoxCollider2D>();
+    paddleBox.material = {0, 1};
+    auto& paddleScript = paddle.AddComponent<PaddleScript>();
+    paddleBox.size = paddleScript.colliderRegularSize;
+    // The body picture is scaled, not resized: at the regular scale it is as wide as the contact box.
+    const Vec2 regular = paddleScript.paddleRegularSize;
+    GameObject& body = AddSprite(scene, "body", &paddle,
+                                 assets.SpriteOfSize("paddle", {paddleScript.colliderRegularSize.x / regular.x,
+                                                                0.26f / regular.y}),
+                                 kPaddle);
+    body.transform().localScale = {regular.x, regular.y, 0};
+    paddleScript.paddle = &body;
+    paddleScript._leftBlockTransform = &left;
+    paddleScript._rightBLockTransform = &right;
+    paddleScript.pointerSteering = engine.application().platform != "Phone";
+    paddleScript.keyboardSteering = true;
+
+    // The wall is built below the top block; the container then settles it by the screen's width.
+    GameObject& bricks = scene.CreateObject("Bricks");
+    bricks.transform().localPosition = {0, 0.5f, 0};
+    GameObject& explosion = MakeExplosion(scene, assets);
+    GameObject& brick = MakeBrickTemplate(scene, assets, explosion);
+    auto& levels = scene.CreateObject("LevelsManager").AddComponent<LevelsManager>();
+    levels.brick = &brick;
+    levels.parentBrick = &bricks;
+
+    GameObject& finger = AddSprite(scene, "tutorialFinger", nullptr, assets.SpriteOfHeight("tutorial_finger", 0.9f),
+                                   kPopups - 1);
+    finger.transform().localPosition = {0.5f, kPaddleY - 0.55f, 0};
+
+    auto& gm = scene.CreateObject("GameManager").AddComponent<GameManager>();
+    gm.ballInstance = &MakeBallTemplate(scene, assets);
+    gm.paddle = &paddle;
+    gm.BStar = &MakeBonus(scene, assets, "BStar", "Star", "bonus_star");
+    gm.BSuperStar = &MakeBonus(scene, assets, "BSuperStar", "SuperStar", "bonus_superstar");
+    gm.BFireball = &MakeBonus(scene, assets, "BFireball", "FireBall", "bonus_fireball");
+    gm.BScale = &MakeBonus(scene, assets, "BScale", "LargePaddle", "bonus_largepaddle");
+    gm.BLive = &MakeBonus(scene, assets, "BLive", "Live", "bonus_live");
+    gm.ScoreAnimation = &MakePopup(scene);
+    gm.BBall = assets.SpriteOfHeight("ball", kBallRadius * 2);
+    gm.maxLevel = engine.resources().Count("Levels");
+    gm.tutorialFinger = &finger;
+    gm.uiManager = &MakeHud(scene, assets);
+}
