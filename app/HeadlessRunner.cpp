@@ -14,6 +14,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/Widgets.h"
+#include "scenes/AutoPlayer.h"
 #include "scenes/GameApp.h"
 
 namespace {
@@ -87,10 +88,12 @@ int RunHeadless(const CommandLine& options) {
     app.Boot();
     Engine& engine = app.engine();
     ScriptedTouch touch;
+    AutoPlayer autoPlayer;
     std::vector<Key> keys;
     auto step = [&] {
         InputFrame frame;
         touch.Fill(frame);
+        if (options.autoplay) autoPlayer.Fill(engine, frame);
         frame.keysDown = keys;
         keys.clear();
         engine.Frame(kFrame, frame, false);

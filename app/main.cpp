@@ -12,6 +12,7 @@
 #include "app/HeadlessRunner.h"
 #include "platform/os/Debug.h"
 #include "platform/sdl/SdlWindow.h"
+#include "scenes/AutoPlayer.h"
 #include "scenes/GameApp.h"
 
 namespace {
@@ -27,9 +28,11 @@ int RunWindow(const CommandLine& options) {
     double last = window->Seconds();
     double fpsClock = last;
     int frames = 0;
+    AutoPlayer autoPlayer;
     while (true) {
         InputFrame input = window->Poll();
         if (input.quit) break;
+        if (options.autoplay) autoPlayer.Fill(app.engine(), input);
         double now = window->Seconds();
         float dt = static_cast<float>(std::clamp(now - last, 0.0, 0.1));
         last = now;

@@ -27,7 +27,8 @@ void Assets::Load(Engine& engine, const Options& options) {
             clips_[clip.name] = {clip.name, engine.mixer().Load(clip), clip.Seconds()};
     } else {
         for (const char* name : names) {
-            PcmClip silent{name};
+            PcmClip silent;
+            silent.name = name;
             clips_[name] = {name, engine.mixer().Load(silent), 0};
         }
     }

@@ -1,0 +1,119 @@
+// How fast the game scene runs: one frame with a full wall, parsing and building a level, and a cold boot
+// to the first drawn frame.
+#include <benchmark/benchmark.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "gameplay/GameManager.h"
+#include "levels/LevelFile.h"
+#include "levels/LevelsManager.h"
+#include "platform/audio/Mixer.h"
+#include "platform/headless/SoftwareRenderer.h"
+#include "platform/os/Debug.h"
+#include "platform/render/Renderer.h"
+#include "platform/resources/Resources.h"
+#include "scenes/AutoPlayer.h"
+#include "scenes/GameApp.h"
+
+namespace {
+// A level whose 140 cells are all indestructible blocks, so the wall stays full however long the ball plays.
+std::string FullWallLevel(int code) {
+    std::string text = "1\n999\n100\n200\n300\n";
+    char cell[4];
+    for (int r = 0; r < ROW; ++r) {
+        for (int c = 0; c < COL; ++c) {
+            std::snprintf(cell, sizeof cell, "%02d", code);
+            text += cell;
+            text += c + 1 < COL ? " " : "\n";
+        }
+    }
+    return text;
+}
+
+std::string LevelsDir(int code) {
+    auto dir = std::filesystem::temp_directory_path() / ("rebound-bench-" + std::to_string(code));
+    std::filesystem::create_directories(dir / "levels");
+    std::ofstream(dir / "levels" / "1.txt") << FullWallLevel(code);
+    return dir.string();
+}
+
+struct QuietLog {
+    QuietLog() { Debug::SetSink([](std::string_view) {}); }
+    ~QuietLog() { Debug::SetSink(nullptr); }
+};
+
+GameConfig BenchConfig(const std::string& resources, bool media) {
+    GameConfig config;
+    config.resourcesDir = resources;
+    config.assets.drawArt = media;
+    config.assets.synthesizeSound = media;
+    return config;
+}
+
+InputFrame NoInput() { return {}; }
+
+// One fixed step and one frame of a launched ball against a full wall of 140 blocks, without drawing.
+void BM_GameFrameFullWall(benchmark::State& state) {
+    QuietLog quiet;
+    NullRenderer renderer;
+    RecordingMixer mixer;
+    GameApp app(BenchConfig(LevelsDir(20), false), renderer, mixer);
+    app.Boot();
+    for (int i = 0; i < 150; ++i) app.Frame(1.f / 60, NoInput(), false);
+    InputFrame space;
+    space.keysDown.push_back(Key::Space);
+    app.Frame(1.f / 60, space, false);
+    // Blocks never break and do not count, so hold the level open: the count of bricks to clear stays up.
+    if (GameManager::Instance) GameManager::Instance->bricksNumber = 1000;
+    if (LevelsManager::Instance) LevelsManager::Instance->LimitLevel = 1 << 30;
+    AutoPlayer player;  // keeps the ball in play
+    InputFrame input;
+    for (auto _ : state) {
+        input.touches.clear();
+        player.Fill(app.engine(), input);
+        app.Frame(1.f / 60, input, false);
+    }
+    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["playing"] = GameManager::Instance && GameManager::Instance->CurrentGameState == GameState::Playing;
+}
+BENCHMARK(BM_GameFrameFullWall)->Unit(benchmark::kMicrosecond);
+
+void BM_ParseLevelFile(benchmark::State& state) {
+    QuietLog quiet;
+    std::string text = FullWallLevel(23);
+    for (auto _ : state) benchmark::DoNotOptimize(ParseLevelFile(text, "Levels/1"));
+}
+BENCHMARK(BM_ParseLevelFile)->Unit(benchmark::kMicrosecond);
+
+// Opening the game scene: the level file read and parsed and 140 bricks built, with the rest of the scene.
+void BM_OpenGameScene(benchmark::State& state) {
+    QuietLog quiet;
+    NullRenderer renderer;
+    RecordingMixer mixer;
+    GameApp app(BenchConfig(LevelsDir(23), false), renderer, mixer);
+    app.Boot();
+    for (auto _ : state) {
+        app.engine().scenes().LoadScene("Game");
+        app.Frame(1.f / 60, NoInput(), false);  // the switch, then the opening set-up on the next frame
+        app.Frame(1.f / 60, NoInput(), false);
+    }
+}
+BENCHMARK(BM_OpenGameScene)->Unit(benchmark::kMillisecond);
+
+// From nothing to the first drawn frame: atlas, sounds, scene, level, one frame on a 1080 x 1920 surface.
+void BM_ColdStartToFirstFrame(benchmark::State& state) {
+    QuietLog quiet;
+    for (auto _ : state) {
+        std::unique_ptr<Renderer> renderer = MakeSoftwareRenderer(1080, 1920);
+        RecordingMixer mixer;
+        GameApp app(BenchConfig(REBOUND_DATA_DIR, true), *renderer, mixer);
+        app.Boot();
+        app.Frame(1.f / 60, NoInput(), true);
+    }
+}
+BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+}  // namespace
+
+BENCHMARK_MAIN();
