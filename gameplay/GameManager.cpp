@@ -252,6 +252,8 @@ void GameManager::FloorCollider(GameObject& contact) {
         Debug::Log(" Try find Ball");
         if (ball || !FindGameObjectsWithTag("Ball").empty()) return;
     }
+    // A won level stays won: the ball that falls after the last brick broke loses nothing.
+    if (CurrentGameState == GameState::Won) return;
     EnterLose();
 }
 
