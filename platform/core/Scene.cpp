@@ -102,7 +102,7 @@ void Scene::OnComponentAdded(Component& component) {
 void Scene::AwakeBehaviour(Behaviour& b) {
     if (b.awoken_ || b.gameObject().destroyed_) return;
     b.awoken_ = true;
-    pendingStart_.push_back(&b);
+    b.gameObject().scene().pendingStart_.push_back(&b);  // its scene: an Awake may have moved it
     b.Awake();
 }
 
@@ -119,8 +119,11 @@ void Scene::AwakeTree(GameObject& object) {
 
 void Scene::FinishBuilding() {
     building_ = false;
-    for (size_t i = 0; i < objects_.size(); ++i) {
-        GameObject& g = *objects_[i];
+    // A snapshot: an Awake may move objects to the surviving scene or make new ones (already awake).
+    std::vector<GameObject*> built;
+    for (auto& g : objects_) built.push_back(g.get());
+    for (GameObject* object : built) {
+        GameObject& g = *object;
         if (!g.activeInHierarchy() || g.destroyed_) continue;
         for (size_t k = 0; k < g.components_.size(); ++k)
             if (auto* b = dynamic_cast<Behaviour*>(g.components_[k].get())) AwakeBehaviour(*b);
@@ -251,23 +254,24 @@ void Scene::EndObject(GameObject& object) {
 
 void Scene::Sweep() {
     if (!pendingDestroy_) return;
-    pendingDestroy_ = false;
-    // OnDestroy handlers may destroy more; loop until quiet (bounded: each round frees something).
-    for (int round = 0; round < 8; ++round) {
+    // OnDestroy handlers may destroy more; loop until quiet (bounded: what is left goes at the next sweep).
+    for (int round = 0; round < 8 && pendingDestroy_; ++round) {
+        pendingDestroy_ = false;
         std::vector<GameObject*> dying;
         for (auto& g : objects_)
             if (g->destroyed_) dying.push_back(g.get());
         if (dying.empty()) break;
         for (GameObject* g : dying) EndObject(*g);
+        // Free only what was ended this round: objects an OnDestroy destroyed still need their own end.
+        std::sort(dying.begin(), dying.end());
+        auto ended = [&dying](const GameObject* g) { return std::binary_search(dying.begin(), dying.end(), g); };
         for (GameObject* g : dying) {
             Transform& t = g->transform();
-            if (t.parent() && !t.parent()->gameObject().destroyed_) t.SetParent(nullptr, false);
+            if (t.parent() && !ended(&t.parent()->gameObject())) t.SetParent(nullptr, false);
         }
         objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
-                                      [](const std::unique_ptr<GameObject>& g) { return g->destroyed_; }),
+                                      [&](const std::unique_ptr<GameObject>& g) { return ended(g.get()); }),
                        objects_.end());
-        if (!pendingDestroy_) break;
-        pendingDestroy_ = false;
     }
     Compact();
 }
