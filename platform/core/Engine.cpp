@@ -80,6 +80,7 @@ void Engine::Frame(float dt, const InputFrame& frame, bool draw) {
         time_.deltaTime = time_.fixedDeltaTime;
         for (Scene* s : scenes) s->RunStarts();
         for (Scene* s : scenes) s->FixedUpdate();
+        for (Scene* s : scenes) s->RunStarts();  // what FixedUpdate made starts before its first step
         active_->physics().Step(time_.fixedDeltaTime);
         accumulator_ -= fixed;
         ++steps;
