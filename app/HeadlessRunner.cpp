@@ -96,7 +96,7 @@ int RunHeadless(const CommandLine& options) {
         if (options.autoplay) autoPlayer.Fill(engine, frame);
         frame.keysDown = keys;
         keys.clear();
-        engine.Frame(kFrame, frame, false);
+        app.Frame(kFrame, frame, false);
         touch.AfterFrame();
     };
     for (const ScriptCommand& c : script.commands) {

@@ -23,8 +23,13 @@ void Assets::Load(Engine& engine, const Options& options) {
     const char* names[] = {"playSound", "paddleSound", "breakSound", "bonusSound", "buyBoostSound", "star1",
                            "star2",     "star3",       "loseSound",  "winSound",   "explosion",     "music"};
     if (options.synthesizeSound) {
-        for (PcmClip& clip : SynthesizeSounds())
+        for (const char* name : names) {
+            if (std::string(name) == "music") continue;
+            PcmClip clip = SynthesizeSound(name);
             clips_[clip.name] = {clip.name, engine.mixer().Load(clip), clip.Seconds()};
+        }
+        clips_["music"] = {"music", 0, 0};
+        musicPending_ = true;
     } else {
         for (const char* name : names) {
             PcmClip silent;
@@ -63,4 +68,13 @@ AudioClip Assets::Clip(const std::string& name) const {
         return {};
     }
     return it->second;
+}
+
+AudioClip Assets::LoadMusic(Engine& engine) {
+    if (musicPending_) {
+        musicPending_ = false;
+        PcmClip clip = SynthesizeSound("music");
+        clips_["music"] = {clip.name, engine.mixer().Load(clip), clip.Seconds()};
+    }
+    return clips_["music"];
 }

@@ -17,6 +17,10 @@ public:
         bool synthesizeSound = true;
     };
     void Load(Engine& engine, const Options& options);
+    // The music takes longer to make than everything else together, so it is made after the first frame
+    // is on screen; until then its clip is empty. Returns the clip (empty when sound is not synthesized).
+    AudioClip LoadMusic(Engine& engine);
+    bool MusicPending() const { return musicPending_; }
 
     // A sprite `worldHeight` units tall (its width by the picture's proportions); unknown names log.
     Sprite SpriteOfHeight(const std::string& name, float worldHeight) const;
@@ -30,4 +34,5 @@ private:
     TextureHandle texture_ = 0;
     std::map<std::string, RectI> rects_;
     std::map<std::string, AudioClip> clips_;
+    bool musicPending_ = false;
 };

@@ -4,6 +4,7 @@
 #include "platform/physics/Physics2D.h"
 #include "progress/Keys.h"
 #include "scenes/Scenes.h"
+#include "services/SoundManager.h"
 
 GameApp::GameApp(const GameConfig& config, Renderer& renderer, Mixer& mixer) : config_(config) {
     prefs_ = std::make_unique<PlayerPrefs>(config.dataDir);
@@ -37,4 +38,16 @@ void GameApp::Boot() {
     }
     engine_->scenes().LoadScene(first);
     engine_->scenes().EndOfFrame();  // the first scene is there before the first frame
+}
+
+void GameApp::Frame(float dt, const InputFrame& input, bool draw) {
+    engine_->Frame(dt, input, draw);
+    if (assets_.MusicPending()) {
+        // The first frame is up: now make the music and start it on the surviving sound object.
+        AudioClip music = assets_.LoadMusic(*engine_);
+        if (SoundManager* sound = SoundManager::Instance; sound && sound->_audio && music.valid()) {
+            sound->_audio->clip = music;
+            sound->_audio->Play();
+        }
+    }
 }

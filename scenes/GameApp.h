@@ -31,7 +31,7 @@ public:
     ~GameApp();
     // Stores --level and loads the first scene (an unknown name logs and opens "Game").
     void Boot();
-    void Frame(float dt, const InputFrame& input, bool draw) { engine_->Frame(dt, input, draw); }
+    void Frame(float dt, const InputFrame& input, bool draw);
 
     Engine& engine() { return *engine_; }
     PlayerPrefs& prefs() { return *prefs_; }
