@@ -121,17 +121,18 @@ bool Engine::IsInvoking(const Behaviour* owner, const std::string& name) const {
 
 void Engine::RunTimers() {
     if (timers_.empty()) return;
+    // Each due call leaves the list only when its turn comes, so an earlier call can still cancel it.
     std::vector<Timer> due;
-    auto split = std::stable_partition(timers_.begin(), timers_.end(),
-                                       [&](const Timer& t) { return t.due > time_.time + 1e-9; });
-    due.assign(split, timers_.end());
-    timers_.erase(split, timers_.end());
+    for (const Timer& t : timers_)
+        if (t.due <= time_.time + 1e-9) due.push_back(t);
     std::sort(due.begin(), due.end(),
               [](const Timer& a, const Timer& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
-    for (const Timer& t : due) {
-        // A call may cancel later ones of the same owner, or destroy it: check it is still wanted.
-        if (t.owner->gameObject().IsDestroyed()) continue;
-        t.owner->CallRegistered(t.name);
+    for (const Timer& d : due) {
+        auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.order == d.order; });
+        if (it == timers_.end()) continue;
+        timers_.erase(it);
+        if (d.owner->gameObject().IsDestroyed()) continue;
+        d.owner->CallRegistered(d.name);
     }
 }
 
