@@ -42,14 +42,28 @@ void Behaviour::StartCoroutine(Routine routine) {
     if (!routine.Done()) routines_.push_back(std::move(routine));
 }
 
-void Behaviour::StopAllCoroutines() { routines_.clear(); }
+void Behaviour::StopAllCoroutines() {
+    routines_.clear();
+    // A routine may call this on its own behaviour: running ones are freed after the pass, once suspended.
+    if (tickingRoutines_) stopRequested_ = true;
+}
 
 void Behaviour::TickRoutines(double now, long frame) {
-    // A routine may start another one (push_back) while it runs: index loop over a stable count.
-    size_t n = routines_.size();
-    for (size_t i = 0; i < n && i < routines_.size(); ++i) routines_[i].Tick(now, frame);
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](const Routine& r) { return r.Done(); }),
-                    routines_.end());
+    // Resume from a list of our own: a routine may start others (growing routines_) or stop them all.
+    std::vector<Routine> running = std::move(routines_);
+    routines_.clear();
+    tickingRoutines_ = true;
+    stopRequested_ = false;
+    for (Routine& r : running) {
+        if (stopRequested_) break;
+        r.Tick(now, frame);
+    }
+    tickingRoutines_ = false;
+    if (stopRequested_) return;
+    running.erase(std::remove_if(running.begin(), running.end(), [](const Routine& r) { return r.Done(); }),
+                  running.end());
+    for (Routine& r : routines_) running.push_back(std::move(r));
+    routines_ = std::move(running);
 }
 
 Input& Behaviour::input() const { return engine().input(); }

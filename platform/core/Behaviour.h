@@ -78,4 +78,6 @@ private:
     bool destroyedCalled_ = false;
     std::vector<std::pair<std::string, std::function<void()>>> invokables_;
     std::vector<Routine> routines_;
+    bool tickingRoutines_ = false;
+    bool stopRequested_ = false;
 };
