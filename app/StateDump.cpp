@@ -47,10 +47,23 @@ json GameSection(GameManager& gm) {
         balls.push_back({{"x", p.x}, {"y", p.y}, {"vx", v.x}, {"vy", v.y}, {"fire", fire}});
     }
     game["balls"] = balls;
+    json bonuses = json::array();
+    for (const char* tag : {"Star", "SuperStar", "FireBall", "LargePaddle", "Live"})
+        for (GameObject* b : gm.engine().FindGameObjectsWithTag(tag)) {
+            Vec3 p = b->transform().position();
+            bonuses.push_back({{"tag", tag}, {"x", p.x}, {"y", p.y}});
+        }
+    game["bonuses"] = bonuses;
+    bool fireMode = false;
+    for (GameObject* b : gm.engine().FindGameObjectsWithTag("Brick"))
+        if (auto* box = b->GetComponent<BoxCollider2D>(); box && box->isTrigger()) fireMode = true;
+    game["fireMode"] = fireMode;
+    game["paddleIsLarge"] = gm.paddleIsLarge;
     if (gm.paddle) {
         auto* script = gm.paddle->GetComponent<PaddleScript>();
         float width = script && script->collider ? script->collider->size.x : 0;
-        game["paddle"] = {{"x", gm.paddle->transform().position().x}, {"width", width}};
+        Vec3 body = script && script->paddle ? script->paddle->transform().localScale : Vec3{};
+        game["paddle"] = {{"x", gm.paddle->transform().position().x}, {"width", width}, {"scaleX", body.x}};
     }
     return game;
 }
