@@ -67,6 +67,7 @@ void Engine::Frame(float dt, const InputFrame& frame, bool draw) {
     time_.frameCount += 1;
     time_.deltaTime = dt;
     if (services_.clock && services_.clock->IsOverridden()) services_.clock->Advance(dt);
+    tweens_->BeginFrame();
 
     input_->BeginFrame(frame, dt);
     if (frame.focusChange != 0) SetApplicationFocus(frame.focusChange > 0);

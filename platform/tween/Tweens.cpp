@@ -4,6 +4,7 @@
 #include <tweeny/easing.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/core/GameObject.h"
 
@@ -30,6 +31,7 @@ Tween& Tweens::Add(Tween::Kind kind, GameObject& target, float seconds) {
     t->kind_ = kind;
     t->target_ = &target;
     t->duration_ = std::max(0.f, seconds);
+    t->madeThisFrame_ = beforePass_;
     tweens_.push_back(std::move(t));
     return *tweens_.back();
 }
@@ -77,9 +79,15 @@ void Tweens::Apply(Tween& t, float e) {
     }
 }
 
+namespace {
+// Frame times summed from floats land a hair either side of a whole duration.
+constexpr double kTimeSlack = 1e-6;
+}  // namespace
+
 void Tweens::Tick(float dt) {
     std::vector<std::function<void()>> completions;
     ticking_ = true;
+    beforePass_ = false;
     size_t n = tweens_.size();  // tweens made by callbacks start next frame
     for (size_t i = 0; i < n; ++i) {
         Tween& t = *tweens_[i];
@@ -88,8 +96,9 @@ void Tweens::Tick(float dt) {
             t.done_ = true;
             continue;
         }
-        t.elapsed_ += dt;
-        if (t.elapsed_ < t.delay_) continue;
+        // A tween made earlier in this frame starts counting from now, as Invoke and routines do.
+        if (!std::exchange(t.madeThisFrame_, false)) t.elapsed_ += dt;
+        if (t.elapsed_ + kTimeSlack < t.delay_) continue;
         if (!t.started_) {
             t.started_ = true;
             Transform& tr = t.target_->transform();
@@ -97,12 +106,14 @@ void Tweens::Tick(float dt) {
             if (t.kind_ == Tween::Kind::Move) t.from_ = tr.position();
             if (t.kind_ == Tween::Kind::MoveLocal) t.from_ = tr.localPosition;
         }
-        float progress = t.duration_ > 0 ? (t.elapsed_ - t.delay_) / t.duration_ : 1.f;
+        double active = std::max(0.0, t.elapsed_ - t.delay_);
+        float progress =
+            active + kTimeSlack < t.duration_ ? static_cast<float>(active / static_cast<double>(t.duration_)) : 1.f;
         if (progress >= 1.f && t.repeat_ != 0) {
             // Ping-pong: swap ends and go again.
             std::swap(t.from_, t.to_);
             std::swap(t.fromValue_, t.toValue_);
-            t.elapsed_ = t.delay_ + (progress - 1.f) * t.duration_;
+            t.elapsed_ = t.delay_ + std::max(0.0, active - t.duration_);
             if (t.repeat_ > 0) --t.repeat_;
             Apply(t, ApplyEase(t.ease_, 0));
             continue;

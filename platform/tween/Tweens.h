@@ -42,7 +42,9 @@ private:
     Vec3 from_, to_;
     float fromValue_ = 0, toValue_ = 0;
     std::function<void(float)> onValue_;
-    float duration_ = 0, delay_ = 0, elapsed_ = 0;
+    float duration_ = 0, delay_ = 0;
+    double elapsed_ = 0;          // summed in double: 60 float frames of 1/60 s fall short of 1 s in float
+    bool madeThisFrame_ = false;  // made before this frame's pass: no game time has passed for it yet
     ::Ease ease_ = kDefaultEase;
     std::function<void()> onComplete_;
     int repeat_ = 0;
@@ -61,7 +63,8 @@ public:
     bool IsTweening(const GameObject& target) const;
     size_t Count() const { return tweens_.size(); }
 
-    void Tick(float dt);            // the engine's tween pass
+    void BeginFrame() { beforePass_ = true; }  // the engine's frame starts
+    void Tick(float dt);                         // the engine's tween pass
     void Forget(GameObject& target);  // the target ended
 
 private:
@@ -69,4 +72,5 @@ private:
     void Apply(Tween& t, float eased);
     std::vector<std::unique_ptr<Tween>> tweens_;
     bool ticking_ = false;
+    bool beforePass_ = false;
 };
