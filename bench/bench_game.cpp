@@ -2,6 +2,7 @@
 // to the first drawn frame.
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -11,7 +12,9 @@
 #include "levels/LevelsManager.h"
 #include "platform/audio/Mixer.h"
 #include "platform/headless/SoftwareRenderer.h"
+#include "platform/core/Scene.h"
 #include "platform/os/Debug.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/render/Renderer.h"
 #include "platform/resources/Resources.h"
 #include "scenes/AutoPlayer.h"
@@ -115,6 +118,76 @@ void BM_ColdStartToFirstFrame(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The busiest frame: a full wall, three balls, five falling bonuses, popups and explosions, drawn to an
+// off-screen 1080 x 1920 surface by the software renderer.
+void BM_BusiestFrameRendered(benchmark::State& state) {
+    QuietLog quiet;
+    std::unique_ptr<Renderer> renderer = MakeSoftwareRenderer(static_cast<int>(state.range(0)),
+                                                              static_cast<int>(state.range(1)));
+    RecordingMixer mixer;
+    GameConfig config = BenchConfig(LevelsDir(23), true);
+    config.assets.synthesizeSound = false;
+    GameApp app(config, *renderer, mixer);
+    app.Boot();
+    for (int i = 0; i < 150; ++i) app.Frame(1.f / 60, NoInput(), false);
+    InputFrame space;
+    space.keysDown.push_back(Key::Space);
+    app.Frame(1.f / 60, space, false);
+    GameManager* gm = GameManager::Instance;
+    Scene& scene = app.engine().activeScene();
+    auto spawn = [&] {
+        for (GameObject* extra : {gm->BStar, gm->BSuperStar, gm->BFireball, gm->BScale, gm->BLive})
+            scene.Instantiate(*extra, {-2.f + static_cast<float>(std::rand() % 5), 1.5f, 0});
+        for (int i = 0; i < 4; ++i) scene.Instantiate(*gm->ScoreAnimation, {-1.5f + i, 0.5f, 0});
+        if (GameObject* explosion = scene.FindTemplate("explosion"))
+            for (int i = 0; i < 3; ++i) scene.Instantiate(*explosion, {-1.f + i, 2.f, 0});
+    };
+    while (app.engine().FindGameObjectsWithTag("Ball").size() < 3)
+        scene.Instantiate(*gm->ball, {0, -1.f, 0}).GetComponent<Rigidbody2D>()->SetVelocity({2, 4});
+    gm->CountBalls = 3;
+    if (LevelsManager::Instance) LevelsManager::Instance->LimitLevel = 1 << 30;
+    AutoPlayer player;
+    InputFrame input;
+    int frame = 0;
+    for (auto _ : state) {
+        if (frame++ % 60 == 0) {
+            state.PauseTiming();
+            spawn();
+            state.ResumeTiming();
+        }
+        input.touches.clear();
+        player.Fill(app.engine(), input);
+        app.Frame(1.f / 60, input, true);
+    }
+}
+BENCHMARK(BM_BusiestFrameRendered)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
+
+// The whole game scene played by the autoplayer without drawing: game seconds per wall second.
+void BM_AutoplayLevel(benchmark::State& state) {
+    QuietLog quiet;
+    double gameSeconds = 0;
+    for (auto _ : state) {
+        NullRenderer renderer;
+        RecordingMixer mixer;
+        GameConfig config = BenchConfig(REBOUND_DATA_DIR, false);
+        config.level = static_cast<int>(state.range(0));
+        GameApp app(config, renderer, mixer);
+        app.Boot();
+        AutoPlayer player;
+        InputFrame input;
+        for (int f = 0; f < 60 * 600; ++f) {
+            input.touches.clear();
+            player.Fill(app.engine(), input);
+            app.Frame(1.f / 60, input, false);
+            GameState s = GameManager::Instance->CurrentGameState;
+            if (s == GameState::Won || s == GameState::Lose) break;
+        }
+        gameSeconds += app.engine().time().time;
+    }
+    state.counters["realtime_x"] = benchmark::Counter(gameSeconds, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_AutoplayLevel)->Arg(1)->Arg(25)->Arg(60)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 BENCHMARK_MAIN();
