@@ -13,11 +13,32 @@ uint64_t NextSeed() {
 }
 }  // namespace
 
-ParticleSystem::ParticleSystem(const ParticleSystem& o) : Cloneable(o), FrameTicker() {
-    particles_.clear();
-    playing_ = false;
-    elapsed_ = carry_ = 0;
-}
+// A copy takes every setting and none of the running state (particles, play position, generator).
+ParticleSystem::ParticleSystem(const ParticleSystem& o)
+    : Cloneable(o),
+      FrameTicker(),
+      sprite(o.sprite),
+      lifetimeMin(o.lifetimeMin),
+      lifetimeMax(o.lifetimeMax),
+      speedMin(o.speedMin),
+      speedMax(o.speedMax),
+      sizeMin(o.sizeMin),
+      sizeMax(o.sizeMax),
+      endSize(o.endSize),
+      startColor(o.startColor),
+      endColor(o.endColor),
+      gravity(o.gravity),
+      drag(o.drag),
+      direction(o.direction),
+      spread(o.spread),
+      rate(o.rate),
+      burst(o.burst),
+      duration(o.duration),
+      loop(o.loop),
+      playOnAwake(o.playOnAwake),
+      worldSpace(o.worldSpace),
+      spin(o.spin),
+      emitRadius(o.emitRadius) {}
 
 void ParticleSystem::OnAttach() {
     Renderable::OnAttach();

@@ -1,0 +1,105 @@
+// Input as behaviours read it: fingers as the front end reports them, key presses, the Horizontal axis.
+#include "platform/input/Input.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+InputFrame Keys(std::vector<Key> down, std::vector<Key> held) {
+    InputFrame f;
+    f.keysDown = std::move(down);
+    f.keysHeld = std::move(held);
+    return f;
+}
+
+constexpr float kFrame = 1.f / 60;
+
+TEST(Input, TouchesPassThroughWithTheirPhaseAndPosition) {
+    Input input;
+    for (TouchPhase phase : {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary, TouchPhase::Ended,
+                             TouchPhase::Canceled}) {
+        InputFrame f;
+        f.touches = {{7, phase, {12.5f, 1700}}, {2, TouchPhase::Stationary, {1, 2}}};
+        input.BeginFrame(f, kFrame);
+        ASSERT_EQ(input.touchCount(), 2);
+        EXPECT_EQ(input.GetTouch(0).fingerId, 7);
+        EXPECT_EQ(input.GetTouch(0).phase, phase);
+        EXPECT_EQ(input.GetTouch(0).position, (Vec2{12.5f, 1700}));
+        EXPECT_EQ(input.GetTouch(1).fingerId, 2);
+    }
+    input.BeginFrame({}, kFrame);
+    EXPECT_EQ(input.touchCount(), 0);
+    EXPECT_EQ(input.GetTouch(0).fingerId, 0) << "out of range reads an empty touch";
+    EXPECT_EQ(input.GetTouch(-1).fingerId, 0);
+}
+
+TEST(Input, ACapturedFingerIsHiddenUntilItLeaves) {
+    Input input;
+    InputFrame f;
+    f.touches = {{1, TouchPhase::Began, {10, 10}}, {2, TouchPhase::Began, {20, 20}}};
+    input.BeginFrame(f, kFrame);
+    input.Capture(1);
+    ASSERT_EQ(input.touchCount(), 1);
+    EXPECT_EQ(input.GetTouch(0).fingerId, 2);
+    f.touches = {{1, TouchPhase::Ended, {10, 10}}, {2, TouchPhase::Moved, {25, 20}}};
+    input.BeginFrame(f, kFrame);
+    EXPECT_EQ(input.touchCount(), 1) << "still hidden in the frame it lifts";
+    f.touches = {{1, TouchPhase::Began, {50, 50}}};
+    input.BeginFrame({}, kFrame);
+    input.BeginFrame(f, kFrame);
+    EXPECT_EQ(input.touchCount(), 1) << "a new finger with the same id is seen again";
+}
+
+TEST(Input, GetKeyDownOnlyInTheFrameTheKeyWentDown) {
+    Input input;
+    input.BeginFrame(Keys({Key::Space}, {Key::Space}), kFrame);
+    EXPECT_TRUE(input.GetKeyDown(Key::Space));
+    EXPECT_TRUE(input.GetKey(Key::Space));
+    EXPECT_FALSE(input.GetKeyDown(Key::Escape));
+    input.BeginFrame(Keys({}, {Key::Space}), kFrame);
+    EXPECT_FALSE(input.GetKeyDown(Key::Space));
+    EXPECT_TRUE(input.GetKey(Key::Space));
+    input.BeginFrame(Keys({Key::Escape}, {}), kFrame);
+    EXPECT_TRUE(input.GetKeyDown(Key::Escape)) << "a press and release within one frame still counts";
+    EXPECT_FALSE(input.GetKey(Key::Space));
+}
+
+TEST(Input, TheHorizontalAxisEasesTowardsItsRawValue) {
+    struct Row {
+        std::vector<Key> held;
+        int frames;
+        float axis;
+        const char* what;
+    };
+    const Row steps[] = {
+        {{Key::Right}, 1, 0.05f, "3 units a second"},
+        {{Key::Right}, 9, 0.5f, "still easing in"},
+        {{Key::Right}, 30, 1, "and held at 1"},
+        {{}, 10, 0.5f, "released: back towards 0"},
+        {{}, 30, 0, "and resting at 0"},
+        {{Key::A}, 20, -1, "A steers left"},
+        {{Key::D}, 1, 0.05f, "reversing snaps through 0"},
+        {{Key::Left, Key::Right}, 1, 0, "both ways at once read 0"},
+    };
+    Input input;
+    for (const Row& row : steps) {
+        for (int i = 0; i < row.frames; ++i) input.BeginFrame(Keys({}, row.held), kFrame);
+        EXPECT_NEAR(input.GetAxis("Horizontal"), row.axis, 1e-4f) << row.what;
+    }
+    input.BeginFrame(Keys({}, {Key::Right}), kFrame);
+    EXPECT_EQ(input.GetAxisRaw("Horizontal"), 1);
+    EXPECT_EQ(input.GetAxis("Vertical"), 0) << "unknown axes read 0";
+    EXPECT_EQ(input.GetAxisRaw("Vertical"), 0);
+}
+
+TEST(Input, TheMouseIsAPointer) {
+    Input input;
+    InputFrame f;
+    f.pointer = {true, {300, 400}, true};
+    input.BeginFrame(f, kFrame);
+    EXPECT_TRUE(input.GetMouseButton(0));
+    EXPECT_FALSE(input.GetMouseButton(1));
+    EXPECT_EQ(input.pointer().position, (Vec2{300, 400}));
+}
+
+}  // namespace
