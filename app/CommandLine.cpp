@@ -89,6 +89,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
             }
             cl.windowW = static_cast<int>(w);
             cl.windowH = static_cast<int>(h);
+            cl.windowGiven = true;
         } else {
             cl.error = "unknown option '" + a + "'";
             break;

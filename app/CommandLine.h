@@ -10,6 +10,7 @@ struct CommandLine {
     bool headless = false;
     std::string script;
     int windowW = 540, windowH = 960;
+    bool windowGiven = false;  // headless runs draw at 1080 x 1920 unless told
     bool showFps = false;
     bool autoplay = false;
     GameConfig game;

@@ -19,7 +19,6 @@
 
 namespace {
 constexpr float kFrame = 1.f / 60.f;
-constexpr int kScreenW = 1080, kScreenH = 1920;
 
 // The one scripted finger, with the phase it shows in the coming frame.
 class ScriptedTouch {
@@ -82,6 +81,9 @@ int RunHeadless(const CommandLine& options) {
         std::fprintf(stderr, "rebound: %s: %s\n", options.script.c_str(), script.error.c_str());
         return 2;
     }
+    // A phone's screen in the reference resolution, or the size asked for (aspect-ratio checks).
+    const int kScreenW = options.windowGiven ? options.windowW : 1080;
+    const int kScreenH = options.windowGiven ? options.windowH : 1920;
     std::unique_ptr<Renderer> renderer = MakeSoftwareRenderer(kScreenW, kScreenH);
     RecordingMixer mixer;
     GameApp app(options.game, *renderer, mixer);
