@@ -71,13 +71,23 @@ std::string Clock::Format(const DateTime& t) {
 }
 
 std::optional<DateTime> Clock::Parse(std::string_view text) {
-    std::string s(text);
-    DateTime t;
-    char sep = 0;
-    int consumed = 0;
-    if (std::sscanf(s.c_str(), "%4d-%2d-%2d%c%2d:%2d:%2d%n", &t.year, &t.month, &t.day, &sep, &t.hour, &t.minute,
-                    &t.second, &consumed) != 7)
-        return std::nullopt;
-    if ((sep != ' ' && sep != 'T') || consumed != static_cast<int>(s.size()) || !Valid(t)) return std::nullopt;
+    // Exactly the shape Format writes (or 'T' between date and time): sscanf alone also took leading spaces,
+    // signs and one-digit fields.
+    constexpr std::string_view kShape = "dddd-dd-dd?dd:dd:dd";
+    if (text.size() != kShape.size()) return std::nullopt;
+    for (size_t i = 0; i < kShape.size(); ++i) {
+        char c = text[i];
+        bool fits = kShape[i] == 'd'   ? c >= '0' && c <= '9'
+                    : kShape[i] == '?' ? c == ' ' || c == 'T'
+                                       : c == kShape[i];
+        if (!fits) return std::nullopt;
+    }
+    auto number = [text](size_t at, size_t digits) {
+        int v = 0;
+        for (size_t i = at; i < at + digits; ++i) v = v * 10 + (text[i] - '0');
+        return v;
+    };
+    DateTime t{number(0, 4), number(5, 2), number(8, 2), number(11, 2), number(14, 2), number(17, 2)};
+    if (!Valid(t)) return std::nullopt;
     return t;
 }
