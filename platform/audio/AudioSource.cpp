@@ -8,11 +8,14 @@ AudioSource::AudioSource(const AudioSource& o)
 
 AudioSource::~AudioSource() = default;
 
+// Both hooks also run when the object moves to the surviving scene (DontDestroyOnLoad): its voice plays on.
 void AudioSource::OnAttach() {
-    if (playOnAwake) Play();
+    if (playOnAwake && voice_ < 0) Play();
 }
 
-void AudioSource::OnSweep() { Stop(); }
+void AudioSource::OnSweep() {
+    if (gameObject().IsDestroyed()) Stop();
+}
 
 void AudioSource::SetMute(bool mute) {
     mute_ = mute;
