@@ -278,7 +278,11 @@ void Scene::Sweep() {
 
 void Scene::DestroyAll() {
     for (auto& g : objects_) g->destroyed_ = true;
-    for (auto& g : objects_) EndObject(*g);
+    // Index loop: an OnDestroy may still make objects here (an explosion); they end in this same pass.
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        objects_[i]->destroyed_ = true;
+        EndObject(*objects_[i]);
+    }
     objects_.clear();
     templates_.clear();
     behaviours_.clear();

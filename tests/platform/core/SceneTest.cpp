@@ -188,4 +188,26 @@ TEST_F(Scenes, ASurvivorMarkedForDestroyIsStillSwept) {
     EXPECT_TRUE(engine.persistentScene().Objects().empty());
 }
 
+TEST_F(Scenes, AnOnDestroyThatMakesObjectsWhileItsSceneEndsIsSafe) {
+    RegisterPlain("Map");
+    Load("Game", [this](Scene& s) {
+        GameObject& spark = s.CreateTemplate("Spark");
+        AddProbe(spark, "spark", false);
+        for (int i = 0; i < 40; ++i) {
+            Probe& brick = AddProbe(s.CreateObject("Brick"), "brick", false);
+            brick.destroyed = [&spark](Probe& self) {
+                self.scene().Instantiate(spark, self.transform().position());
+            };
+        }
+    });
+    Step();
+    engine.scenes().LoadScene("Map");
+    Step(2);
+    EXPECT_EQ(engine.scenes().ActiveSceneName(), "Map");
+    EXPECT_EQ(CountOf(log, "brick.OnDestroy"), 40);
+    EXPECT_EQ(CountOf(log, "spark.Awake"), CountOf(log, "spark.OnDestroy"))
+        << "what they made ends with the scene";
+    EXPECT_EQ(engine.Find("Spark"), nullptr);
+}
+
 }  // namespace
