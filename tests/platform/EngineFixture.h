@@ -77,6 +77,8 @@ public:
     }
     void LateUpdate() override { Call("LateUpdate", lateUpdate, logFrames); }
     void OnDestroy() override { Call("OnDestroy", destroyed, true); }
+    void OnApplicationPause(bool paused) override { Note(paused ? "Pause" : "Unpause"); }
+    void OnApplicationFocus(bool focused) override { Note(focused ? "Focus" : "Blur"); }
     void OnCollisionEnter2D(const Collision2D& c) override {
         ++collisions;
         Note("Collision");
@@ -140,8 +142,9 @@ protected:
 
     // One frame of any length with the fingers and keys as they stand; then Began and Moved fingers become
     // Stationary, lifted ones leave and key presses end.
-    void Frame(float dt) {
+    void Frame(float dt, int focusChange = 0) {
         InputFrame in;
+        in.focusChange = focusChange;
         in.touches = fingers_;
         in.keysDown = keysDown_;
         in.keysHeld = keysHeld_;

@@ -238,4 +238,25 @@ TEST_F(Frames, InactiveAndDisabledBehavioursWait) {
     EXPECT_EQ(CountOf(log, "sleeper.Awake"), 1) << "nor awoken twice";
 }
 
+TEST_F(Frames, LosingAndRegainingFocusReachesEveryStartedBehaviour) {
+    GameObject* service = nullptr;
+    Load("S", [&](Scene& s) {
+        service = &s.CreateObject("Service");
+        AddProbe(*service, "service", false);
+        AddProbe(s.CreateObject("Local"), "local", false);
+        GameObject& late = s.CreateObject("Late");
+        late.SetActive(false);
+        AddProbe(late, "late", false);
+    });
+    engine.DontDestroyOnLoad(*service);
+    Step();
+    log.clear();
+    Frame(kFrame, -1);
+    EXPECT_EQ(log, (std::vector<std::string>{"service.Blur", "service.Pause", "local.Blur", "local.Pause"}));
+    log.clear();
+    Frame(kFrame, +1);
+    EXPECT_EQ(log,
+              (std::vector<std::string>{"service.Focus", "service.Unpause", "local.Focus", "local.Unpause"}));
+}
+
 }  // namespace
