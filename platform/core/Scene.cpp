@@ -260,6 +260,13 @@ void Scene::Sweep() {
         std::vector<GameObject*> dying;
         for (auto& g : objects_)
             if (g->destroyed_) dying.push_back(g.get());
+        // What was hung on an object after it was marked goes with it, or it would keep a freed parent.
+        for (size_t i = 0; i < dying.size(); ++i)
+            for (Transform* child : dying[i]->transform().children())
+                if (!child->gameObject().destroyed_) {
+                    child->gameObject().destroyed_ = true;
+                    dying.push_back(&child->gameObject());
+                }
         if (dying.empty()) break;
         for (GameObject* g : dying) EndObject(*g);
         // Free only what was ended this round: objects an OnDestroy destroyed still need their own end.

@@ -250,4 +250,22 @@ TEST_F(Objects, ALongChainOfDestroysEndsEveryObjectOnce) {
     EXPECT_TRUE(s.Objects().empty());
 }
 
+TEST_F(Objects, WhatIsAttachedToADestroyedObjectGoesWithIt) {
+    Scene& s = LoadEmpty();
+    GameObject& popup = s.CreateTemplate("Popup");
+    AddProbe(popup, "popup", false);
+    GameObject& brick = s.CreateObject("Brick");
+    GameObject& stray = s.CreateObject("Stray");
+    AddProbe(stray, "stray", false);
+    s.Destroy(brick);
+    // Later in the same frame, game code still hangs things on the marked object.
+    s.Instantiate(popup, {1, 2, 0}, &brick);
+    s.CreateObject("Label", &brick);
+    stray.transform().SetParent(&brick.transform());
+    Step(2);
+    EXPECT_EQ(CountOf(log, "popup.OnDestroy"), 1);
+    EXPECT_EQ(CountOf(log, "stray.OnDestroy"), 1);
+    EXPECT_TRUE(s.Objects().empty());
+}
+
 }  // namespace
