@@ -77,6 +77,7 @@ void LevelsManager::CreateLevel() {
         return;
     }
     brick->transform().localScale = {w, h, 0};
+    if (parentBrick) containerAtBuild_ = parentBrick->transform().position();
     float y = -h / 2.f;
     float delay = 0.5f;
     for (int r = 0; r < ROW; ++r) {
@@ -138,9 +139,11 @@ bool LevelsManager::CellOf(const GameObject& b, int& row, int& col) const {
     Vec3 size = brick->transform().localScale;
     float w = size.x, h = size.y;
     float g = -2.f * startX * DistanceBrickSpace;  // W x the gap fraction
-    // Bricks keep the positions they were built at, relative to the container.
-    Vec3 p = b.transform().localPosition;
-    if (parentBrick && b.transform().parent() != &parentBrick->transform()) p = b.transform().position();
+    // A brick's place relative to the container, plus where the container stood while it was attached, is
+    // where it was built, whatever the container did afterwards.
+    Vec3 p = b.transform().position();
+    if (parentBrick && b.transform().parent() == &parentBrick->transform())
+        p = b.transform().localPosition + containerAtBuild_;
     float c = (p.x - startX) / (w + g) - 0.5f;
     float r = (startY - p.y - 0.5f * h - g) / (h + g);
     col = static_cast<int>(std::lround(c));

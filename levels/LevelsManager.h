@@ -7,6 +7,7 @@
 
 #include "levels/LevelFile.h"
 #include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
 
 class GameObject;
 
@@ -43,4 +44,5 @@ public:
 
 private:
     bool inert_ = false;
+    Vec3 containerAtBuild_;  // where parentBrick stood while the bricks were attached to it
 };
