@@ -20,6 +20,7 @@ float ApplyEase(Ease ease, float t) {
         case Ease::InOutSine: return E::sinusoidalInOut.run(t, 0.f, 1.f);
         case Ease::InBack: return E::backIn.run(t, 0.f, 1.f);
         case Ease::OutBack: return E::backOut.run(t, 0.f, 1.f);
+        case Ease::InBounce: return E::bounceIn.run(t, 0.f, 1.f);
         case Ease::OutBounce: return E::bounceOut.run(t, 0.f, 1.f);
         case Ease::OutElastic: return E::elasticOut.run(t, 0.f, 1.f);
     }

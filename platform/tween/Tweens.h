@@ -10,7 +10,7 @@
 
 class GameObject;
 
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, OutCubic, InOutSine, InBack, OutBack, OutBounce, OutElastic };
+enum class Ease { Linear, InQuad, OutQuad, InOutQuad, OutCubic, InOutSine, InBack, OutBack, InBounce, OutBounce, OutElastic };
 constexpr Ease kDefaultEase = Ease::OutQuad;  // what a tween uses unless told otherwise
 
 float ApplyEase(Ease ease, float t);  // 0..1 -> eased 0..1 (may overshoot for back and elastic)
