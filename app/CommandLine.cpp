@@ -21,6 +21,7 @@ std::string DefaultDataDir() {
 const char* UsageText() {
     return "usage: rebound [--window WxH] [--fps] [--autoplay] [--data-dir DIR] [--resources DIR]\n"
            "               [--seed N] [--now YYYY-MM-DDTHH:MM:SS] [--scene NAME] [--level N]\n"
+           "               [--ads fill=1,load=2s,fail=0,close-first=0,length=5s]\n"
            "       rebound --headless --script FILE [same options]\n";
 }
 
@@ -76,6 +77,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
             cl.game.now = Clock::Parse(v);
             if (!cl.game.now) {
                 cl.error = "--now needs a date and time like 2026-12-22T10:00:00, not '" + v + "'";
+                break;
+            }
+        } else if (a == "--ads") {
+            if (!value(v)) break;
+            if (!ParseSimulatedAdSettings(v, cl.game.ads, cl.error)) {
+                cl.error = "--ads: " + cl.error;
                 break;
             }
         } else if (a == "--window") {

@@ -24,6 +24,8 @@ GameApp::GameApp(const GameConfig& config, Renderer& renderer, Mixer& mixer) : c
     // The layer switch is global to the engine's physics: a new game starts with every layer colliding.
     Physics2D::ResetLayerCollisions();
     assets_.Load(*engine_, config.assets);
+    // The advert network is a service of the whole run, like the store: it sits among the surviving objects.
+    SimulatedAdNetwork::Install(engine_->persistentScene(), config.ads);
     RegisterScenes(*engine_, assets_);
 }
 

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 
+#include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Engine.h"
 #include "platform/os/Application.h"
@@ -23,6 +24,7 @@ struct GameConfig {
     std::optional<int> level;  // stored under "CurrentLevel" before the first scene
     std::string firstScene = "Game";
     Assets::Options assets;
+    SimulatedAdSettings ads;  // --ads: how the shipped advert network behaves
 };
 
 class GameApp {

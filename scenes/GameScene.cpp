@@ -169,40 +169,6 @@ GameObject& MakePopup(Scene& scene) {
     return popup;
 }
 
-Text& AddText(Scene& scene, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size,
-              float fontSize, TextAlign align) {
-    GameObject& g = scene.CreateObject(name, &parent);
-    g.AddComponent<RectTransform>().Place(anchor, pos, size);
-    auto& text = g.AddComponent<Text>();
-    text.fontSize = fontSize;
-    text.alignment = align;
-    text.bold = true;
-    text.shadowColor = {0, 0, 0, 0.5f};
-    return text;
-}
-
-UiManager& MakeHud(Scene& scene, const Assets& assets) {
-    GameObject& canvasObject = scene.CreateObject("Canvas");
-    canvasObject.AddComponent<Canvas>();
-    GameObject& bar = scene.CreateObject("topBar", &canvasObject);
-    auto& barRect = bar.AddComponent<RectTransform>();
-    barRect.anchorMin = {0, 1};
-    barRect.anchorMax = {1, 1};
-    barRect.pivot = {0.5f, 1};
-    barRect.sizeDelta = {0, 190};
-    bar.AddComponent<Image>().color = {0.02f, 0.03f, 0.1f, 0.55f};
-    auto& hud = canvasObject.AddComponent<UiManager>();
-    hud._level = &AddText(scene, "_level", bar, {0, 0.5f}, {200, 0}, {360, 80}, 54, TextAlign::Left);
-    Text& limitCaption = AddText(scene, "limitCaption", bar, {0.5f, 0.5f}, {0, 45}, {300, 50}, 34, TextAlign::Center);
-    limitCaption.text = "MOVES";
-    limitCaption.color = Color::Rgb(0x9fb4ff);
-    hud._limit = &AddText(scene, "_limit", bar, {0.5f, 0.5f}, {0, -25}, {300, 180}, 150, TextAlign::Center);
-    hud._limit->gameObject().transform().localScale = {0.5f, 0.5f, 1};
-    hud._score = &AddText(scene, "_score", bar, {1, 0.5f}, {-200, 0}, {360, 80}, 54, TextAlign::Right);
-    hud._score->color = Color::Rgb(0xffe27a);
-    (void)assets;
-    return hud;
-}
 }  // namespace
 
 void BuildGameScene(Scene& scene, const Assets& assets) {
@@ -288,5 +254,5 @@ void BuildGameScene(Scene& scene, const Assets& assets) {
     gm.BBall = assets.SpriteOfHeight("ball", kBallRadius * 2);
     gm.maxLevel = engine.resources().Count("Levels");
     gm.tutorialFinger = &finger;
-    gm.uiManager = &MakeHud(scene, assets);
+    gm.uiManager = &BuildGameHud(scene, assets);
 }

@@ -4,8 +4,13 @@
 class Engine;
 class Scene;
 class Assets;
+class UiManager;
 
 void RegisterScenes(Engine& engine, const Assets& assets);
 void BuildGameScene(Scene& scene, const Assets& assets);
 // The sound object every scene carries; the first one made survives and later ones remove themselves.
 void AddSoundManager(Scene& scene, const Assets& assets);
+// The game scene's display and its pause, lose, continue, rate and win screens, with the advert wrapper.
+UiManager& BuildGameHud(Scene& scene, const Assets& assets);
+// The advert wrapper over the run's advert network; the first one made survives, later ones stay inert.
+void AddAdsManager(Scene& scene, const Assets& assets);

@@ -1,42 +1,326 @@
 #include "screens/UiManager.h"
 
+#include <cmath>
 #include <string>
 
 #include "gameplay/GameManager.h"
 #include "levels/LevelsManager.h"
+#include "platform/analytics/Analytics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/os/Debug.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
+#include "progress/Keys.h"
+#include "services/AdsManager.h"
 #include "services/SoundManager.h"
 
-void UiManager::Update() {
-    LevelsManager* levels = LevelsManager::Instance;
-    GameManager* gm = GameManager::Instance;
-    if (!levels || !levels->isReady) return;
-    if (_level) _level->text = "Level " + std::to_string(levels->LevelNumber);
-    if (_limit) {
-        std::string shown = std::to_string(levels->LimitLevel < 0 ? 0 : levels->LimitLevel);
-        if (_limit->text != shown) {
-            _limit->text = shown;
-            if (levels->LimitLevel <= 5 && shownLimit_ != levels->LimitLevel) AnimationToLimit();
-        }
-        shownLimit_ = levels->LimitLevel;
+namespace {
+bool IsRateLevel(int level) {
+    return level == 6 || level == 26 || level == 51 || level == 84 || level == 137;
+}
+
+void ShowObject(Image* image) {
+    if (image) image->gameObject().SetActive(true);
+}
+}  // namespace
+
+void UiManager::Awake() {
+    RegisterInvoke("ChangeAgainButton", [this] { ChangeAgainButton(); });
+}
+
+void UiManager::OnDestroy() {
+    *alive_ = false;
+}
+
+void UiManager::Start() {
+    StartCoroutine(Init());
+    PlayerPrefs& store = prefs();
+    SetIcon(_soundButton, Keys::Get(store, Keys::SoundOn) != 0 ? _soundOff : _soundOn);
+    SetIcon(_musicButton, Keys::Get(store, Keys::MusicOn) != 0 ? _musicOff : _musicOn);
+    if (Keys::Get(store, Keys::rateus) == 1) _showedRateUs = true;
+}
+
+Routine UiManager::Init() {
+    while (!LevelsManager::Instance || !LevelsManager::Instance->isReady) co_await NextFrame{};
+    LevelsManager& levels = *LevelsManager::Instance;
+    if (_level) _level->text = std::to_string(levels.LevelNumber);
+    if (_limit) _limit->text = std::to_string(levels.LimitLevel);
+    _targetstar1 = levels.TargetStar1;
+    _targetstar2 = levels.TargetStar2;
+    _targetstar3 = levels.TargetStar3;
+    if (_target) _target->text = std::to_string(_targetstar1);
+    if (_sliderBar) _sliderBar->maxValue = static_cast<float>(_targetstar3);
+    PlaceBarMarks();
+    Debug::Log(std::to_string(_targetstar1) + " , " + std::to_string(_targetstar2) + " , " +
+               std::to_string(_targetstar3));
+    if (auto* ads = AdsManager::Instance) ads->Result = false;
+}
+
+void UiManager::PlaceBarMarks() {
+    // Each mark sits on the bar where its threshold falls, the last at the end.
+    if (_targetstar3 <= 0) return;
+    const int thresholds[3] = {_targetstar1, _targetstar2, _targetstar3};
+    Image* marks[3] = {_star1, _star2, _star3};
+    for (int i = 0; i < 3; ++i) {
+        if (!marks[i]) continue;
+        Transform* socket = marks[i]->transform().parent();
+        auto* rt = socket ? socket->gameObject().GetComponent<RectTransform>() : nullptr;
+        if (!rt) continue;
+        float x = Clamp(static_cast<float>(thresholds[i]) / static_cast<float>(_targetstar3), 0.f, 1.f);
+        rt->anchorMin.x = rt->anchorMax.x = x;
     }
-    if (_score && gm) _score->text = std::to_string(gm->Score);
+}
+
+void UiManager::Update() {
+    GameManager* gm = GameManager::Instance;
+    LevelsManager* levels = LevelsManager::Instance;
+    if (gm && gm->CurrentGameState == GameState::Lose) GameOver();
+    if (gm && gm->CurrentGameState == GameState::Won) GameWin();
+    if (levels && _limit && levels->LimitLevel >= 0) {
+        std::string shown = std::to_string(levels->LimitLevel);
+        if (levels->LimitLevel <= 5 && _limit->text != shown) {
+            Debug::Log("LevelsManager.Instance.LimitLevel " + shown);
+            AnimationToLimit();
+        }
+        _limit->text = shown;
+    }
+    if (!gm) return;
+    const int s = gm->Score;
+    if (_score) _score->text = std::to_string(s);
+    if (_sliderBar) _sliderBar->SetValue(static_cast<float>(s));
+    CheckTargetStars(s);
+}
+
+void UiManager::CheckTargetStars(int scoreGame) {
+    if (scoreGame <= _targetstar1) return;
+    ShowObject(_star1);
+    if (_target) _target->text = std::to_string(_targetstar2);
+    if (scoreGame <= _targetstar2) return;
+    ShowObject(_star2);
+    if (_target) _target->text = std::to_string(_targetstar3);
+    if (scoreGame > _targetstar3) ShowObject(_star3);
 }
 
 void UiManager::AnimationToLimit() {
     if (!_limit) return;
     GameObject& g = _limit->gameObject();
     tweens().Cancel(g);
-    tweens().Scale(g, {0.75f, 0.75f, 1}, 0.15f).OnComplete([this, &g] {
-        tweens().Scale(g, {0.5f, 0.5f, 1}, 0.25f);
+    tweens().Scale(g, {0.65f, 0.65f, 0.65f}, 0.4f).Ease(Ease::OutQuad).OnComplete([this, &g] {
+        tweens().Scale(g, {0.5f, 0.5f, 0.5f}, 0.25f).Ease(Ease::InQuad);
     });
+}
+
+Sprite UiManager::IconOf(const Button* button) {
+    if (!button) return {};
+    for (Transform* child : button->transform().children())
+        if (child->gameObject().name == "icon")
+            if (auto* image = child->gameObject().GetComponent<Image>()) return image->sprite;
+    return button->targetGraphic ? button->targetGraphic->sprite : Sprite{};
+}
+
+void UiManager::SetIcon(Button* button, const Sprite& icon) {
+    if (!button) return;
+    for (Transform* child : button->transform().children())
+        if (child->gameObject().name == "icon")
+            if (auto* image = child->gameObject().GetComponent<Image>()) {
+                image->sprite = icon;
+                return;
+            }
+    if (button->targetGraphic) button->targetGraphic->sprite = icon;
+}
+
+void UiManager::SoundClick() {
+    SoundManager* sound = SoundManager::Instance;
+    if (sound) sound->PlaySound();
+    if (!sound) return;
+    bool on = sound->SoundOnOff();
+    SetIcon(_soundButton, on ? _soundOn : _soundOff);
+}
+
+void UiManager::MusicClick() {
+    SoundManager* sound = SoundManager::Instance;
+    if (!sound) return;
+    bool on = sound->MusicOnOff();
+    SetIcon(_musicButton, on ? _musicOn : _musicOff);
+}
+
+Routine UiManager::ScoreRun(float time) {
+    auto score = [] { return GameManager::Instance ? GameManager::Instance->Score : 0; };
+    if (_winScore) _winScore->text = "0";
+    co_await WaitForSeconds{0.5f};
+    co_await WaitForSeconds{0.3f};
+    const int step = static_cast<int>(std::floor(static_cast<float>(score()) * 0.04f));
+    bool lit[3] = {false, false, false};
+    const int* thresholds[3] = {&_targetstar1, &_targetstar2, &_targetstar3};
+    Image* stars[3] = {_winStar1, _winStar2, _winStar3};
+    auto light = [&](int v) {
+        for (int i = 0; i < 3; ++i) {
+            if (v < *thresholds[i] || lit[i]) continue;
+            lit[i] = true;
+            ShowObject(stars[i]);
+            if (SoundManager* sound = SoundManager::Instance) {
+                if (i == 0) sound->PlayStar1();
+                if (i == 1) sound->PlayStar2();
+                if (i == 2) sound->PlayStar3();
+            }
+        }
+    };
+    if (step <= 0) {
+        // Too small a score to count in steps: one step straight to it.
+        co_await WaitForSeconds{time};
+        light(score());
+        if (_winScore) _winScore->text = std::to_string(score());
+        co_return;
+    }
+    for (int v = 0;; v += step) {
+        if (v > score()) {
+            if (_winScore) _winScore->text = std::to_string(score());
+            co_return;
+        }
+        co_await WaitForSeconds{time};
+        if (_winScore) _winScore->text = std::to_string(v);
+        light(v);
+    }
+}
+
+bool UiManager::Shown(const GameObject* screen) {
+    return screen && screen->activeSelf();
+}
+
+void UiManager::Show(GameObject* screen) {
+    if (!screen) return;
+    screen->SetActive(true);
+    if (auto* animator = screen->GetComponent<Animator>()) animator->SetBool("playCanvas", true);
+}
+
+// ---- result, pause and continue flow ----
+
+void UiManager::GameOver() {
+    if (Shown(_rewardCanvas) || Shown(_loseCanvas) || Shown(_shopPanel)) return;
+    Show(_loseCanvas);
+    GameManager* gm = GameManager::Instance;
+    if (_levelTextLose && _level) _levelTextLose->text = _level->text;
+    if (_loseScore) _loseScore->text = std::to_string(gm ? gm->Score : 0);
+    if (_loseTarget) _loseTarget->text = std::to_string(_targetstar1);
+    if (_loseBricks && gm)
+        _loseBricks->text = std::to_string(gm->bricksNumber) + "/" + std::to_string(gm->startBricks);
+    if (AdsManager* ads = AdsManager::Instance; ads && !_watchRewarded && _rewardButton)
+        _rewardButton->gameObject().SetActive(ads->IsAdReady());
+}
+
+void UiManager::ShowRewarded() {
+    Debug::Log("UiManager: continue by rewarded video asked");
+    if (_rewardButton) _rewardButton->interactable = false;
+    if (_againButton) _againButton->interactable = false;
+    Invoke("ChangeAgainButton", 2);
+    AdsManager* ads = AdsManager::Instance;
+    if (!ads) {
+        RewardCallback(false);
+        return;
+    }
+    std::shared_ptr<bool> alive = alive_;
+    ads->ShowRewardedVideo([this, alive](bool result) {
+        if (*alive) RewardCallback(result);
+    });
+}
+
+void UiManager::ChangeAgainButton() {
+    if (_againButton) _againButton->interactable = true;
+}
+
+void UiManager::RewardCallback(bool result) {
+    LevelsManager* levels = LevelsManager::Instance;
+    engine().analytics().Send("reward_continue", {{"Level", levels ? levels->LevelNumber : 0}});
+    if (_againButton) _againButton->interactable = true;
+    GameManager* gm = GameManager::Instance;
+    if (Shown(_rewardCanvas) || !gm || gm->CurrentGameState != GameState::Lose) return;
+    if (_loseCanvas) _loseCanvas->SetActive(false);
+    if (_rewardCanvas) _rewardCanvas->SetActive(true);
+    if (_rewardSuccsess) _rewardSuccsess->SetActive(result);
+    if (_rewardUnSuccsess) _rewardUnSuccsess->SetActive(!result);
+}
+
+void UiManager::AgainLevel() {
+    if (Shown(_rewardCanvas)) _rewardCanvas->SetActive(false);
+    AdsManager* ads = AdsManager::Instance;
+    if (ads && ads->Result && !_watchRewarded) {
+        if (GameManager* gm = GameManager::Instance) gm->RestBallPaddle();
+        if (LevelsManager* levels = LevelsManager::Instance) {
+            if (levels->LimitLevel < 0) levels->LimitLevel = 0;
+            levels->LimitLevel += 3;
+        }
+        ads->Result = false;
+        _watchRewarded = true;
+        if (Shown(_loseCanvas)) _loseCanvas->SetActive(false);
+        return;
+    }
+    if (auto* sound = SoundManager::Instance) sound->PlaySound();
+    engine().scenes().LoadScene("Game");
+}
+
+void UiManager::RetryLevel() {
+    PlayerPrefs& store = prefs();
+    int c = Keys::Get(store, Keys::CurrentLevel);
+    if (c - 1 >= 1) Keys::Set(store, Keys::CurrentLevel, c - 1);
+    AgainLevel();
+}
+
+void UiManager::NextLevel() {
+    if (auto* sound = SoundManager::Instance) sound->PlaySound();
+    engine().scenes().LoadScene("Game");
+}
+
+void UiManager::GoMap() {
+    if (auto* sound = SoundManager::Instance) sound->PlaySound();
+    engine().scenes().LoadScene("Map");
+}
+
+void UiManager::GameWin() {
+    LevelsManager* levels = LevelsManager::Instance;
+    if (levels && IsRateLevel(levels->LevelNumber) && !_showedRateUs) {
+        if (!Shown(_rateUsCanvas)) Show(_rateUsCanvas);
+        return;
+    }
+    ShowWinPopup();
+}
+
+void UiManager::CloseRateUs() {
+    _showedRateUs = true;
+    if (_rateUsCanvas) _rateUsCanvas->SetActive(false);
+}
+
+void UiManager::ShowWinPopup() {
+    if (Shown(_winCanvas)) return;
+    Show(_winCanvas);
+    StartCoroutine(ScoreRun(0.02f));
+}
+
+void UiManager::ShowPause() {
+    GameManager* gm = GameManager::Instance;
+    if (Shown(_rewardCanvas) || Shown(_loseCanvas) || Shown(_winCanvas)) return;
+    if (!gm || gm->CurrentGameState != GameState::Playing) return;
+    if (Shown(_pauseCanvas)) {
+        _pauseCanvas->SetActive(false);
+        gm->CurrentGameState = GameState::Playing;
+        if (auto* sound = SoundManager::Instance) sound->PlaySound();
+        return;
+    }
+    if (auto* sound = SoundManager::Instance) sound->PlaySound();
+    Show(_pauseCanvas);
+    gm->CurrentGameState = GameState::Pause;
+}
+
+void UiManager::ContinueGame() {
+    if (auto* sound = SoundManager::Instance) sound->PlaySound();
+    if (_pauseCanvas) _pauseCanvas->SetActive(false);
+    if (GameManager* gm = GameManager::Instance) gm->CurrentGameState = GameState::Playing;
 }
 
 Vec3 UiManager::WorldPointOf(Text* text) const {
@@ -55,9 +339,12 @@ Vec3 UiManager::WorldPointOf(Text* text) const {
 void UiManager::CollectBonus(GameObject& bonus) {
     Vec3 scale = bonus.transform().localScale;
     Text* target = nullptr;
-    if (bonus.tag == "Star" || bonus.tag == "SuperStar") target = _score;
-    else if (bonus.tag == "Live") target = _limit;
-    else return;
+    if (bonus.tag == "Star" || bonus.tag == "SuperStar")
+        target = _score;
+    else if (bonus.tag == "Live")
+        target = _limit;
+    else
+        return;
     Vec3 to = WorldPointOf(target);
     to.z = bonus.transform().localPosition.z;
     GameObject* b = &bonus;

@@ -1,26 +1,100 @@
 #pragma once
-// The game scene's head-up display: level, limit and score, and the flight of caught bonuses into it.
+// The game scene's screen controller: the head-up display (level, limit, score, score bar, next target, star
+// marks), the in-game sound and music switches, the win screen's score count-up, the result, pause and
+// continue screens with the rate prompt, and the flight of caught bonuses into the display. Every widget is
+// placed by the scene and only referenced here.
+#include <memory>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
+#include "platform/render/Sprite.h"
 
+class Button;
 class GameObject;
-class Text;
+class Image;
 class ParticleSystem;
+class Slider;
+class Text;
 
 class UiManager : public Cloneable<UiManager, Behaviour> {
 public:
-    Text* _level = nullptr;  // editor settings: the HUD's texts
+    // Editor settings: the widgets and screens of the game scene.
+    Slider* _sliderBar = nullptr;
     Text* _limit = nullptr;
+    Text* _level = nullptr;
     Text* _score = nullptr;
+    Text* _target = nullptr;
+    Text* _levelTextLose = nullptr;
+    Image* _star1 = nullptr;
+    Image* _star2 = nullptr;
+    Image* _star3 = nullptr;
+    GameObject* _winCanvas = nullptr;
+    GameObject* _loseCanvas = nullptr;
+    GameObject* _pauseCanvas = nullptr;
+    GameObject* _rewardCanvas = nullptr;
+    GameObject* _shopPanel = nullptr;
+    GameObject* _rateUsCanvas = nullptr;
+    Image* _winStar1 = nullptr;
+    Image* _winStar2 = nullptr;
+    Image* _winStar3 = nullptr;
+    Text* _winScore = nullptr;
+    Text* _loseScore = nullptr;
+    Text* _loseTarget = nullptr;
+    Text* _loseBricks = nullptr;
+    Button* _rewardButton = nullptr;
+    Button* _againButton = nullptr;
+    GameObject* _rewardSuccsess = nullptr;
+    GameObject* _rewardUnSuccsess = nullptr;
     ParticleSystem* scoreParticles = nullptr;
     ParticleSystem* movesParticles = nullptr;
+    // State.
+    int _targetstar1 = 0, _targetstar2 = 0, _targetstar3 = 0;
+    bool _watchRewarded = false;
+    bool _showedRateUs = false;
+    // Editor settings: the switches and their icons.
+    Sprite _soundOn, _soundOff, _musicOn, _musicOff;
+    Button* _soundButton = nullptr;
+    Button* _musicButton = nullptr;
 
+    void Awake() override;
+    void Start() override;
     void Update() override;
-    void CollectBonus(GameObject& bonus);
+    void OnDestroy() override;
+
+    Routine Init();
+    void CheckTargetStars(int scoreGame);
     void AnimationToLimit();
+    void SoundClick();
+    void MusicClick();
+    Routine ScoreRun(float time);
+
+    // Result, pause and continue flow.
+    void GameOver();
+    void GameWin();
+    void ShowWinPopup();
+    void CloseRateUs();
+    void ShowPause();
+    void ContinueGame();
+    void ShowRewarded();
+    void RewardCallback(bool result);
+    void ChangeAgainButton();
+    void AgainLevel();
+    void RetryLevel();
+    void NextLevel();
+    void GoMap();
+
+    void CollectBonus(GameObject& bonus);
+
+    // The icon a switch shows: the image on its child "icon", else its own image.
+    static Sprite IconOf(const Button* button);
 
 private:
     Vec3 WorldPointOf(Text* text) const;
     void Arrive(GameObject* bonus);
-    int shownLimit_ = -1000000;
+    void Show(GameObject* screen);  // shows it and sets its "playCanvas"
+    void PlaceBarMarks();
+    static void SetIcon(Button* button, const Sprite& icon);
+    static bool Shown(const GameObject* screen);
+    // Tells a late advert callback whether this controller still exists.
+    std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -1,0 +1,13 @@
+#pragma once
+// The rate button: records that the player rated the game, opens the store page of this application, and
+// tells analytics at which level it happened.
+#include <string>
+
+#include "platform/core/Behaviour.h"
+
+class RateUs : public Cloneable<RateUs, Behaviour> {
+public:
+    std::string storeAddress = "market://details?id=";  // build setting: the package identifier follows
+
+    void Rateus();
+};
