@@ -29,6 +29,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
     CommandLine cl;
     cl.game.resourcesDir = Resources::FindDataDir(executable);
     bool dataDirGiven = false;
+    bool sceneGiven = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
         auto value = [&](std::string& out) {
@@ -58,6 +59,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
             if (!value(cl.game.resourcesDir)) break;
         } else if (a == "--scene") {
             if (!value(cl.game.firstScene)) break;
+            sceneGiven = true;
         } else if (a == "--seed") {
             if (!value(v)) break;
             if (!ParseInt(v, n) || n < 0) {
@@ -102,6 +104,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
             break;
         }
     }
+    // A player starts at the start screen; --level is for trying a level, so it opens the game at once.
+    if (!sceneGiven) cl.game.firstScene = cl.game.level ? "Game" : "Start";
     if (cl.error.empty() && cl.headless && cl.script.empty()) cl.error = "--headless needs --script FILE";
     // A headless run without a data folder keeps its progress in memory, so scripts never touch a player's save.
     if (!dataDirGiven && !cl.headless) cl.game.dataDir = DefaultDataDir();
