@@ -88,11 +88,15 @@ TEST(BallContact, EachKindOfBrickScoresAndChangesAsItsRowSays) {
             EXPECT_EQ(h.CountNamed("ScoreAnimation"), popups) << "code " << r.code;
         }
         EXPECT_EQ(removed, !r.after) << "code " << r.code;
-        if (r.after)
+        if (r.after) {
             EXPECT_EQ(bricks[i]->GetComponent<Block_Script>()->CurrentType, *r.after) << "code " << r.code;
+        }
     }
-    for (const auto& e : h.Effects())
-        if (e.clip == "breakSound") EXPECT_FLOAT_EQ(e.volume, 0.5f);
+    for (const auto& e : h.Effects()) {
+        if (e.clip == "breakSound") {
+            EXPECT_FLOAT_EQ(e.volume, 0.5f);
+        }
+    }
 }
 
 TEST(BallContact, TwoContactsOnOneBrickInAFrameCountItOnce) {
@@ -227,10 +231,11 @@ TEST(PaddleContact, EachCatchHasItsOwnOutcome) {
         const size_t effects = h.Effects().size();
         gm.PaddleCollider(bonus);
         EXPECT_EQ(gm.Score, r.points) << r.bonus << ": points come at the catch";
-        if (r.popup)
+        if (r.popup) {
             EXPECT_EQ(PopupText(h.Newest("ScoreAnimation")), r.popup) << r.bonus;
-        else
+        } else {
             EXPECT_EQ(h.Newest("ScoreAnimation"), nullptr) << r.bonus;
+        }
         std::vector<RecordingMixer::Played> played = h.Effects();
         if (r.soundNow) {
             ASSERT_EQ(played.size(), effects + 1) << r.bonus;
