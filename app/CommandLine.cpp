@@ -13,7 +13,8 @@ bool ParseInt(const std::string& s, long long& out) {
 
 std::string DefaultDataDir() {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg) return std::string(xdg) + "/rebound";
-    if (const char* home = std::getenv("HOME"); home && *home) return std::string(home) + "/.local/share/rebound";
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return std::string(home) + "/.local/share/rebound";
     return "rebound-data";
 }
 }  // namespace
@@ -91,8 +92,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
             if (!value(v)) break;
             auto x = v.find('x');
             long long w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 120 ||
-                h < 120 || w > 8192 || h > 8192) {
+            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) ||
+                w < 120 || h < 120 || w > 8192 || h > 8192) {
                 cl.error = "--window needs a size like 540x960, not '" + v + "'";
                 break;
             }
@@ -107,7 +108,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
     // A player starts at the start screen; --level is for trying a level, so it opens the game at once.
     if (!sceneGiven) cl.game.firstScene = cl.game.level ? "Game" : "Start";
     if (cl.error.empty() && cl.headless && cl.script.empty()) cl.error = "--headless needs --script FILE";
-    // A headless run without a data folder keeps its progress in memory, so scripts never touch a player's save.
+    // A headless run without a data folder keeps its progress in memory, so scripts never touch a player's
+    // save.
     if (!dataDirGiven && !cl.headless) cl.game.dataDir = DefaultDataDir();
     return cl;
 }

@@ -151,7 +151,8 @@ int RunHeadless(const CommandLine& options) {
             case ScriptOp::Screenshot:
                 engine.Draw();
                 if (!renderer->SaveScreenshot(c.name)) {
-                    std::fprintf(stderr, "rebound: line %d: cannot write screenshot '%s'\n", c.line, c.name.c_str());
+                    std::fprintf(stderr, "rebound: line %d: cannot write screenshot '%s'\n", c.line,
+                                 c.name.c_str());
                     return 2;
                 }
                 break;

@@ -19,9 +19,15 @@ json Prefs(const PlayerPrefs& prefs) {
     json out = json::object();
     for (const PlayerPrefs::Entry& e : prefs.All()) {
         switch (e.type) {
-            case PlayerPrefs::Entry::Type::Int: out[e.key] = e.i; break;
-            case PlayerPrefs::Entry::Type::Float: out[e.key] = e.f; break;
-            case PlayerPrefs::Entry::Type::String: out[e.key] = e.s; break;
+            case PlayerPrefs::Entry::Type::Int:
+                out[e.key] = e.i;
+                break;
+            case PlayerPrefs::Entry::Type::Float:
+                out[e.key] = e.f;
+                break;
+            case PlayerPrefs::Entry::Type::String:
+                out[e.key] = e.s;
+                break;
         }
     }
     return out;
@@ -88,7 +94,10 @@ json DumpState(GameApp& app, const RecordingMixer* mixer) {
                 continue;
             }
             Vec3 p = g->transform().position();
-            objects.push_back({{"name", g->name}, {"tag", g->tag}, {"active", g->activeInHierarchy()}, {"x", p.x},
+            objects.push_back({{"name", g->name},
+                               {"tag", g->tag},
+                               {"active", g->activeInHierarchy()},
+                               {"x", p.x},
                                {"y", p.y}});
         }
     }
@@ -119,7 +128,8 @@ json DumpState(GameApp& app, const RecordingMixer* mixer) {
             int row = -1, col = -1;
             if (levels) levels->CellOf(*b, row, col);
             auto* script = b->GetComponent<Block_Script>();
-            bricks.push_back({{"row", row}, {"col", col}, {"type", script ? TypeBrickName(script->CurrentType) : ""}});
+            bricks.push_back(
+                {{"row", row}, {"col", col}, {"type", script ? TypeBrickName(script->CurrentType) : ""}});
         }
         out["bricks"] = bricks;
     }

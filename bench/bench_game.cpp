@@ -11,8 +11,8 @@
 #include "levels/LevelFile.h"
 #include "levels/LevelsManager.h"
 #include "platform/audio/Mixer.h"
-#include "platform/headless/SoftwareRenderer.h"
 #include "platform/core/Scene.h"
+#include "platform/headless/SoftwareRenderer.h"
 #include "platform/os/Debug.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Renderer.h"
@@ -43,7 +43,9 @@ std::string LevelsDir(int code) {
 }
 
 struct QuietLog {
-    QuietLog() { Debug::SetSink([](std::string_view) {}); }
+    QuietLog() {
+        Debug::SetSink([](std::string_view) {});
+    }
     ~QuietLog() { Debug::SetSink(nullptr); }
 };
 
@@ -55,7 +57,9 @@ GameConfig BenchConfig(const std::string& resources, bool media) {
     return config;
 }
 
-InputFrame NoInput() { return {}; }
+InputFrame NoInput() {
+    return {};
+}
 
 // One fixed step and one frame of a launched ball against a full wall of 140 blocks, without drawing.
 void BM_GameFrameFullWall(benchmark::State& state) {
@@ -78,8 +82,10 @@ void BM_GameFrameFullWall(benchmark::State& state) {
         player.Fill(app.engine(), input);
         app.Frame(1.f / 60, input, false);
     }
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["playing"] = GameManager::Instance && GameManager::Instance->CurrentGameState == GameState::Playing;
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["playing"] =
+        GameManager::Instance && GameManager::Instance->CurrentGameState == GameState::Playing;
 }
 BENCHMARK(BM_GameFrameFullWall)->Unit(benchmark::kMicrosecond);
 
@@ -123,8 +129,8 @@ BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5
 // off-screen 1080 x 1920 surface by the software renderer.
 void BM_BusiestFrameRendered(benchmark::State& state) {
     QuietLog quiet;
-    std::unique_ptr<Renderer> renderer = MakeSoftwareRenderer(static_cast<int>(state.range(0)),
-                                                              static_cast<int>(state.range(1)));
+    std::unique_ptr<Renderer> renderer =
+        MakeSoftwareRenderer(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
     RecordingMixer mixer;
     GameConfig config = BenchConfig(LevelsDir(23), true);
     config.assets.synthesizeSound = false;

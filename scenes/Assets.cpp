@@ -59,7 +59,9 @@ Sprite Assets::SpriteOfHeight(const std::string& name, float worldHeight) const 
     return SpriteOfSize(name, {worldHeight * aspect, worldHeight});
 }
 
-Sprite Assets::UiSprite(const std::string& name) const { return SpriteOfSize(name, SpriteBaseSize(name)); }
+Sprite Assets::UiSprite(const std::string& name) const {
+    return SpriteOfSize(name, SpriteBaseSize(name));
+}
 
 AudioClip Assets::Clip(const std::string& name) const {
     auto it = clips_.find(name);

@@ -9,7 +9,8 @@
 GameApp::GameApp(const GameConfig& config, Renderer& renderer, Mixer& mixer) : config_(config) {
     prefs_ = std::make_unique<PlayerPrefs>(config.dataDir);
     resources_ = std::make_unique<Resources>(config.resourcesDir);
-    analytics_ = std::make_unique<Analytics>(config.dataDir.empty() ? "" : config.dataDir + "/analytics.jsonl");
+    analytics_ =
+        std::make_unique<Analytics>(config.dataDir.empty() ? "" : config.dataDir + "/analytics.jsonl");
     if (config.now) clock_.Override(*config.now);
     Engine::Services services;
     services.renderer = &renderer;
@@ -29,7 +30,9 @@ GameApp::GameApp(const GameConfig& config, Renderer& renderer, Mixer& mixer) : c
     RegisterScenes(*engine_, assets_);
 }
 
-GameApp::~GameApp() { engine_.reset(); }
+GameApp::~GameApp() {
+    engine_.reset();
+}
 
 void GameApp::Boot() {
     if (config_.level) Keys::Set(*prefs_, Keys::CurrentLevel, *config_.level);

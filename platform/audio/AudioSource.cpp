@@ -4,7 +4,12 @@
 #include "platform/core/GameObject.h"
 
 AudioSource::AudioSource(const AudioSource& o)
-    : Cloneable(o), clip(o.clip), volume(o.volume), loop(o.loop), playOnAwake(o.playOnAwake), mute_(o.mute_) {}
+    : Cloneable(o),
+      clip(o.clip),
+      volume(o.volume),
+      loop(o.loop),
+      playOnAwake(o.playOnAwake),
+      mute_(o.mute_) {}
 
 AudioSource::~AudioSource() = default;
 
@@ -34,7 +39,9 @@ void AudioSource::Stop() {
     voice_ = -1;
 }
 
-bool AudioSource::isPlaying() const { return voice_ >= 0 && engine().mixer().IsPlaying(voice_); }
+bool AudioSource::isPlaying() const {
+    return voice_ >= 0 && engine().mixer().IsPlaying(voice_);
+}
 
 void AudioSource::PlayOneShot(const AudioClip& oneShot, float volumeScale) {
     if (mute_ || !oneShot.valid()) return;

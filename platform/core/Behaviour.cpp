@@ -31,10 +31,18 @@ bool Behaviour::CallRegistered(const std::string& name) {
     return false;
 }
 
-void Behaviour::Invoke(const std::string& name, float seconds) { engine().ScheduleInvoke(this, name, seconds); }
-void Behaviour::CancelInvoke() { engine().CancelInvokes(this, nullptr); }
-void Behaviour::CancelInvoke(const std::string& name) { engine().CancelInvokes(this, &name); }
-bool Behaviour::IsInvoking(const std::string& name) const { return engine().IsInvoking(this, name); }
+void Behaviour::Invoke(const std::string& name, float seconds) {
+    engine().ScheduleInvoke(this, name, seconds);
+}
+void Behaviour::CancelInvoke() {
+    engine().CancelInvokes(this, nullptr);
+}
+void Behaviour::CancelInvoke(const std::string& name) {
+    engine().CancelInvokes(this, &name);
+}
+bool Behaviour::IsInvoking(const std::string& name) const {
+    return engine().IsInvoking(this, name);
+}
 
 void Behaviour::StartCoroutine(Routine routine) {
     Time& t = engine().time();
@@ -66,14 +74,30 @@ void Behaviour::TickRoutines(double now, long frame) {
     routines_ = std::move(running);
 }
 
-Input& Behaviour::input() const { return engine().input(); }
-const Time& Behaviour::time() const { return engine().time(); }
-Tweens& Behaviour::tweens() const { return engine().tweens(); }
-PlayerPrefs& Behaviour::prefs() const { return engine().prefs(); }
-Random& Behaviour::random() const { return engine().random(); }
-GameObject* Behaviour::FindWithTag(std::string_view tag) const { return engine().FindWithTag(tag); }
+Input& Behaviour::input() const {
+    return engine().input();
+}
+const Time& Behaviour::time() const {
+    return engine().time();
+}
+Tweens& Behaviour::tweens() const {
+    return engine().tweens();
+}
+PlayerPrefs& Behaviour::prefs() const {
+    return engine().prefs();
+}
+Random& Behaviour::random() const {
+    return engine().random();
+}
+GameObject* Behaviour::FindWithTag(std::string_view tag) const {
+    return engine().FindWithTag(tag);
+}
 std::vector<GameObject*> Behaviour::FindGameObjectsWithTag(std::string_view tag) const {
     return engine().FindGameObjectsWithTag(tag);
 }
-GameObject* Behaviour::Find(std::string_view name) const { return engine().Find(name); }
-void Behaviour::Destroy(GameObject& object) const { object.scene().Destroy(object); }
+GameObject* Behaviour::Find(std::string_view name) const {
+    return engine().Find(name);
+}
+void Behaviour::Destroy(GameObject& object) const {
+    object.scene().Destroy(object);
+}

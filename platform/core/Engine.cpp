@@ -29,10 +29,16 @@ Engine::~Engine() {
     persistent_.reset();
 }
 
-int Engine::ScreenWidth() const { return services_.renderer ? services_.renderer->Width() : 1080; }
-int Engine::ScreenHeight() const { return services_.renderer ? services_.renderer->Height() : 1920; }
+int Engine::ScreenWidth() const {
+    return services_.renderer ? services_.renderer->Width() : 1080;
+}
+int Engine::ScreenHeight() const {
+    return services_.renderer ? services_.renderer->Height() : 1920;
+}
 
-std::unique_ptr<Scene> Engine::NewScene(const std::string& name) { return std::make_unique<Scene>(*this, name); }
+std::unique_ptr<Scene> Engine::NewScene(const std::string& name) {
+    return std::make_unique<Scene>(*this, name);
+}
 
 void Engine::ReplaceActiveScene(std::unique_ptr<Scene> next, bool alreadyBuilt) {
     active_->DestroyAll();
@@ -52,7 +58,9 @@ void Engine::DontDestroyOnLoad(GameObject& object) {
     object.scene().TransferTo(object, *persistent_);
 }
 
-void Engine::OnObjectEnded(GameObject& object) { tweens_->Forget(object); }
+void Engine::OnObjectEnded(GameObject& object) {
+    tweens_->Forget(object);
+}
 
 void Engine::SetApplicationFocus(bool focused) {
     for (Scene* s : {persistent_.get(), active_.get()}) {
@@ -110,9 +118,10 @@ void Engine::ScheduleInvoke(Behaviour* owner, const std::string& name, float sec
 }
 
 void Engine::CancelInvokes(const Behaviour* owner, const std::string* name) {
-    timers_.erase(std::remove_if(timers_.begin(), timers_.end(),
-                                 [&](const Timer& t) { return t.owner == owner && (!name || t.name == *name); }),
-                  timers_.end());
+    timers_.erase(
+        std::remove_if(timers_.begin(), timers_.end(),
+                       [&](const Timer& t) { return t.owner == owner && (!name || t.name == *name); }),
+        timers_.end());
 }
 
 bool Engine::IsInvoking(const Behaviour* owner, const std::string& name) const {
@@ -126,10 +135,12 @@ void Engine::RunTimers() {
     std::vector<Timer> due;
     for (const Timer& t : timers_)
         if (t.due <= time_.time + 1e-9) due.push_back(t);
-    std::sort(due.begin(), due.end(),
-              [](const Timer& a, const Timer& b) { return a.due != b.due ? a.due < b.due : a.order < b.order; });
+    std::sort(due.begin(), due.end(), [](const Timer& a, const Timer& b) {
+        return a.due != b.due ? a.due < b.due : a.order < b.order;
+    });
     for (const Timer& d : due) {
-        auto it = std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.order == d.order; });
+        auto it =
+            std::find_if(timers_.begin(), timers_.end(), [&](const Timer& t) { return t.order == d.order; });
         if (it == timers_.end()) continue;
         timers_.erase(it);
         if (d.owner->gameObject().IsDestroyed()) continue;

@@ -17,8 +17,8 @@ struct NextFrame {};
 class Routine {
 public:
     struct promise_type {
-        double wakeTime = 0;   // game time at which the routine may resume
-        long wakeFrame = 0;    // frame from which it may resume
+        double wakeTime = 0;  // game time at which the routine may resume
+        long wakeFrame = 0;   // frame from which it may resume
         double* clock = nullptr;
         long* frame = nullptr;
         Routine get_return_object() { return Routine{Handle::from_promise(*this)}; }

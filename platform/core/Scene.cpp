@@ -15,9 +15,14 @@ uint64_t NextSceneSerial() {
 }  // namespace
 
 Scene::Scene(Engine& engine, std::string name)
-    : engine_(engine), name_(std::move(name)), serial_(NextSceneSerial()), physics_(std::make_unique<Physics2D>()) {}
+    : engine_(engine),
+      name_(std::move(name)),
+      serial_(NextSceneSerial()),
+      physics_(std::make_unique<Physics2D>()) {}
 
-Scene::~Scene() { DestroyAll(); }
+Scene::~Scene() {
+    DestroyAll();
+}
 
 GameObject& Scene::NewObject(std::string name, GameObject* parent, bool live) {
     auto object = std::make_unique<GameObject>(*this, std::move(name));
@@ -271,7 +276,9 @@ void Scene::Sweep() {
         for (GameObject* g : dying) EndObject(*g);
         // Free only what was ended this round: objects an OnDestroy destroyed still need their own end.
         std::sort(dying.begin(), dying.end());
-        auto ended = [&dying](const GameObject* g) { return std::binary_search(dying.begin(), dying.end(), g); };
+        auto ended = [&dying](const GameObject* g) {
+            return std::binary_search(dying.begin(), dying.end(), g);
+        };
         for (GameObject* g : dying) {
             Transform& t = g->transform();
             if (t.parent() && !ended(&t.parent()->gameObject())) t.SetParent(nullptr, false);
@@ -301,7 +308,8 @@ void Scene::Compact() {
     if (!needsCompact_) return;
     needsCompact_ = false;
     behaviours_.erase(std::remove(behaviours_.begin(), behaviours_.end(), nullptr), behaviours_.end());
-    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr), pendingStart_.end());
+    pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), nullptr),
+                        pendingStart_.end());
     renderables_.erase(std::remove(renderables_.begin(), renderables_.end(), nullptr), renderables_.end());
     canvases_.erase(std::remove(canvases_.begin(), canvases_.end(), nullptr), canvases_.end());
     cameras_.erase(std::remove(cameras_.begin(), cameras_.end(), nullptr), cameras_.end());
@@ -364,7 +372,8 @@ void Scene::TransferTo(GameObject& root, Scene& target) {
         for (auto& c : g->components_) {
             if (auto* b = dynamic_cast<Behaviour*>(c.get())) {
                 std::replace(behaviours_.begin(), behaviours_.end(), b, static_cast<Behaviour*>(nullptr));
-                bool pending = std::find(pendingStart_.begin(), pendingStart_.end(), b) != pendingStart_.end();
+                bool pending =
+                    std::find(pendingStart_.begin(), pendingStart_.end(), b) != pendingStart_.end();
                 std::replace(pendingStart_.begin(), pendingStart_.end(), b, static_cast<Behaviour*>(nullptr));
                 target.behaviours_.push_back(b);
                 if (pending) target.pendingStart_.push_back(b);

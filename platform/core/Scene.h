@@ -63,8 +63,8 @@ public:
     void TickRoutines(double now, long frame);
     void DispatchApplicationPause(bool paused);
     void DispatchApplicationFocus(bool focused);
-    void Sweep();          // frees destroyed objects
-    void DestroyAll();     // ends every object (scene switch)
+    void Sweep();       // frees destroyed objects
+    void DestroyAll();  // ends every object (scene switch)
     bool HasPendingDestroys() const { return pendingDestroy_; }
     // Moves a root object and its descendants into `target` (DontDestroyOnLoad).
     void TransferTo(GameObject& root, Scene& target);

@@ -4,7 +4,9 @@
 #include "platform/core/Scene.h"
 #include "platform/os/Debug.h"
 
-void SceneManager::Register(const std::string& name, Builder builder) { builders_[name] = std::move(builder); }
+void SceneManager::Register(const std::string& name, Builder builder) {
+    builders_[name] = std::move(builder);
+}
 
 bool SceneManager::LoadScene(const std::string& name) {
     if (!Has(name)) {

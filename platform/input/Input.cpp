@@ -18,7 +18,8 @@ void Input::BeginFrame(const InputFrame& frame, float dt) {
     float raw = GetAxisRaw("Horizontal");
     const float speed = 3.f * dt;
     if (raw == 0) {
-        horizontal_ = horizontal_ > 0 ? std::max(0.f, horizontal_ - speed) : std::min(0.f, horizontal_ + speed);
+        horizontal_ =
+            horizontal_ > 0 ? std::max(0.f, horizontal_ - speed) : std::min(0.f, horizontal_ + speed);
     } else {
         if (raw * horizontal_ < 0) horizontal_ = 0;
         horizontal_ = Clamp(horizontal_ + raw * speed, -1.f, 1.f);
@@ -28,7 +29,8 @@ void Input::BeginFrame(const InputFrame& frame, float dt) {
 void Input::Refresh() {
     visible_.clear();
     for (const Touch& t : frame_.touches)
-        if (std::find(captured_.begin(), captured_.end(), t.fingerId) == captured_.end()) visible_.push_back(t);
+        if (std::find(captured_.begin(), captured_.end(), t.fingerId) == captured_.end())
+            visible_.push_back(t);
 }
 
 Touch Input::GetTouch(int index) const {
@@ -53,9 +55,12 @@ float Input::GetAxisRaw(std::string_view name) const {
     return v;
 }
 
-float Input::GetAxis(std::string_view name) const { return name == "Horizontal" ? horizontal_ : 0; }
+float Input::GetAxis(std::string_view name) const {
+    return name == "Horizontal" ? horizontal_ : 0;
+}
 
 void Input::Capture(int fingerId) {
-    if (std::find(captured_.begin(), captured_.end(), fingerId) == captured_.end()) captured_.push_back(fingerId);
+    if (std::find(captured_.begin(), captured_.end(), fingerId) == captured_.end())
+        captured_.push_back(fingerId);
     Refresh();
 }

@@ -28,7 +28,7 @@ struct InputFrame {
     std::vector<Key> keysDown;  // keys that went down during this frame
     std::vector<Key> keysHeld;  // keys held at the end of the frame
     PointerState pointer;
-    bool quit = false;      // the window was closed
-    int focusChange = 0;    // +1 the application regained focus, -1 it lost it
-    bool resized = false;   // the output size changed
+    bool quit = false;     // the window was closed
+    int focusChange = 0;   // +1 the application regained focus, -1 it lost it
+    bool resized = false;  // the output size changed
 };

@@ -16,7 +16,8 @@ int64_t DaysFromCivil(int64_t y, unsigned m, unsigned d) {
 bool Valid(const DateTime& t) {
     static const int days[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
     if (t.month < 1 || t.month > 12 || t.day < 1 || t.day > days[t.month - 1]) return false;
-    if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59) return false;
+    if (t.hour < 0 || t.hour > 23 || t.minute < 0 || t.minute > 59 || t.second < 0 || t.second > 59)
+        return false;
     bool leap = (t.year % 4 == 0 && t.year % 100 != 0) || t.year % 400 == 0;
     return !(t.month == 2 && t.day == 29 && !leap);
 }
@@ -32,11 +33,13 @@ int64_t Clock::NowSeconds() const {
     std::time_t now = std::time(nullptr);
     std::tm local{};
     localtime_r(&now, &local);
-    return ToSeconds({local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min,
-                      local.tm_sec});
+    return ToSeconds(
+        {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec});
 }
 
-DateTime Clock::Now() const { return FromSeconds(NowSeconds()); }
+DateTime Clock::Now() const {
+    return FromSeconds(NowSeconds());
+}
 
 int64_t Clock::ToSeconds(const DateTime& t) {
     return DaysFromCivil(t.year, static_cast<unsigned>(t.month), static_cast<unsigned>(t.day)) * 86400 +

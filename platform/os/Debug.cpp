@@ -39,7 +39,9 @@ Debug::Sink Debug::SetSink(Sink sink) {
     return previous;
 }
 
-void Debug::SetQuiet(bool quiet) { State().quiet = quiet; }
+void Debug::SetQuiet(bool quiet) {
+    State().quiet = quiet;
+}
 
 LogCapture::LogCapture() {
     previous_ = Debug::SetSink([this](std::string_view line) {
@@ -48,4 +50,6 @@ LogCapture::LogCapture() {
     });
 }
 
-LogCapture::~LogCapture() { Debug::SetSink(std::move(previous_)); }
+LogCapture::~LogCapture() {
+    Debug::SetSink(std::move(previous_));
+}

@@ -26,7 +26,9 @@ std::map<std::string, int, std::less<>>& LayerNames() {
     return names;
 }
 
-bool Near(float a, float b) { return std::fabs(a - b) <= 1e-5f * std::max(1.f, std::fabs(a)); }
+bool Near(float a, float b) {
+    return std::fabs(a - b) <= 1e-5f * std::max(1.f, std::fabs(a));
+}
 }  // namespace
 
 int Layers::NameToLayer(std::string_view name) {
@@ -83,7 +85,9 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
         world.SetContactFilter(this);
     }
 
-    static Collider2D* ColliderOf(b2Fixture* f) { return reinterpret_cast<Collider2D*>(f->GetUserData().pointer); }
+    static Collider2D* ColliderOf(b2Fixture* f) {
+        return reinterpret_cast<Collider2D*>(f->GetUserData().pointer);
+    }
 
     void BeginContact(b2Contact* contact) override {
         Collider2D* a = ColliderOf(contact->GetFixtureA());
@@ -123,15 +127,22 @@ Rigidbody2D::Rigidbody2D(const Rigidbody2D& o)
 
 Rigidbody2D::~Rigidbody2D() = default;
 
-void Rigidbody2D::OnAttach() { scene().physics().Add(this); }
-void Rigidbody2D::OnSweep() { scene().physics().Remove(this); }
+void Rigidbody2D::OnAttach() {
+    scene().physics().Add(this);
+}
+void Rigidbody2D::OnSweep() {
+    scene().physics().Remove(this);
+}
 void Rigidbody2D::OnActiveChanged(bool) {}
 
 static b2BodyType ToBox2D(BodyType t) {
     switch (t) {
-        case BodyType::Dynamic: return b2_dynamicBody;
-        case BodyType::Kinematic: return b2_kinematicBody;
-        case BodyType::Static: return b2_staticBody;
+        case BodyType::Dynamic:
+            return b2_dynamicBody;
+        case BodyType::Kinematic:
+            return b2_kinematicBody;
+        case BodyType::Static:
+            return b2_staticBody;
     }
     return b2_dynamicBody;
 }
@@ -173,8 +184,12 @@ Collider2D::Collider2D(const Collider2D& o)
 
 Collider2D::~Collider2D() = default;
 
-void Collider2D::OnAttach() { scene().physics().Add(this); }
-void Collider2D::OnSweep() { scene().physics().Remove(this); }
+void Collider2D::OnAttach() {
+    scene().physics().Add(this);
+}
+void Collider2D::OnSweep() {
+    scene().physics().Remove(this);
+}
 void Collider2D::OnActiveChanged(bool) {}
 
 void Collider2D::SetTrigger(bool trigger) {
@@ -224,14 +239,18 @@ void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
     ++gLayerGeneration;
 }
 
-bool Physics2D::GetIgnoreLayerCollision(int a, int b) { return (gIgnore[a & 31] & (1u << (b & 31))) != 0; }
+bool Physics2D::GetIgnoreLayerCollision(int a, int b) {
+    return (gIgnore[a & 31] & (1u << (b & 31))) != 0;
+}
 
 void Physics2D::ResetLayerCollisions() {
     gIgnore.fill(0);
     ++gLayerGeneration;
 }
 
-int Physics2D::BodyCount() const { return impl_->world.GetBodyCount(); }
+int Physics2D::BodyCount() const {
+    return impl_->world.GetBodyCount();
+}
 
 void Physics2D::Add(Rigidbody2D* body) {
     impl_->bodies.push_back(body);
@@ -293,7 +312,9 @@ void Physics2D::RefilterAll() {
 }
 
 namespace {
-bool Alive(const GameObject& g) { return !g.IsDestroyed() && g.activeInHierarchy(); }
+bool Alive(const GameObject& g) {
+    return !g.IsDestroyed() && g.activeInHierarchy();
+}
 
 void SyncBody(b2World& world, Rigidbody2D& rb, Rigidbody2D::Body& data) {
     const GameObject& g = rb.gameObject();
@@ -306,9 +327,14 @@ void SyncBody(b2World& world, Rigidbody2D& rb, Rigidbody2D::Body& data) {
         b2BodyDef def;
         def.type = b2_dynamicBody;
         switch (rb.bodyType()) {
-            case BodyType::Kinematic: def.type = b2_kinematicBody; break;
-            case BodyType::Static: def.type = b2_staticBody; break;
-            default: break;
+            case BodyType::Kinematic:
+                def.type = b2_kinematicBody;
+                break;
+            case BodyType::Static:
+                def.type = b2_staticBody;
+                break;
+            default:
+                break;
         }
         def.position.Set(pos.x, pos.y);
         def.angle = rot * kDegToRad;
@@ -329,7 +355,8 @@ void SyncBody(b2World& world, Rigidbody2D& rb, Rigidbody2D::Body& data) {
     b->SetGravityScale(rb.gravityScale);
     if (b->IsFixedRotation() != rb.fixedRotation) b->SetFixedRotation(rb.fixedRotation);
     // Game code moved the object (or its parent moved it): teleport the body there.
-    if (!Near(pos.x, data.lastPosition.x) || !Near(pos.y, data.lastPosition.y) || !Near(rot, data.lastRotation)) {
+    if (!Near(pos.x, data.lastPosition.x) || !Near(pos.y, data.lastPosition.y) ||
+        !Near(rot, data.lastRotation)) {
         b->SetTransform({pos.x, pos.y}, rot * kDegToRad);
         b->SetAwake(true);
         data.lastPosition = pos.xy();
@@ -433,7 +460,8 @@ void Deliver(Collider2D& self, Collider2D& other, const std::vector<ContactPoint
     }
     // Behaviours hear of the contact on the collider's object, and on the body's object when that differs.
     GameObject* targets[2] = {&g, nullptr};
-    if (Rigidbody2D* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &g) targets[1] = &rb->gameObject();
+    if (Rigidbody2D* rb = self.attachedRigidbody(); rb && &rb->gameObject() != &g)
+        targets[1] = &rb->gameObject();
     for (GameObject* target : targets) {
         if (!target) continue;
         for (Behaviour* b : target->GetComponents<Behaviour>()) {

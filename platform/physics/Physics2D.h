@@ -57,8 +57,8 @@ public:
 
     Vec2 velocity() const;
     void SetVelocity(Vec2 v);
-    float gravityScale = 0;      // the game has no gravity; falling things move themselves
-    bool bullet = false;         // continuous collision (balls)
+    float gravityScale = 0;  // the game has no gravity; falling things move themselves
+    bool bullet = false;     // continuous collision (balls)
     bool fixedRotation = true;
     float mass = 1;
 
@@ -72,7 +72,7 @@ private:
     friend class Physics2D;
     friend class Collider2D;
     BodyType type_ = BodyType::Dynamic;
-    Vec2 velocity_;  // held until the body exists
+    Vec2 velocity_;         // held until the body exists
     Body* body_ = nullptr;  // owned by Physics2D
 };
 

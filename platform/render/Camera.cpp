@@ -6,7 +6,8 @@
 
 float Camera::aspect() const {
     const Engine& e = engine();
-    return static_cast<float>(e.ScreenWidth()) / static_cast<float>(e.ScreenHeight() > 0 ? e.ScreenHeight() : 1);
+    return static_cast<float>(e.ScreenWidth()) /
+           static_cast<float>(e.ScreenHeight() > 0 ? e.ScreenHeight() : 1);
 }
 
 float Camera::PixelsPerUnit() const {
@@ -17,7 +18,8 @@ Vec3 Camera::ScreenToWorldPoint(Vec2 screen) const {
     const Engine& e = engine();
     float ppu = PixelsPerUnit();
     Vec3 c = transform().position();
-    return {c.x + (screen.x - e.ScreenWidth() * 0.5f) / ppu, c.y - (screen.y - e.ScreenHeight() * 0.5f) / ppu, c.z};
+    return {c.x + (screen.x - e.ScreenWidth() * 0.5f) / ppu, c.y - (screen.y - e.ScreenHeight() * 0.5f) / ppu,
+            c.z};
 }
 
 Vec2 Camera::WorldToScreenPoint(Vec3 world) const {
@@ -27,5 +29,9 @@ Vec2 Camera::WorldToScreenPoint(Vec3 world) const {
     return {e.ScreenWidth() * 0.5f + (world.x - c.x) * ppu, e.ScreenHeight() * 0.5f - (world.y - c.y) * ppu};
 }
 
-void Camera::OnAttach() { scene().AddCamera(this); }
-void Camera::OnSweep() { scene().RemoveCamera(this); }
+void Camera::OnAttach() {
+    scene().AddCamera(this);
+}
+void Camera::OnSweep() {
+    scene().RemoveCamera(this);
+}

@@ -59,8 +59,12 @@ void ParticleSystem::Play() {
     if (burst > 0) Emit(burst);
 }
 
-void ParticleSystem::Stop() { playing_ = false; }
-void ParticleSystem::Clear() { particles_.clear(); }
+void ParticleSystem::Stop() {
+    playing_ = false;
+}
+void ParticleSystem::Clear() {
+    particles_.clear();
+}
 
 void ParticleSystem::Emit(int count) {
     Vec3 origin = worldSpace ? transform().position() : Vec3{};

@@ -20,18 +20,18 @@ public:
     float endSize = 0.2f;                  // size at the end of life as a fraction of the start size
     Color startColor = Color::White();
     Color endColor{1, 1, 1, 0};
-    Vec2 gravity;                 // world units per second squared
-    float drag = 0;               // fraction of speed lost per second
-    float direction = 90;         // degrees, world
-    float spread = 360;           // cone width in degrees around `direction`
-    float rate = 0;               // particles per second while playing
-    int burst = 0;                // particles emitted when it starts playing
-    float duration = 1;           // seconds of emission; <= 0 for forever
+    Vec2 gravity;          // world units per second squared
+    float drag = 0;        // fraction of speed lost per second
+    float direction = 90;  // degrees, world
+    float spread = 360;    // cone width in degrees around `direction`
+    float rate = 0;        // particles per second while playing
+    int burst = 0;         // particles emitted when it starts playing
+    float duration = 1;    // seconds of emission; <= 0 for forever
     bool loop = false;
     bool playOnAwake = true;
-    bool worldSpace = true;       // particles stay where they were born when the emitter moves
-    float spin = 0;               // degrees per second, random sign
-    float emitRadius = 0;         // particles start within this distance of the emitter
+    bool worldSpace = true;  // particles stay where they were born when the emitter moves
+    float spin = 0;          // degrees per second, random sign
+    float emitRadius = 0;    // particles start within this distance of the emitter
 
     void Play();
     void Stop();  // no new particles; the living ones finish

@@ -11,10 +11,16 @@
 #include "platform/render/TextMesh.h"
 #include "platform/ui/Canvas.h"
 
-Vec2 RenderContext::WorldToScreen(Vec3 world) const { return camera.WorldToScreenPoint(world); }
+Vec2 RenderContext::WorldToScreen(Vec3 world) const {
+    return camera.WorldToScreenPoint(world);
+}
 
-void Renderable::OnAttach() { scene().AddRenderable(this); }
-void Renderable::OnSweep() { scene().RemoveRenderable(this); }
+void Renderable::OnAttach() {
+    scene().AddRenderable(this);
+}
+void Renderable::OnSweep() {
+    scene().RemoveRenderable(this);
+}
 
 void SpriteRenderer::Draw(const RenderContext& ctx) {
     if (!sprite.valid()) return;
@@ -23,7 +29,8 @@ void SpriteRenderer::Draw(const RenderContext& ctx) {
     Vec2 size{sprite.size.x * std::fabs(scale.x) * ctx.pixelsPerUnit,
               sprite.size.y * std::fabs(scale.y) * ctx.pixelsPerUnit};
     if (size.x < 0.5f || size.y < 0.5f) return;
-    ctx.renderer.DrawSprite(sprite.texture, sprite.rect, ctx.WorldToScreen(t.position()), size, -t.rotation(), color);
+    ctx.renderer.DrawSprite(sprite.texture, sprite.rect, ctx.WorldToScreen(t.position()), size, -t.rotation(),
+                            color);
 }
 
 void TextMesh::Draw(const RenderContext& ctx) {
@@ -63,8 +70,9 @@ void DrawScenes(Engine& engine, Renderer& renderer, Scene& active, Scene& persis
         for (Scene* s : {&active, &persistent})
             for (Renderable* r : s->Renderables())
                 if (r && Visible(r)) all.push_back(r);
-        std::stable_sort(all.begin(), all.end(),
-                         [](const Renderable* a, const Renderable* b) { return a->sortingOrder < b->sortingOrder; });
+        std::stable_sort(all.begin(), all.end(), [](const Renderable* a, const Renderable* b) {
+            return a->sortingOrder < b->sortingOrder;
+        });
         for (Renderable* r : all) r->Draw(ctx);
     }
     std::vector<Canvas*> canvases;

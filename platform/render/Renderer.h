@@ -17,7 +17,7 @@ enum class TextVAlign { Top, Middle, Bottom };
 class Renderer {
 public:
     virtual ~Renderer() = default;
-    virtual int Width() const = 0;   // output size in pixels
+    virtual int Width() const = 0;  // output size in pixels
     virtual int Height() const = 0;
     // `rgba`: w*h pixels, bytes R, G, B, A in memory order, straight (not premultiplied) alpha.
     virtual TextureHandle CreateTexture(int w, int h, const uint8_t* rgba) = 0;

@@ -11,5 +11,7 @@ struct Sprite {
     RectI rect;
     Vec2 size{1, 1};  // world units (or canvas units in the UI) at scale 1
     bool valid() const { return texture != 0 && rect.w > 0 && rect.h > 0; }
-    bool operator==(const Sprite& o) const { return name == o.name && texture == o.texture && rect == o.rect; }
+    bool operator==(const Sprite& o) const {
+        return name == o.name && texture == o.texture && rect == o.rect;
+    }
 };

@@ -1,7 +1,7 @@
 #include "platform/tween/Tweens.h"
 
-#include <cstdint>  // tweeny's easing header needs it first on GCC 12
 #include <tweeny/easing.h>
+#include <cstdint>  // tweeny's easing header needs it first on GCC 12
 
 #include <algorithm>
 #include <utility>
@@ -12,17 +12,28 @@ float ApplyEase(Ease ease, float t) {
     using E = tweeny::easing;
     t = Clamp(t, 0.f, 1.f);
     switch (ease) {
-        case Ease::Linear: return E::linear.run(t, 0.f, 1.f);
-        case Ease::InQuad: return E::quadraticIn.run(t, 0.f, 1.f);
-        case Ease::OutQuad: return E::quadraticOut.run(t, 0.f, 1.f);
-        case Ease::InOutQuad: return E::quadraticInOut.run(t, 0.f, 1.f);
-        case Ease::OutCubic: return E::cubicOut.run(t, 0.f, 1.f);
-        case Ease::InOutSine: return E::sinusoidalInOut.run(t, 0.f, 1.f);
-        case Ease::InBack: return E::backIn.run(t, 0.f, 1.f);
-        case Ease::OutBack: return E::backOut.run(t, 0.f, 1.f);
-        case Ease::InBounce: return E::bounceIn.run(t, 0.f, 1.f);
-        case Ease::OutBounce: return E::bounceOut.run(t, 0.f, 1.f);
-        case Ease::OutElastic: return E::elasticOut.run(t, 0.f, 1.f);
+        case Ease::Linear:
+            return E::linear.run(t, 0.f, 1.f);
+        case Ease::InQuad:
+            return E::quadraticIn.run(t, 0.f, 1.f);
+        case Ease::OutQuad:
+            return E::quadraticOut.run(t, 0.f, 1.f);
+        case Ease::InOutQuad:
+            return E::quadraticInOut.run(t, 0.f, 1.f);
+        case Ease::OutCubic:
+            return E::cubicOut.run(t, 0.f, 1.f);
+        case Ease::InOutSine:
+            return E::sinusoidalInOut.run(t, 0.f, 1.f);
+        case Ease::InBack:
+            return E::backIn.run(t, 0.f, 1.f);
+        case Ease::OutBack:
+            return E::backOut.run(t, 0.f, 1.f);
+        case Ease::InBounce:
+            return E::bounceIn.run(t, 0.f, 1.f);
+        case Ease::OutBounce:
+            return E::bounceOut.run(t, 0.f, 1.f);
+        case Ease::OutElastic:
+            return E::elasticOut.run(t, 0.f, 1.f);
     }
     return t;
 }
@@ -59,7 +70,8 @@ Tween& Tweens::MoveLocal(GameObject& target, Vec3 localTo, float seconds) {
     return t;
 }
 
-Tween& Tweens::Value(GameObject& owner, float from, float to, float seconds, std::function<void(float)> onValue) {
+Tween& Tweens::Value(GameObject& owner, float from, float to, float seconds,
+                     std::function<void(float)> onValue) {
     Tween& t = Add(Tween::Kind::Value, owner, seconds);
     t.fromValue_ = from;
     t.toValue_ = to;
@@ -71,9 +83,15 @@ void Tweens::Apply(Tween& t, float e) {
     Transform& tr = t.target_->transform();
     auto mix = [e](Vec3 a, Vec3 b) { return Vec3{Lerp(a.x, b.x, e), Lerp(a.y, b.y, e), Lerp(a.z, b.z, e)}; };
     switch (t.kind_) {
-        case Tween::Kind::Scale: tr.localScale = mix(t.from_, t.to_); break;
-        case Tween::Kind::Move: tr.SetPosition(mix(t.from_, t.to_)); break;
-        case Tween::Kind::MoveLocal: tr.localPosition = mix(t.from_, t.to_); break;
+        case Tween::Kind::Scale:
+            tr.localScale = mix(t.from_, t.to_);
+            break;
+        case Tween::Kind::Move:
+            tr.SetPosition(mix(t.from_, t.to_));
+            break;
+        case Tween::Kind::MoveLocal:
+            tr.localPosition = mix(t.from_, t.to_);
+            break;
         case Tween::Kind::Value:
             if (t.onValue_) t.onValue_(Lerp(t.fromValue_, t.toValue_, e));
             break;
@@ -108,8 +126,9 @@ void Tweens::Tick(float dt) {
             if (t.kind_ == Tween::Kind::MoveLocal) t.from_ = tr.localPosition;
         }
         double active = std::max(0.0, t.elapsed_ - t.delay_);
-        float progress =
-            active + kTimeSlack < t.duration_ ? static_cast<float>(active / static_cast<double>(t.duration_)) : 1.f;
+        float progress = active + kTimeSlack < t.duration_
+                             ? static_cast<float>(active / static_cast<double>(t.duration_))
+                             : 1.f;
         if (progress >= 1.f && t.repeat_ != 0) {
             // Ping-pong: swap ends and go again.
             std::swap(t.from_, t.to_);
@@ -127,7 +146,8 @@ void Tweens::Tick(float dt) {
             Apply(t, ApplyEase(t.ease_, progress));
         }
     }
-    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(), [](const std::unique_ptr<Tween>& t) { return t->done_; }),
+    tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
+                                 [](const std::unique_ptr<Tween>& t) { return t->done_; }),
                   tweens_.end());
     ticking_ = false;
     for (auto& fn : completions) fn();
@@ -147,7 +167,9 @@ void Tweens::Cancel(GameObject& target) {
                   tweens_.end());
 }
 
-void Tweens::Forget(GameObject& target) { Cancel(target); }
+void Tweens::Forget(GameObject& target) {
+    Cancel(target);
+}
 
 bool Tweens::IsTweening(const GameObject& target) const {
     return std::any_of(tweens_.begin(), tweens_.end(),

@@ -10,7 +10,19 @@
 
 class GameObject;
 
-enum class Ease { Linear, InQuad, OutQuad, InOutQuad, OutCubic, InOutSine, InBack, OutBack, InBounce, OutBounce, OutElastic };
+enum class Ease {
+    Linear,
+    InQuad,
+    OutQuad,
+    InOutQuad,
+    OutCubic,
+    InOutSine,
+    InBack,
+    OutBack,
+    InBounce,
+    OutBounce,
+    OutElastic
+};
 constexpr Ease kDefaultEase = Ease::OutQuad;  // what a tween uses unless told otherwise
 
 float ApplyEase(Ease ease, float t);  // 0..1 -> eased 0..1 (may overshoot for back and elastic)
@@ -64,8 +76,8 @@ public:
     size_t Count() const { return tweens_.size(); }
 
     void BeginFrame() { beforePass_ = true; }  // the engine's frame starts
-    void Tick(float dt);                         // the engine's tween pass
-    void Forget(GameObject& target);  // the target ended
+    void Tick(float dt);                       // the engine's tween pass
+    void Forget(GameObject& target);           // the target ended
 
 private:
     Tween& Add(Tween::Kind kind, GameObject& target, float seconds);

@@ -77,7 +77,8 @@ Button* Canvas::HitTest(Vec2 point, int screenW, int screenH, bool* blocked) {
         bool takesTaps = button && button->interactable;
         bool blocks = false;
         for (auto& c : g.Components())
-            if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->raycastTarget) blocks = true;
+            if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->raycastTarget)
+                blocks = true;
         if (takesTaps) {
             top = button;
             topIsBlocker = false;
@@ -107,5 +108,9 @@ Rect Canvas::ScreenRect(GameObject& object, int screenW, int screenH) {
     return found;
 }
 
-void Canvas::OnAttach() { scene().AddCanvas(this); }
-void Canvas::OnSweep() { scene().RemoveCanvas(this); }
+void Canvas::OnAttach() {
+    scene().AddCanvas(this);
+}
+void Canvas::OnSweep() {
+    scene().RemoveCanvas(this);
+}

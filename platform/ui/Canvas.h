@@ -18,8 +18,8 @@ public:
 
     float ScaleFactor(int screenW, int screenH) const;
     void Draw(Renderer& renderer, int screenW, int screenH);
-    // The topmost widget under a screen point that takes taps: an interactable button, or nullptr when nothing
-    // or a non-button graphic is on top.
+    // The topmost widget under a screen point that takes taps: an interactable button, or nullptr when
+    // nothing or a non-button graphic is on top.
     Button* HitTest(Vec2 screenPoint, int screenW, int screenH, bool* blocked = nullptr);
     // The screen rectangle (pixels, top-left origin) an object of this canvas covers, scale included.
     Rect ScreenRect(GameObject& object, int screenW, int screenH);

@@ -13,7 +13,8 @@ Button* TopButtonAt(Engine& engine, Vec2 point) {
     std::vector<Canvas*> canvases;
     for (Scene* s : {&engine.persistentScene(), &engine.activeScene()})
         for (Canvas* c : s->Canvases())
-            if (c && !c->gameObject().IsDestroyed() && c->gameObject().activeInHierarchy()) canvases.push_back(c);
+            if (c && !c->gameObject().IsDestroyed() && c->gameObject().activeInHierarchy())
+                canvases.push_back(c);
     // Highest sorting order first: it is drawn last, on top.
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder > b->sortingOrder; });

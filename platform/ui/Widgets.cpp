@@ -52,7 +52,8 @@ void Image::DrawInto(Renderer& renderer, Rect screen, float) {
         src.w = std::max(1, static_cast<int>(static_cast<float>(src.w) * f + 0.5f));
         dst.w *= f;
     }
-    renderer.DrawSprite(sprite.texture, src, {dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f}, {dst.w, dst.h}, 0, tint);
+    renderer.DrawSprite(sprite.texture, src, {dst.x + dst.w * 0.5f, dst.y + dst.h * 0.5f}, {dst.w, dst.h}, 0,
+                        tint);
 }
 
 void Text::DrawInto(Renderer& renderer, Rect screen, float canvasScale) {

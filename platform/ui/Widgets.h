@@ -21,7 +21,7 @@ public:
 class Image : public Cloneable<Image, Graphic> {
 public:
     Sprite sprite;
-    float fillAmount = 1;        // with `filled`, the part shown from the left
+    float fillAmount = 1;  // with `filled`, the part shown from the left
     bool filled = false;
     bool preserveAspect = false;
     void DrawInto(Renderer& renderer, Rect screen, float canvasScale) override;

@@ -67,10 +67,11 @@ Outcome PlayOnce(int level, uint64_t seed, float maxSeconds) {
             Vec3 p = ball->transform().position();
             // The walls' inner faces are the screen edges and the top block's lower face is at 3.25; a ball
             // may only leave downwards, towards the floor sensor.
-            if (std::fabs(p.x) > halfWidth + 0.05f || p.y > 3.3f || !std::isfinite(p.x) || !std::isfinite(p.y)) {
+            if (std::fabs(p.x) > halfWidth + 0.05f || p.y > 3.3f || !std::isfinite(p.x) ||
+                !std::isfinite(p.y)) {
                 char buf[128];
-                std::snprintf(buf, sizeof buf, "ball outside the play area at (%.2f, %.2f) after %.1f s", p.x, p.y,
-                              out.seconds);
+                std::snprintf(buf, sizeof buf, "ball outside the play area at (%.2f, %.2f) after %.1f s", p.x,
+                              p.y, out.seconds);
                 out.fault = buf;
                 return out;
             }
@@ -81,7 +82,9 @@ Outcome PlayOnce(int level, uint64_t seed, float maxSeconds) {
     return out;
 }
 
-bool ParseRange(const char* text, int& first, int& last) { return std::sscanf(text, "%d-%d", &first, &last) == 2; }
+bool ParseRange(const char* text, int& first, int& last) {
+    return std::sscanf(text, "%d-%d", &first, &last) == 2;
+}
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,9 +92,12 @@ int main(int argc, char** argv) {
     for (int i = 1; i + 1 < argc; i += 2) {
         std::string a = argv[i];
         if (a == "--levels" && ParseRange(argv[i + 1], o.first, o.last)) continue;
-        if (a == "--runs") o.runs = std::atoi(argv[i + 1]);
-        else if (a == "--seed") o.seed = std::strtoull(argv[i + 1], nullptr, 10);
-        else if (a == "--max-seconds") o.maxSeconds = static_cast<float>(std::atof(argv[i + 1]));
+        if (a == "--runs")
+            o.runs = std::atoi(argv[i + 1]);
+        else if (a == "--seed")
+            o.seed = std::strtoull(argv[i + 1], nullptr, 10);
+        else if (a == "--max-seconds")
+            o.maxSeconds = static_cast<float>(std::atof(argv[i + 1]));
         else {
             std::fprintf(stderr, "soak: unknown option %s\n", argv[i]);
             return 2;
@@ -110,11 +116,12 @@ int main(int argc, char** argv) {
         won += r.won;
         if (!r.fault.empty()) {
             ++faults;
-            std::printf("FAULT level %d seed %llu: %s\n", level, static_cast<unsigned long long>(seed), r.fault.c_str());
+            std::printf("FAULT level %d seed %llu: %s\n", level, static_cast<unsigned long long>(seed),
+                        r.fault.c_str());
         }
     }
-    std::printf("soak: %d runs, %d won, %d lost, %d faults, %.0f game seconds\n", o.runs, won, o.runs - won - faults,
-                faults, gameSeconds);
+    std::printf("soak: %d runs, %d won, %d lost, %d faults, %.0f game seconds\n", o.runs, won,
+                o.runs - won - faults, faults, gameSeconds);
     std::printf("%d passed, %d failed\n", o.runs - faults, faults);
     return faults == 0 ? 0 : 1;
 }
