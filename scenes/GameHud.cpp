@@ -2,6 +2,7 @@
 // laid out in the 1080 x 1920 reference canvas. The top bar stretches over the strip above the playfield (its
 // top 17.5 %), so it meets the top rail on every screen from 3:4 to 9:21; the screens are centred panels no
 // wider than the narrowest of those screens.
+#include <algorithm>
 #include <functional>
 #include <string>
 
@@ -73,7 +74,7 @@ public:
         if (!icon.empty()) {
             float iconSize = size.y * 0.52f;
             Picture("icon", g, icon, {0, 0.5f}, {size.x * 0.17f, faceShift}, {iconSize, iconSize});
-            textX = size.x * 0.08f;
+            textX = size.x * 0.1f;
         }
         Label("caption", g, caption, size.y * 0.34f, {0.5f, 0.5f}, {textX, faceShift},
               {size.x * 0.8f, size.y * 0.6f});
@@ -105,11 +106,12 @@ public:
         if (withAnimator) {
             Engine* engine = &scene_.engine();
             GameObject* p = &panel;
-            root.AddComponent<Animator>().Bind("playCanvas", [engine, p](bool on) {
+            const float fit = p->transform().localScale.x;
+            root.AddComponent<Animator>().Bind("playCanvas", [engine, p, fit](bool on) {
                 if (!on) return;
                 engine->tweens().Cancel(*p);
-                p->transform().localScale = {0.6f, 0.6f, 1};
-                engine->tweens().Scale(*p, {1, 1, 1}, 0.35f).Ease(Ease::OutBack);
+                p->transform().localScale = {0.6f * fit, 0.6f * fit, 1};
+                engine->tweens().Scale(*p, {fit, fit, 1}, 0.35f).Ease(Ease::OutBack);
             });
         }
         root.SetActive(false);
@@ -120,16 +122,27 @@ public:
         GameObject& panel = Widget(name, parent, {0.5f, 0.5f}, {0, 0}, {kPanelWidth, height});
         auto& image = panel.AddComponent<Image>();
         image.sprite = assets_.UiSprite("panel");
+        // On short screens (3:4) a tall panel would cover the top bar: shrink it to fit below it.
+        // Panels sit a little low, clear of the bar, with room for the title ribbon above.
+        const float h = CanvasHeight();
+        const float fit = std::min(1.f, (h * 0.77f - 170) / height);
+        panel.transform().localScale = {fit, fit, 1};
+        panel.GetComponent<RectTransform>()->anchoredPosition = {0, -0.06f * h};
         return panel;
+    }
+
+    float CanvasHeight() const {
+        Engine& e = scene_.engine();
+        return static_cast<float>(e.ScreenHeight()) / Canvas().ScaleFactor(e.ScreenWidth(), e.ScreenHeight());
     }
 
     // The ribbon a panel's title sits on, across its top edge.
     void Title(GameObject& panel, const std::string& text, const std::string& ribbon = "button_orange") {
-        GameObject& band = Widget("titleRibbon", panel, {0.5f, 1}, {0, -10}, {640, 170});
+        GameObject& band = Widget("titleRibbon", panel, {0.5f, 1}, {0, -10}, {700, 170});
         auto& image = band.AddComponent<Image>();
         image.sprite = assets_.UiSprite(ribbon);
         image.raycastTarget = false;
-        Label("title", band, text, 62, {0.5f, 0.5f}, {0, 10}, {600, 100});
+        Label("title", band, text, text.size() > 10 ? 52 : 62, {0.5f, 0.5f}, {0, 10}, {640, 100});
     }
 
     Scene& scene_;
@@ -273,8 +286,7 @@ void BuildReward(Builder& b, GameObject& canvas, UiManager& hud) {
     GameObject& ok = b.PanelOn(root, "_rewardSuccsess", 820);
     b.Title(ok, "GREAT!", "button_green");
     b.Label("rewardLine", ok, "+3 MOVES", 110, {0.5f, 0.5f}, {0, 120}, {760, 140}, kGold);
-    b.Label("rewardHint", ok, "Your ball is back on the paddle.", 36, {0.5f, 0.5f}, {0, 10}, {760, 50},
-            kPale);
+    b.Label("rewardHint", ok, "Tap continue to play on.", 36, {0.5f, 0.5f}, {0, 10}, {760, 50}, kPale);
     b.PillButton("_continueButton", ok, "button_green", "CONTINUE", "icon_play", {0.5f, 0.5f}, {0, -190},
                  {600, 200}, [&hud] { hud.AgainLevel(); });
     hud._rewardSuccsess = &ok;
@@ -328,11 +340,11 @@ void BuildWin(Builder& b, GameObject& canvas, UiManager& hud) {
     }
     b.Label("winScoreCaption", *panel, "SCORE", 40, {0.5f, 0.5f}, {0, 10}, {400, 60}, kCaption);
     hud._winScore = &b.Label("_winScore", *panel, "0", 120, {0.5f, 0.5f}, {0, -85}, {700, 150}, kGold);
-    b.PillButton("_nextLevelButton", *panel, "button_green", "NEXT", "icon_next", {0.5f, 0}, {70, 200},
-                 {500, 180}, [&hud] { hud.NextLevel(); });
-    b.RoundButton("_retryButton", *panel, "icon_retry", {0.5f, 0}, {-290, 205}, 150,
+    b.RoundButton("_winMapButton", *panel, "icon_map", {0.5f, 0}, {-300, 175}, 150, [&hud] { hud.GoMap(); });
+    b.RoundButton("_retryButton", *panel, "icon_retry", {0.5f, 0}, {-140, 175}, 150,
                   [&hud] { hud.RetryLevel(); });
-    b.RoundButton("_winMapButton", *panel, "icon_map", {0.5f, 0}, {-290, 45}, 110, [&hud] { hud.GoMap(); });
+    b.PillButton("_nextLevelButton", *panel, "button_green", "NEXT", "icon_next", {0.5f, 0}, {155, 170},
+                 {400, 170}, [&hud] { hud.NextLevel(); });
 }
 }  // namespace
 
