@@ -1,0 +1,220 @@
+// Bonus drops: the three chance tables and their choice by level, the extra ball, and falling bonuses.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "gameplay/BallScript.h"
+#include "gameplay/GameManager.h"
+#include "gameplay/VisualBehaviours.h"
+#include "levels/LevelsManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Physics2D.h"
+#include "tests/game/GameHarness.h"
+
+namespace {
+
+enum Outcome { Fire, Scale, Live, Star, SuperStar, ExtraBall, Nothing, kOutcomes };
+const char* const kNames[] = {"fire", "large paddle", "live", "star", "super star", "extra ball", "nothing"};
+
+// A table as the designers wrote it: draws in order, each winning one time in `oneIn`.
+struct Draw {
+    int oneIn;
+    Outcome outcome;
+};
+using Table = std::vector<Draw>;
+const Table kEasy = {{40, Fire}, {24, Scale}, {50, Live}, {11, Star}, {16, SuperStar}, {10, ExtraBall}};
+const Table kNormal = {{80, Fire}, {30, Scale}, {70, Live}, {12, Star}, {20, SuperStar}, {12, ExtraBall}};
+const Table kHard = {{15, Star}, {28, SuperStar}, {14, ExtraBall}, {38, Scale}, {125, Fire}, {90, Live}};
+
+// The chance of each outcome per broken brick. With a burning ball the fire draw still wins its share, but
+// drops nothing.
+std::vector<double> Shares(const Table& table, bool burning = false) {
+    std::vector<double> p(kOutcomes, 0);
+    double reach = 1;
+    for (const Draw& d : table) {
+        double win = reach / d.oneIn;
+        p[burning && d.outcome == Fire ? Nothing : d.outcome] += win;
+        reach -= win;
+    }
+    p[Nothing] += reach;
+    return p;
+}
+
+Outcome FromTag(const std::string& tag) {
+    if (tag == "FireBall") return Fire;
+    if (tag == "LargePaddle") return Scale;
+    if (tag == "Live") return Live;
+    if (tag == "Star") return Star;
+    if (tag == "SuperStar") return SuperStar;
+    ADD_FAILURE() << "unexpected drop tagged " << tag;
+    return Nothing;
+}
+
+// Breaks `draws` bricks' worth of chances at the level and counts what came of them.
+std::vector<int> Tally(GameHarness& h, int level, int draws) {
+    GameManager& gm = h.Game();
+    h.Levels().LevelNumber = level;
+    Scene& scene = h.Engine().activeScene();
+    std::vector<int> counts(kOutcomes, 0);
+    std::vector<GameObject*> made;
+    for (int i = 0; i < draws; ++i) {
+        const size_t before = scene.Objects().size();
+        const int balls = gm.CountBalls;
+        gm.ChanceToBonus({0, 1, 0});
+        if (gm.CountBalls != balls) {
+            ++counts[ExtraBall];
+        } else if (scene.Objects().size() != before) {
+            ++counts[FromTag(scene.Objects()[before]->tag)];
+        } else {
+            ++counts[Nothing];
+        }
+        if (scene.Objects().size() != before) made.push_back(scene.Objects()[before].get());
+        if (made.size() >= 100 || i + 1 == draws) {
+            // Clear the drops away so the scene stays small.
+            for (GameObject* g : made) scene.Destroy(*g);
+            made.clear();
+            gm.CountBalls = 1;
+            h.RunFrames(1);
+        }
+    }
+    return counts;
+}
+
+// Each outcome within 4.5 standard deviations of its share: wide enough for any fair seed, narrow enough to
+// tell the tables (and a swapped order of draws) apart.
+void ExpectShares(const std::vector<int>& counts, const std::vector<double>& shares,
+                  const std::string& what) {
+    int n = 0;
+    for (int c : counts) n += c;
+    for (int k = 0; k < kOutcomes; ++k) {
+        const double mean = n * shares[k], sigma = std::sqrt(n * shares[k] * (1 - shares[k]));
+        EXPECT_NEAR(counts[k], mean, 4.5 * sigma + 0.5)
+            << what << ": " << kNames[k] << " expected " << 100 * shares[k] << " %";
+    }
+}
+
+HarnessOptions Playable() {
+    return HarnessOptions().Level(1, LevelText({"10 00 00 00 00 00 00 00 00 00"}));
+}
+
+}  // namespace
+
+TEST(BonusDrop, TheTablesPrintedSharesHoldForTheirDrawOrders) {
+    // The shares the level designers quote, from the draws in their order.
+    const struct {
+        const Table* table;
+        Outcome outcome;
+        double percent;
+    } quoted[] = {{&kEasy, Scale, 4.06},      {&kEasy, Nothing, 70.24}, {&kNormal, Star, 7.84},
+                  {&kNormal, Nothing, 75.11}, {&kHard, Fire, 0.65},     {&kHard, Nothing, 79.82}};
+    for (const auto& q : quoted) EXPECT_NEAR(100 * Shares(*q.table)[q.outcome], q.percent, 0.006);
+}
+
+TEST(BonusDrop, EachLevelRangeDrawsFromItsOwnTable) {
+    struct Row {
+        int level;
+        const Table* table;
+    };
+    const Row rows[] = {{1, &kEasy}, {6, &kEasy}, {7, &kNormal}, {30, &kNormal}, {31, &kHard}, {120, &kHard}};
+    GameHarness h(Playable().Seed(20240611));
+    ASSERT_TRUE(h.RunUntilStart());
+    for (auto [level, table] : rows) {
+        std::vector<int> counts = Tally(h, level, 20000);
+        ExpectShares(counts, Shares(*table), "level " + std::to_string(level));
+    }
+}
+
+TEST(BonusDrop, ABurningBallLosesTheFireShareAndKeepsTheOthers) {
+    GameHarness h(Playable().Seed(7));
+    ASSERT_TRUE(h.RunUntilStart());
+    h.Game().ball->GetComponent<BallScript>()->isFireBall = true;
+    ExpectShares(Tally(h, 1, 20000), Shares(kEasy, true), "level 1, burning");
+    ExpectShares(Tally(h, 31, 20000), Shares(kHard, true), "level 31, burning");
+}
+
+TEST(BonusDrop, ExtraBallsCopyTheCurrentBallAndLeaveStraightUp) {
+    GameHarness h(Playable());
+    ASSERT_TRUE(h.Launch());
+    GameManager& gm = h.Game();
+    auto& current = *gm.ball->GetComponent<BallScript>();
+    current._speedY = 5.3f;
+    current.SetFireBall(true);
+    const int ballLayer = Layers::NameToLayer("Ball");
+    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(ballLayer, ballLayer));
+    Scene& scene = h.Engine().activeScene();
+    std::vector<GameObject*> extras;
+    for (int wanted = 2; wanted <= 3; ++wanted) {
+        size_t before = scene.Objects().size();
+        for (int i = 0; i < 2000 && gm.CountBalls < wanted; ++i) {
+            before = scene.Objects().size();
+            gm.ChanceToBonus({1, 0.5f, 0});
+        }
+        ASSERT_EQ(gm.CountBalls, wanted);
+        extras.push_back(scene.Objects()[before].get());
+        for (GameObject* g : h.Tagged("Star")) scene.Destroy(*g);  // other drops made on the way
+    }
+    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(ballLayer, ballLayer)) << "balls pass through each other";
+    EXPECT_EQ(gm.ball, &current.gameObject()) << "the controller keeps its ball";
+    GameObject* extra = extras[0];
+    auto& copy = *extra->GetComponent<BallScript>();
+    EXPECT_EQ(extra->tag, "Ball");
+    EXPECT_FLOAT_EQ(copy._speedY, 5.3f);
+    EXPECT_NEAR(extra->transform().position().x, 1, 1e-5);
+    EXPECT_NEAR(copy.fireBall->transform().position().z, extra->transform().position().z - 2, 1e-5)
+        << "the trail is moved behind the ball";
+    h.RunFrames(1);
+    EXPECT_TRUE(copy.fireBall->activeSelf()) << "the copy shows the trail";
+    EXPECT_FALSE(copy.isFireBall) << "but its own start clears the flag";
+    Vec2 v = GameHarness::Velocity(*extra);
+    EXPECT_NEAR(v.x, 0, 1e-5) << "its start zeroed the velocity; the loop breaker sends it up";
+    EXPECT_GE(v.y, 0.9f);
+    EXPECT_LE(v.y, 5.3f);
+    h.RunFrames(1);
+    v = GameHarness::Velocity(*extra);
+    EXPECT_NEAR(v.x, 0, 1e-5);
+    EXPECT_NEAR(v.y, 5.3f, 1e-3);
+    gm.ChangeFireBalls();
+    EXPECT_FALSE(copy.fireBall->activeSelf()) << "the end of fire mode reaches every ball";
+    EXPECT_FALSE(extras[1]->GetComponent<BallScript>()->fireBall->activeSelf());
+}
+
+TEST(BonusDrop, NoExtraBallIsMadeFromABallThatIsGone) {
+    GameHarness h(Playable());
+    ASSERT_TRUE(h.Launch());
+    GameManager& gm = h.Game();
+    GameObject& spare = h.Spawn(gm.ballInstance, {1, 1, 0});
+    GameObject* gone = gm.ball;
+    h.Engine().activeScene().Destroy(*gone);
+    const int balls = gm.CountBalls;
+    for (int i = 0; i < 2000 && gm.ball == gone; ++i) gm.ChanceToBonus({0, 0, 0});
+    EXPECT_EQ(gm.ball, &spare) << "a draw that needs the ball finds the one that is left";
+    EXPECT_EQ(gm.CountBalls, balls);
+    h.RunFrames(1);
+    EXPECT_EQ(h.Tagged("Ball").size(), 1u);
+}
+
+TEST(BonusDrop, BonusesFallOnlyWhilePlayingAndGoWhenTheLevelIsLost) {
+    GameHarness h(Playable());
+    ASSERT_TRUE(h.RunUntilStart());
+    GameManager& gm = h.Game();
+    GameObject& star = h.Spawn(gm.BStar, {1.5f, 2, 0});
+    const float speed = star.GetComponent<BounusMove>()->Speed;
+    h.RunSeconds(1);
+    EXPECT_FLOAT_EQ(star.transform().position().y, 2) << "hangs while the ball waits on the paddle";
+    h.Key(Key::Space);
+    const float y0 = star.transform().position().y;
+    h.RunSeconds(1);
+    EXPECT_NEAR(star.transform().position().y, y0 - speed, 1e-3);
+    gm.CurrentGameState = GameState::Pause;
+    const float y1 = star.transform().position().y;
+    h.RunSeconds(1);
+    EXPECT_FLOAT_EQ(star.transform().position().y, y1) << "hangs while paused";
+    gm.CurrentGameState = GameState::Lose;
+    h.RunFrames(2);
+    EXPECT_TRUE(h.Tagged("Star").empty()) << "gone when the level is lost";
+}
