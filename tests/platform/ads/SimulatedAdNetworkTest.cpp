@@ -1,0 +1,196 @@
+// The shipped advert network: its setting, its loading, the card it shows, and the order of its events for
+// every setting that changes that order.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "platform/ads/SimulatedAdNetwork.h"
+#include "platform/ui/UiInput.h"
+#include "platform/ui/Widgets.h"
+#include "tests/platform/EngineFixture.h"
+
+namespace {
+
+TEST(SimulatedAdSettingsTest, ParsesEveryKeyAndRejectsBadOnes) {
+    struct Row {
+        const char* text;
+        bool ok;
+        bool fill;
+        float load;
+        bool fail;
+        bool closeFirst;
+        float length;
+    };
+    const Row rows[] = {
+        {"", true, true, 2, false, false, 5},
+        {"fill=1,load=2s,fail=0,close-first=0", true, true, 2, false, false, 5},
+        {"fill=0", true, false, 2, false, false, 5},
+        {"load=0.5s,length=500ms", true, true, 0.5f, false, false, 0.5f},
+        {"load=3", true, true, 3, false, false, 5},
+        {"fail=1,close-first=1", true, true, 2, true, true, 5},
+        {"close-first=true,", true, true, 2, false, true, 5},
+        {"fill=2", false, true, 2, false, false, 5},
+        {"load=-1s", false, true, 2, false, false, 5},
+        {"load=soon", false, true, 2, false, false, 5},
+        {"speed=1", false, true, 2, false, false, 5},
+        {"fill", false, true, 2, false, false, 5},
+    };
+    for (const Row& r : rows) {
+        SimulatedAdSettings s;
+        std::string error;
+        EXPECT_EQ(ParseSimulatedAdSettings(r.text, s, error), r.ok) << r.text;
+        EXPECT_EQ(error.empty(), r.ok) << r.text;
+        // A rejected setting leaves the defaults untouched.
+        EXPECT_EQ(s.fill, r.fill) << r.text;
+        EXPECT_FLOAT_EQ(s.load, r.load) << r.text;
+        EXPECT_EQ(s.fail, r.fail) << r.text;
+        EXPECT_EQ(s.closeFirst, r.closeFirst) << r.text;
+        EXPECT_FLOAT_EQ(s.length, r.length) << r.text;
+    }
+}
+
+// Writes each event it hears as a word.
+class Recorder : public RewardedVideoListener {
+public:
+    std::vector<std::string> events;
+    bool gone = false;
+    void OnAdOpened() override { events.push_back("opened"); }
+    void OnAdClosed() override { events.push_back("closed"); }
+    void OnAdAvailabilityChanged(bool a) override { events.push_back(a ? "available" : "unavailable"); }
+    void OnAdStarted() override { events.push_back("started"); }
+    void OnAdEnded() override { events.push_back("ended"); }
+    void OnAdRewarded(const AdPlacement& p) override { events.push_back("rewarded " + p.rewardName); }
+    void OnAdShowFailed(const AdError&) override { events.push_back("failed"); }
+    void OnAdClicked(const AdPlacement&) override { events.push_back("clicked"); }
+    void OnNetworkGone() override { gone = true; }
+};
+
+class SimulatedAdNetworkTest : public EngineFixture {
+protected:
+    SimulatedAdNetwork& Make(const std::string& setting) {
+        LoadEmpty();
+        SimulatedAdSettings s;
+        std::string error;
+        EXPECT_TRUE(ParseSimulatedAdSettings(setting, s, error)) << error;
+        SimulatedAdNetwork& n = SimulatedAdNetwork::Install(engine.persistentScene(), s);
+        for (AdEvent e : {AdEvent::Opened, AdEvent::Closed, AdEvent::AvailabilityChanged, AdEvent::Started,
+                          AdEvent::Ended, AdEvent::Rewarded, AdEvent::ShowFailed, AdEvent::Clicked})
+            n.Subscribe(e, &rec);
+        n.Init("5e1d0c3a", {"rewardedvideo"});
+        return n;
+    }
+    void TapCardButton(const char* name) {
+        GameObject* g = engine.Find(name);
+        ASSERT_NE(g, nullptr) << name;
+        Button* b = FindPressableButton(*g);
+        ASSERT_NE(b, nullptr) << name;
+        b->Press();
+    }
+    Recorder rec;
+};
+
+TEST_F(SimulatedAdNetworkTest, LoadsAfterTheDelayAndOnlyWithFill) {
+    SimulatedAdNetwork& n = Make("load=1s");
+    StepSeconds(0.9);
+    EXPECT_FALSE(n.IsRewardedVideoAvailable());
+    StepSeconds(0.2);
+    EXPECT_TRUE(n.IsRewardedVideoAvailable());
+    EXPECT_EQ(rec.events, std::vector<std::string>{"available"});
+    EXPECT_EQ(n.AppKey(), "5e1d0c3a");
+}
+
+TEST_F(SimulatedAdNetworkTest, WithoutFillNothingEverLoads) {
+    SimulatedAdNetwork& n = Make("fill=0,load=0.5s");
+    StepSeconds(3);
+    EXPECT_FALSE(n.IsRewardedVideoAvailable());
+    EXPECT_TRUE(rec.events.empty());
+}
+
+TEST_F(SimulatedAdNetworkTest, EventOrdersOfAWatchedVideo) {
+    struct Row {
+        const char* setting;
+        bool closeEarly;
+        std::vector<std::string> events;
+    };
+    const Row rows[] = {
+        {"load=0s,length=1s",
+         false,
+         {"available", "opened", "started", "unavailable", "ended", "rewarded Continue", "closed"}},
+        {"load=0s,length=1s,close-first=1",
+         false,
+         {"available", "opened", "started", "unavailable", "ended", "closed", "rewarded Continue"}},
+        {"load=0s,length=1s", true, {"available", "opened", "started", "unavailable", "closed"}},
+        {"load=0s,fail=1", false, {"available", "failed", "unavailable"}},
+    };
+    for (const Row& r : rows) {
+        rec.events.clear();
+        SimulatedAdNetwork& n = Make(r.setting);
+        Step(2);
+        ASSERT_TRUE(n.IsRewardedVideoAvailable()) << r.setting;
+        n.ShowRewardedVideo();
+        Step(2);
+        if (!n.IsShowing()) {
+            EXPECT_EQ(rec.events, r.events) << r.setting;
+            continue;
+        }
+        EXPECT_NE(engine.Find("AdVideoCard"), nullptr);
+        EXPECT_FALSE(n.IsRewardedVideoAvailable()) << "a showing video cannot be shown again";
+        if (!r.closeEarly) StepSeconds(1.1);
+        TapCardButton("AdCloseButton");
+        Step(2);
+        EXPECT_FALSE(n.IsShowing());
+        EXPECT_EQ(rec.events, r.events) << r.setting << (r.closeEarly ? " closed early" : "");
+        n.gameObject().scene().Destroy(n.gameObject());
+        Step(1);
+    }
+}
+
+TEST_F(SimulatedAdNetworkTest, EventsArriveInTheNetworksFrameNotDuringTheCall) {
+    SimulatedAdNetwork& n = Make("load=0s,length=1s");
+    Step(1);
+    rec.events.clear();
+    n.ShowRewardedVideo();
+    EXPECT_TRUE(rec.events.empty());
+    Step(1);
+    EXPECT_EQ(rec.events.front(), "opened");
+}
+
+TEST_F(SimulatedAdNetworkTest, APausedApplicationHoldsTheCountdown) {
+    SimulatedAdNetwork& n = Make("load=0s,length=1s");
+    Step(1);
+    n.ShowRewardedVideo();
+    n.SetPauseState(true);
+    StepSeconds(3);
+    EXPECT_EQ(std::count(rec.events.begin(), rec.events.end(), "ended"), 0);
+    n.SetPauseState(false);
+    StepSeconds(1.1);
+    EXPECT_EQ(std::count(rec.events.begin(), rec.events.end(), "ended"), 1);
+}
+
+TEST_F(SimulatedAdNetworkTest, ShowingWithNothingLoadedFailsAndAClickIsReported) {
+    SimulatedAdNetwork& n = Make("load=5s");
+    n.ShowRewardedVideo();
+    Step(1);
+    EXPECT_EQ(rec.events, std::vector<std::string>{"failed"});
+    StepSeconds(5.1);
+    n.ShowRewardedVideo();
+    Step(1);
+    TapCardButton("AdVideo");
+    Step(1);
+    EXPECT_EQ(rec.events.back(), "clicked");
+}
+
+TEST_F(SimulatedAdNetworkTest, SubscribingTwiceHearsOnceAndAnEndedNetworkLetsGo) {
+    SimulatedAdNetwork& n = Make("load=0s");
+    n.Subscribe(AdEvent::AvailabilityChanged, &rec);
+    EXPECT_EQ(n.SubscriptionCount(AdEvent::AvailabilityChanged), 1u);
+    Step(1);
+    EXPECT_EQ(rec.events, std::vector<std::string>{"available"});
+    n.gameObject().scene().Destroy(n.gameObject());
+    Step(1);
+    EXPECT_TRUE(rec.gone);
+}
+
+}  // namespace
