@@ -1,0 +1,337 @@
+// The ball: speed regulation and its loop breakers, the rebound off the paddle, pauses, and the trail.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "gameplay/BallScript.h"
+#include "gameplay/Block_Script.h"
+#include "gameplay/GameManager.h"
+#include "levels/LevelsManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/os/Debug.h"
+#include "platform/os/Random.h"
+#include "platform/physics/Physics2D.h"
+#include "tests/game/GameHarness.h"
+
+namespace {
+
+// Notes a ball's velocity as its regulation left it (it runs after the ball's own fixed step) and as the
+// physics step left it (the frame's update comes after the step).
+class VelocityRecorder : public Cloneable<VelocityRecorder, Behaviour> {
+public:
+    struct Step {
+        Vec2 before;     // what the regulation started from
+        Vec2 regulated;  // what it left
+        Vec2 after;      // what the physics step made of it
+        bool randomRelaunch;
+        float speed;
+    };
+    std::vector<Step> steps;
+    bool recording = false;
+
+    void FixedUpdate() override {
+        if (!recording) return;
+        pending_.before = last_;
+        pending_.regulated = GameHarness::Velocity(gameObject());
+        pending_.randomRelaunch = randomNext_;
+        pending_.speed = gameObject().GetComponent<BallScript>()->_speedY;
+        stepped_ = true;
+    }
+    void Update() override {
+        last_ = GameHarness::Velocity(gameObject());
+        randomNext_ = gameObject().GetComponent<BallScript>()->countHitBlock > 2;
+        if (!recording || !stepped_) return;
+        pending_.after = last_;
+        steps.push_back(pending_);
+        stepped_ = false;
+    }
+    void Begin() {
+        last_ = GameHarness::Velocity(gameObject());
+        randomNext_ = false;
+        recording = true;
+    }
+
+private:
+    Step pending_{};
+    Vec2 last_;
+    bool randomNext_ = false;
+    bool stepped_ = false;
+};
+
+bool NearHorizontal(Vec2 v) {
+    return v.y >= -0.8f && v.y <= 0.8f;
+}
+
+// A launched game whose level cannot end: blocks only, bricks to clear and limit out of reach.
+struct Field {
+    explicit Field(std::vector<std::string> rows = {}, uint64_t seed = 1)
+        : h(HarnessOptions().Level(1, LevelText(rows)).Seed(seed)) {
+        ok = h.Launch();
+        h.Game().bricksNumber = 1000000;
+        h.Levels().LimitLevel = 1000000;
+    }
+    // A ball of the game's own template, started and in free flight at `at`.
+    GameObject& NewBall(Vec3 at) {
+        GameObject& b = h.Spawn(h.Game().ballInstance, at);
+        b.GetComponent<Rigidbody2D>()->SetBodyType(BodyType::Dynamic);
+        return b;
+    }
+    void Throw(GameObject& ball, Vec3 at, Vec2 v) {
+        ball.transform().SetPosition(at);
+        ball.GetComponent<Rigidbody2D>()->SetVelocity(v);
+    }
+    GameHarness h;
+    bool ok = false;
+};
+
+}  // namespace
+
+TEST(BallRegulation, SpeedIsKeptAndNearHorizontalFlightIsBroken) {
+    struct Row {
+        float speed;
+        Vec2 v;
+        bool broken;  // the loop breaker replaces the vertical part
+    };
+    const Row rows[] = {
+        {4, {3, 2.5f}, false},    {5, {5, 0.5f}, true},
+        {5, {3, 0}, true},        {5, {-3, 0}, true},
+        {5, {0, 0}, true},        {1, {0.6f, 0.8f}, true},
+        {1, {0.6f, -0.8f}, true}, {1, {0.5863f, 0.81f}, false},
+        {5, {-1, -7}, false},     {5, {2, -0.3f}, true},
+    };
+    Field f;
+    ASSERT_TRUE(f.ok);
+    GameObject& ball = *f.h.Ball();
+    auto& script = *ball.GetComponent<BallScript>();
+    for (const Row& r : rows) {
+        script._speedY = r.speed;
+        f.Throw(ball, {0, 0.5f, 0}, r.v);  // the middle of the empty field: nothing to hit in a step
+        f.h.RunFrames(1);
+        const Vec2 out = GameHarness::Velocity(ball);
+        const float len = r.v.Length();
+        const Vec2 u = len > 0 ? r.v * (r.speed / len) : Vec2{};
+        const std::string row = "speed " + std::to_string(r.speed) + " v (" + std::to_string(r.v.x) + ", " +
+                                std::to_string(r.v.y) + ")";
+        if (!r.broken) {
+            EXPECT_NEAR(out.x, u.x, 1e-4) << row;
+            EXPECT_NEAR(out.y, u.y, 1e-4) << row;
+            continue;
+        }
+        EXPECT_NEAR(out.x, u.x, 1e-4) << row << ": the horizontal part stays";
+        EXPECT_GE(std::fabs(out.y), 0.9f) << row;
+        EXPECT_LE(std::fabs(out.y), r.speed + 1e-5f) << row;
+        EXPECT_EQ(out.y > 0, r.v.y >= 0) << row << ": up unless it was going down";
+        f.h.RunFrames(1);
+        EXPECT_NEAR(GameHarness::Velocity(ball).Length(), r.speed, 1e-4) << row << ": one step later";
+    }
+}
+
+TEST(BallRegulation, ThousandsOfReboundsInAClosedBoxKeepTheSpeed) {
+    // Scattered blocks for corners to glance off; a wall above the paddle closes the box.
+    Field f(
+        {"00 00 00 00 00 00 00 00 00 00", "00 00 00 00 00 00 00 00 00 00", "00 00 00 00 00 00 00 00 00 00",
+         "20 00 00 20 00 00 20 00 00 20", "00 00 00 00 00 00 00 00 00 00", "00 00 00 00 00 00 00 00 00 00",
+         "00 00 20 00 00 20 00 00 20 00", "00 00 00 00 00 00 00 00 00 00", "00 00 00 00 00 00 00 00 00 00",
+         "20 00 00 00 20 20 00 00 00 20"},
+        99);
+    ASSERT_TRUE(f.ok);
+    GameObject& bottom = f.h.Engine().activeScene().CreateObject("closing wall");
+    bottom.transform().localPosition = {0, -3.5f, 0};
+    auto& box = bottom.AddComponent<BoxCollider2D>();
+    box.size = {30, 1};
+    box.material = {0, 1};
+
+    Random dice(2024);
+    std::vector<GameObject*> balls = {f.h.Ball()};
+    for (int i = 0; i < 11; ++i) balls.push_back(&f.NewBall({0, 0, 0}));
+    std::vector<VelocityRecorder*> recorders;
+    for (GameObject* b : balls) recorders.push_back(&b->AddComponent<VelocityRecorder>());
+    f.h.RunFrames(1);  // the new balls start
+    for (size_t i = 0; i < balls.size(); ++i) {
+        // Some start exactly or nearly horizontal, the rest in any direction.
+        float angle =
+            i < 4 ? (i % 2 ? 3.14159265f : 0.f) + (i < 2 ? 0.f : 0.1f) : dice.Range(0.f, 6.2831853f);
+        Vec3 at = {dice.Range(-2.4f, 2.4f), dice.Range(-2.6f, 2.9f), 0};
+        f.Throw(*balls[i], at, Vec2{std::cos(angle), std::sin(angle)} * 5.f);
+    }
+    f.h.RunFrames(1);  // the throws reach the bodies
+    for (VelocityRecorder* r : recorders) r->Begin();
+    f.h.RunSeconds(90);
+
+    int checked = 0, rebounds = 0, broken = 0, relaunched = 0;
+    for (size_t i = 0; i < recorders.size(); ++i) {
+        int flatRun = 0;
+        for (const VelocityRecorder::Step& s : recorders[i]->steps) {
+            ++checked;
+            const std::string at = "ball " + std::to_string(i) + " step " + std::to_string(checked);
+            const float len = s.before.Length();
+            const Vec2 u = len > 1e-6f ? s.before * (s.speed / len) : Vec2{};
+            ASSERT_FALSE(NearHorizontal(s.regulated)) << at << ": the regulation never leaves a ball flat";
+            if (s.randomRelaunch) {
+                ++relaunched;
+                EXPECT_GE(s.regulated.x, 0.2f - 1e-5f) << at << ": relaunched up and to the right";
+                EXPECT_LE(s.regulated.x, s.speed + 1e-5f) << at;
+                EXPECT_LE(s.regulated.y, s.speed + 1e-5f) << at;
+                EXPECT_GT(s.regulated.y, 0.f) << at;
+            } else if (NearHorizontal(u)) {
+                ++broken;  // the one step in which the speed may exceed the ball's speed
+                ASSERT_NEAR(s.regulated.x, u.x, 1e-3) << at;
+                ASSERT_GE(std::fabs(s.regulated.y), 0.9f - 1e-5f) << at;
+                ASSERT_LE(std::fabs(s.regulated.y), s.speed + 1e-5f) << at;
+            } else {
+                ASSERT_NEAR(s.regulated.Length(), s.speed, 1e-3) << at;
+                ASSERT_NEAR(s.regulated.x, u.x, 1e-3) << at << ": the direction is kept";
+                ASSERT_NEAR(s.regulated.y, u.y, 1e-3) << at;
+            }
+            flatRun = NearHorizontal(s.after) ? flatRun + 1 : 0;
+            ASSERT_LE(flatRun, 1) << at << ": flat for more than one step";
+            const Vec2 d = s.after - s.regulated;
+            if (d.Length() > 1e-3f) ++rebounds;
+        }
+    }
+    EXPECT_EQ(checked, 12 * 90 * 60);
+    EXPECT_GT(rebounds, 2000);
+    EXPECT_GT(broken, 4) << "the horizontal starts at least";
+    EXPECT_GT(relaunched, 0) << "block traps were met";
+    EXPECT_EQ(f.h.Game().CurrentGameState, GameState::Playing);
+    EXPECT_EQ(f.h.Tagged("Ball").size(), 12u) << "no ball left the box";
+}
+
+TEST(BallPaddle, ReboundDependsOnlyOnWhereTheBallMeetsThePaddle) {
+    Field f;
+    ASSERT_TRUE(f.ok);
+    GameObject& ball = *f.h.Ball();
+    GameObject& paddle = *f.h.Game().paddle;
+    auto& script = *ball.GetComponent<BallScript>();
+    const Vec3 centre = paddle.transform().position();
+    Collision2D contact;
+    contact.gameObject = &paddle;
+    struct Row {
+        float dx, dy;
+    };
+    const Row rows[] = {{0, 0.2f}, {-0.6f, 0.1f}, {0.3f, 0.15f}};
+    for (auto [dx, dy] : rows) {
+        script._speedY = 5;
+        ball.transform().SetPosition(centre + Vec3{dx, dy, 0});
+        script.OnCollisionEnter2D(contact);
+        Vec2 v = GameHarness::Velocity(ball);
+        const float len = std::sqrt(dx * dx + dy * dy);
+        EXPECT_NEAR(v.x, 5 * dx / len, 1e-4) << dx;
+        EXPECT_NEAR(v.y, 5 * dy / len, 1e-4) << dx << ": at the speed before the contact";
+        EXPECT_NEAR(script._speedY, 5.15f, 1e-5);
+    }
+}
+
+TEST(BallPaddle, EachContactSpeedsTheBallUpUntilItPassesTheMaximum) {
+    Field f;
+    ASSERT_TRUE(f.ok);
+    GameObject& ball = *f.h.Ball();
+    auto& script = *ball.GetComponent<BallScript>();
+    ASSERT_FLOAT_EQ(script._speedY, 5);
+    ASSERT_FLOAT_EQ(script._maxSpeedY, 5.5f);
+    Collision2D contact;
+    contact.gameObject = f.h.Game().paddle;
+    const float expected[] = {5.15f, 5.3f, 5.45f, 5.6f, 5.6f, 5.6f};
+    for (float e : expected) {
+        script.OnCollisionEnter2D(contact);
+        EXPECT_NEAR(script._speedY, e, 1e-4);
+    }
+}
+
+TEST(BallBlocks, ThreeBlockContactsOpenTheBlockAndRelaunchTheBall) {
+    LogCapture log;
+    Field f({"20 00 00 00 00 00 00 00 00 00"});
+    ASSERT_TRUE(f.ok);
+    GameObject& ball = *f.h.Ball();
+    auto& script = *ball.GetComponent<BallScript>();
+    GameObject& block = *f.h.Tagged("Brick").at(0);
+    auto& blockBox = *block.GetComponent<BoxCollider2D>();
+    Collision2D hitBlock, hitPaddle;
+    hitBlock.gameObject = &block;
+    hitPaddle.gameObject = f.h.Game().paddle;
+
+    script.OnCollisionEnter2D(hitBlock);
+    script.OnCollisionEnter2D(hitBlock);
+    EXPECT_EQ(script.countHitBlock, 2);
+    script.OnCollisionEnter2D(hitPaddle);
+    EXPECT_EQ(script.countHitBlock, 0) << "a paddle contact resets the count";
+
+    f.Throw(ball, {0, 0.5f, 0}, {0, -5});
+    f.h.RunFrames(1);
+    for (int i = 0; i < 3; ++i) script.OnCollisionEnter2D(hitBlock);
+    EXPECT_FALSE(blockBox.isTrigger()) << "not in the frame of the contact";
+    f.h.RunFrames(1);
+    Vec2 v = GameHarness::Velocity(ball);
+    EXPECT_GT(v.x, 0.f) << "relaunched up and to the right";
+    EXPECT_GT(v.y, 0.f);
+    EXPECT_EQ(script.countHitBlock, 0);
+    EXPECT_TRUE(log.Contains("Ball is Random Velocity  block is:3")) << log.Text();
+    EXPECT_TRUE(blockBox.isTrigger()) << "the block lets balls through from the next frame";
+    f.h.RunSeconds(0.3);
+    EXPECT_TRUE(blockBox.isTrigger());
+    f.h.RunSeconds(0.15);
+    EXPECT_FALSE(blockBox.isTrigger()) << "and is solid again 0.4 s later";
+    f.h.RunFrames(1);
+    EXPECT_NEAR(GameHarness::Velocity(ball).Length(), script._speedY, 1e-3) << "back at its speed";
+}
+
+TEST(BallPause, APausedBallIsHeldAndGoesOnAsItWas) {
+    Field f;
+    ASSERT_TRUE(f.ok);
+    GameObject& ball = *f.h.Ball();
+    f.Throw(ball, {0, 0, 0}, {3, 4});
+    f.h.RunFrames(2);
+    const Vec3 held = ball.transform().position();
+    const Vec2 v = GameHarness::Velocity(ball);
+    f.h.Game().CurrentGameState = GameState::Pause;
+    // Each step puts the ball back before the physics moves it, so what shows is one step on from there.
+    f.h.RunFrames(1);
+    const Vec3 shown = ball.transform().position();
+    EXPECT_NEAR(shown.x, held.x + v.x / 60, 1e-3);
+    EXPECT_NEAR(shown.y, held.y + v.y / 60, 1e-3);
+    for (int i = 0; i < 60; ++i) {
+        f.h.RunFrames(1);
+        ASSERT_NEAR(ball.transform().position().x, shown.x, 1e-4) << "frame " << i;
+        ASSERT_NEAR(ball.transform().position().y, shown.y, 1e-4) << "frame " << i;
+    }
+    f.h.Game().CurrentGameState = GameState::Playing;
+    f.h.RunFrames(1);
+    Vec2 after = GameHarness::Velocity(ball);
+    EXPECT_NEAR(after.x, v.x, 1e-3) << "the old direction and speed";
+    EXPECT_NEAR(after.y, v.y, 1e-3);
+    EXPECT_GT(ball.transform().position().y, held.y);
+    EXPECT_EQ(ball.GetComponent<BallScript>()->velocityTemp, Vec3{});
+}
+
+TEST(BallPaddle, ABallStillOnThePaddleIsFreedAtTheFirstStepOfPlay) {
+    GameHarness h(HarnessOptions().Level(1, LevelText({"10 00 00 00 00 00 00 00 00 00"})));
+    ASSERT_TRUE(h.RunUntilStart());
+    GameObject& ball = *h.Ball();
+    ASSERT_NE(ball.transform().parent(), nullptr);
+    h.Game().CurrentGameState = GameState::Playing;  // without a launch
+    h.RunFrames(1);
+    EXPECT_EQ(ball.transform().parent(), nullptr);
+}
+
+TEST(BallFire, TheTrailShowsOnlyInFireModeAndKeepsItsOrientation) {
+    Field f;
+    ASSERT_TRUE(f.ok);
+    GameObject& ball = *f.h.Ball();
+    auto& script = *ball.GetComponent<BallScript>();
+    script.SetFireBall(false);  // not burning: only hides a hidden trail
+    EXPECT_FALSE(script.fireBall->activeSelf());
+    EXPECT_FALSE(script.isFireBall);
+    script.SetFireBall(true);
+    EXPECT_TRUE(script.fireBall->activeSelf());
+    EXPECT_TRUE(script.isFireBall);
+    ball.transform().SetRotation(50);
+    f.h.RunFrames(1);
+    EXPECT_NEAR(script.fireBall->transform().rotation(), 0, 1e-4);
+    script.SetFireBall(false);
+    EXPECT_FALSE(script.fireBall->activeSelf());
+    EXPECT_FALSE(script.isFireBall);
+}
