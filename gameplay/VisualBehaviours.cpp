@@ -32,7 +32,8 @@ void TextScoreScript::Update() {
         text->color.a -= 0.01f;
         alpha = text->color.a;
     }
-    if (alpha <= 0 || next == targetPos) Behaviour::Destroy(gameObject());
+    // A hundred float steps of 0.01 from 1 leave a residue just above 0: what no eye can see is gone.
+    if (alpha <= 1e-4f || next == targetPos) Behaviour::Destroy(gameObject());
 }
 
 void Destroy::Update() {
