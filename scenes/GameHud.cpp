@@ -76,7 +76,7 @@ public:
             Picture("icon", g, icon, {0, 0.5f}, {size.x * 0.17f, faceShift}, {iconSize, iconSize});
             textX = size.x * 0.1f;
         }
-        Label("caption", g, caption, size.y * 0.34f, {0.5f, 0.5f}, {textX, faceShift},
+        Label("caption", g, caption, size.y * (icon.empty() ? 0.34f : 0.3f), {0.5f, 0.5f}, {textX, faceShift},
               {size.x * 0.8f, size.y * 0.6f});
         return button;
     }
@@ -250,9 +250,9 @@ void BuildLose(Builder& b, GameObject& canvas, UiManager& hud) {
     GameObject* panel = nullptr;
     hud._loseCanvas = &b.Screen("_loseCanvas", canvas, panel, 1240);
     b.Title(*panel, "LEVEL FAILED", "button_red");
-    b.Label("levelCaption", *panel, "LEVEL", 40, {0.5f, 1}, {-40, -185}, {200, 60}, kCaption,
+    b.Label("levelCaption", *panel, "LEVEL", 44, {0.5f, 1}, {-112, -190}, {200, 60}, kCaption,
             TextAlign::Right);
-    hud._levelTextLose = &b.Label("_levelTextLose", *panel, "0", 64, {0.5f, 1}, {80, -185}, {200, 80},
+    hud._levelTextLose = &b.Label("_levelTextLose", *panel, "0", 64, {0.5f, 1}, {110, -186}, {200, 80},
                                   Color::White(), TextAlign::Left);
     // Three stat tiles: score, first star target, bricks left.
     const char* captions[3] = {"SCORE", "TARGET", "BRICKS"};
