@@ -1,6 +1,6 @@
 #!/bin/sh
-# A first run opens level 1, the ball is launched, and the dump shows play under way with the level
-# file's limit and bricks. Usage: open_level_one.sh <rebound> <source-dir>
+# A first run straight into the game scene opens level 1, the ball is launched, and the dump shows play
+# under way with the level file's limit and bricks. Usage: open_level_one.sh <rebound> <source-dir>
 set -eu
 rebound=$1
 src=$2
@@ -13,7 +13,7 @@ touch up
 frames 10
 dump $dir/state.json
 SCRIPT
-"$rebound" --headless --script "$dir/play.txt" --data-dir "$dir/data" 2>"$dir/log.txt" || {
+"$rebound" --headless --script "$dir/play.txt" --data-dir "$dir/data" --scene Game 2>"$dir/log.txt" || {
     echo "rebound failed:"; tail -20 "$dir/log.txt"; exit 1; }
 
 python3 -c '

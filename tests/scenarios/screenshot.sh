@@ -6,7 +6,7 @@ rebound=$1
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 printf 'wait 2.5\nkey space\nwait 0.5\nscreenshot %s/shot.png\n' "$dir" > "$dir/play.txt"
-"$rebound" --headless --script "$dir/play.txt" --data-dir "$dir/data" 2>"$dir/log.txt" || {
+"$rebound" --headless --script "$dir/play.txt" --data-dir "$dir/data" --scene Game 2>"$dir/log.txt" || {
     echo "rebound failed:"; tail -20 "$dir/log.txt"; exit 1; }
 
 python3 -c '
