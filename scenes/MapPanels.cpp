@@ -1,4 +1,394 @@
+// The daily bonus and booster shop panels of the map, laid out in the 1080 x 1920 reference canvas. Each is
+// a full-screen, dimmed screen holding a centred panel that shrinks to fit short screens (3:4), and a round
+// button on the map that opens it.
 #include "scenes/MapPanels.h"
 
-void BuildDailyBonus(Scene&, GameObject&, const Assets&) {}
-void BuildBoosterShop(Scene&, GameObject&, const Assets&) {}
+#include <algorithm>
+#include <functional>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Widgets.h"
+#include "progress/DailyBonus.h"
+#include "progress/DailyModel.h"
+#include "progress/Keys.h"
+#include "progress/ShopManager.h"
+#include "scenes/Assets.h"
+
+namespace {
+
+constexpr float kPanelWidth = 900;
+constexpr float kTopBar = 300;  // the map's top bar; the map buttons sit below it
+
+const Color kGold = Color::Rgb(0xffd54a);
+const Color kPale = Color::Rgb(0xdfe6ff);
+const Color kCaption = Color::Rgb(0x9fb4ff);
+const Color kCheck = Color::Rgb(0x5cf06a);
+const Color kShadow{0, 0, 0.08f, 0.6f};
+
+// The gold each day tile pays, day 1 first: a week that grows towards a big seventh day.
+constexpr int kDayGold[] = {5, 6, 8, 10, 12, 15, 25};
+
+class Layout {
+public:
+    Layout(Scene& scene, const Assets& assets) : scene_(scene), assets_(assets) {}
+
+    GameObject& Widget(const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size) {
+        GameObject& g = scene_.CreateObject(name, &parent);
+        g.AddComponent<RectTransform>().Place(anchor, pos, size);
+        return g;
+    }
+
+    Image& Picture(const std::string& name, GameObject& parent, const std::string& sprite, Vec2 anchor,
+                   Vec2 pos, Vec2 size) {
+        auto& image = Widget(name, parent, anchor, pos, size).AddComponent<Image>();
+        image.sprite = assets_.UiSprite(sprite);
+        image.raycastTarget = false;
+        return image;
+    }
+
+    Text& Label(const std::string& name, GameObject& parent, const std::string& text, float fontSize,
+                Vec2 anchor, Vec2 pos, Vec2 size, Color color = Color::White(), bool bold = true) {
+        auto& t = Widget(name, parent, anchor, pos, size).AddComponent<Text>();
+        t.text = text;
+        t.fontSize = fontSize;
+        t.color = color;
+        t.bold = bold;
+        t.shadowColor = kShadow;
+        return t;
+    }
+
+    Button& Pressable(GameObject& g, const std::string& sprite, std::function<void()> onClick) {
+        auto& image = g.AddComponent<Image>();
+        image.sprite = assets_.UiSprite(sprite);
+        auto& button = g.AddComponent<Button>();
+        button.targetGraphic = &image;
+        button.onClick = std::move(onClick);
+        return button;
+    }
+
+    Button& RoundButton(const std::string& name, GameObject& parent, const std::string& icon, Vec2 anchor,
+                        Vec2 pos, float size, std::function<void()> onClick) {
+        GameObject& g = Widget(name, parent, anchor, pos, {size, size});
+        Button& button = Pressable(g, "button_round", std::move(onClick));
+        Picture("icon", g, icon, {0.5f, 0.5f}, {0, size * 0.035f}, {size * 0.58f, size * 0.58f});
+        return button;
+    }
+
+    // A full-screen hidden screen: a dimmed backdrop that takes every tap, and a panel that pops in each time
+    // the screen is shown.
+    GameObject& Screen(const std::string& name, GameObject& canvas, float panelHeight,
+                       GameObject*& panelOut) {
+        GameObject& root = scene_.CreateObject(name, &canvas);
+        root.AddComponent<RectTransform>().Stretch();
+        root.AddComponent<Image>().color = {0.01f, 0.01f, 0.06f, 0.66f};
+        GameObject& panel = Widget(name + "Box", root, {0.5f, 0.5f}, {0, -40}, {kPanelWidth, panelHeight});
+        auto& image = panel.AddComponent<Image>();
+        image.sprite = assets_.UiSprite("panel");
+        // Short screens: shrink the panel to fit, leaving room for its title ribbon.
+        const float fit = std::min(1.f, (CanvasHeight() - 260) / panelHeight);
+        panel.transform().localScale = {fit, fit, 1};
+        panelOut = &panel;
+        root.SetActive(false);
+        return root;
+    }
+
+    void Title(GameObject& panel, const std::string& text) {
+        Image& band = Picture("titleRibbon", panel, "button_orange", {0.5f, 1}, {0, -5}, {660, 165});
+        Label("title", band.gameObject(), text, 60, {0.5f, 0.5f}, {0, 10}, {600, 100});
+    }
+
+    float CanvasHeight() const {
+        Engine& e = scene_.engine();
+        return static_cast<float>(e.ScreenHeight()) / Canvas().ScaleFactor(e.ScreenWidth(), e.ScreenHeight());
+    }
+
+    Scene& scene_;
+    const Assets& assets_;
+};
+
+// Shows the panel's own reading of the controller's state: the next tile pulses, the status line mirrors the
+// map's time text in words.
+class DailyBonusView : public Cloneable<DailyBonusView, Behaviour> {
+public:
+    DailyBonus* bonus = nullptr;
+    Text* status = nullptr;
+    GameObject* panel = nullptr;
+    Vec3 panelScale{1, 1, 1};
+
+    void LateUpdate() override {
+        if (!bonus) return;
+        GameObject* screen = bonus->_dailyBonus;
+        const bool shown = screen && screen->activeInHierarchy();
+        if (shown && !wasShown_ && panel) {
+            tweens().Cancel(*panel);
+            panel->transform().localScale = {panelScale.x * 0.7f, panelScale.y * 0.7f, 1};
+            tweens().Scale(*panel, panelScale, 0.3f).Ease(Ease::OutBack);
+        }
+        wasShown_ = shown;
+        DailyModel* current = bonus->lockDailyBonus ? nullptr : bonus->_currentDayBonus;
+        if (current != pulsing_) {
+            if (pulsing_) {
+                tweens().Cancel(pulsing_->gameObject());
+                pulsing_->gameObject().transform().localScale = {1, 1, 1};
+            }
+            pulsing_ = current;
+            if (current && !current->IsShownUsed())
+                tweens()
+                    .Scale(current->gameObject(), {1.07f, 1.07f, 1}, 0.7f)
+                    .Ease(Ease::InOutSine)
+                    .Repeat(-1);
+        }
+        if (!status || !bonus->_timeText) return;
+        const std::string& t = bonus->_timeText->text;
+        std::string line;
+        if (bonus->lockDailyBonus) {
+            line = t;
+            std::replace(line.begin(), line.end(), '\n', ' ');
+            line = "All collected! " + line;
+        } else if (t == "Get Bonus Now!") {
+            line = "Your bonus is ready!";
+        } else if (!t.empty()) {
+            line = "Next bonus in " + t;
+        }
+        status->text = line;
+        status->color = t == "Get Bonus Now!" ? kGold : kPale;
+    }
+
+    void Remap(const CloneMap& map) override {
+        bonus = map.Map(bonus);
+        status = map.Map(status);
+        panel = map.Map(panel);
+    }
+
+private:
+    DailyModel* pulsing_ = nullptr;
+    bool wasShown_ = false;
+};
+
+// The shop's balance line, read from the store every frame like the map's counter, and a red flash when a
+// booster costs more than it.
+class ShopView : public Cloneable<ShopView, Behaviour> {
+public:
+    ShopManager* shop = nullptr;
+    Text* balance = nullptr;
+    GameObject* panel = nullptr;
+    Vec3 panelScale{1, 1, 1};
+
+    void LateUpdate() override {
+        if (!shop) return;
+        const bool shown = shop->_shopPanel && shop->_shopPanel->activeInHierarchy();
+        if (shown && !wasShown_ && panel) {
+            tweens().Cancel(*panel);
+            panel->transform().localScale = {panelScale.x * 0.7f, panelScale.y * 0.7f, 1};
+            tweens().Scale(*panel, panelScale, 0.3f).Ease(Ease::OutBack);
+        }
+        wasShown_ = shown;
+        if (balance) balance->text = std::to_string(Keys::Get(prefs(), Keys::Gold));
+    }
+
+    void FlashShort() {
+        if (!balance) return;
+        GameObject& g = balance->gameObject();
+        Text* text = balance;
+        tweens().Cancel(g);
+        g.transform().localScale = {1.25f, 1.25f, 1};
+        tweens().Scale(g, {1, 1, 1}, 0.35f).Ease(Ease::OutBack);
+        tweens().Value(g, 0, 1, 0.6f, [text](float v) {
+            text->color = {1, 0.35f + (kGold.g - 0.35f) * v, 0.3f + (kGold.b - 0.3f) * v, 1};
+        });
+    }
+
+    void Remap(const CloneMap& map) override {
+        shop = map.Map(shop);
+        balance = map.Map(balance);
+        panel = map.Map(panel);
+    }
+
+private:
+    bool wasShown_ = false;
+};
+
+// Coin icon and an amount side by side, centred on `pos`.
+void CoinAmount(Layout& l, GameObject& parent, const std::string& name, const std::string& amount, float size,
+                Vec2 anchor, Vec2 pos, Color color = Color::White()) {
+    const float textW = size * 0.62f * static_cast<float>(amount.size()) + 10;
+    const float total = size + 8 + textW;
+    l.Picture(name + "Coin", parent, "coin", anchor, {pos.x - total * 0.5f + size * 0.5f, pos.y},
+              {size, size});
+    Text& t = l.Label(name, parent, amount, size * 0.9f, anchor, {pos.x + total * 0.5f - textW * 0.5f, pos.y},
+                      {textW, size * 1.2f}, color);
+    t.alignment = TextAlign::Left;
+}
+
+}  // namespace
+
+void BuildDailyBonus(Scene& scene, GameObject& canvas, const Assets& assets) {
+    Layout l(scene, assets);
+    GameObject& controller = scene.CreateObject("DailyBonus");
+    auto& bonus = controller.AddComponent<DailyBonus>();
+
+    // On the map: the coin button and the time text under it.
+    bonus._buttonDailyBonus =
+        &l.RoundButton("_buttonDailyBonus", canvas, "coin", {0, 1}, {120, -kTopBar - 90}, 170,
+                       [&bonus] { bonus.ShowHideDailyBonus(); });
+    bonus._timeText =
+        &l.Label("_timeText", canvas, "", 36, {0, 1}, {150, -kTopBar - 225}, {300, 90}, Color::White());
+
+    // The panel.
+    GameObject* box = nullptr;
+    constexpr float kHeight = 1320;
+    GameObject& screen = l.Screen("_dailyBonus", canvas, kHeight, box);
+    bonus._dailyBonus = &screen;
+    l.Title(*box, "DAILY BONUS");
+    l.RoundButton("closeDailyBonus", *box, "icon_close", {1, 1}, {-40, -40}, 120,
+                  [&bonus] { bonus.ShowHideDailyBonus(); });
+    l.Label("subtitle", *box, "Watch a video each day for free gold", 38, {0.5f, 1}, {0, -190}, {820, 60},
+            kCaption);
+
+    // Seven tiles: two rows of three and the big seventh day.
+    const Vec2 tile{240, 260};
+    const float rowY[] = {-400, -700};
+    const float colX[] = {-265, 0, 265};
+    const int days = static_cast<int>(std::size(kDayGold));
+    for (int i = 0; i < days; ++i) {
+        const bool last = i == days - 1;
+        const Vec2 pos = last ? Vec2{0, -980} : Vec2{colX[i % 3], rowY[i / 3]};
+        const Vec2 size = last ? Vec2{500, 240} : tile;
+        GameObject& t = l.Widget("day" + std::to_string(i + 1), *box, {0.5f, 1}, pos, size);
+        auto& image = t.AddComponent<Image>();
+        image.sprite = assets.UiSprite("brick_gold");
+        image.raycastTarget = false;
+        auto& model = t.AddComponent<DailyModel>();
+        model.GoldAmount = kDayGold[i];
+        model.Name = Keys::DayKey(i + 1).name;
+        model._usedBonusImage = assets.UiSprite("brick_silver");
+        l.Label("dayLabel", t, "DAY " + std::to_string(i + 1), 40, {0.5f, 1}, {0, -42}, {size.x, 56});
+        CoinAmount(l, t, "amount", "+" + std::to_string(kDayGold[i]), last ? 90 : 66, {0.5f, 0.5f}, {0, -26},
+                   Color::White());
+        // The claimed mark: the tile darkened under a big check.
+        GameObject& mark = l.Widget("_usedBonus", t, {0.5f, 0.5f}, {0, 0}, size);
+        auto& shade = mark.AddComponent<Image>();
+        shade.sprite = assets.UiSprite("brick_block");
+        shade.color = {0, 0, 0, 0.45f};
+        shade.raycastTarget = false;
+        l.Label("check", mark, "\u2714", last ? 150 : 130, {0.5f, 0.5f}, {0, 0}, size, kCheck, false);
+        mark.SetActive(false);
+        model._usedBonus = &mark;
+        bonus._days.push_back(&model);
+    }
+
+    // The claim: a green pill with the video icon; its caption is its label.
+    GameObject& watch = l.Widget("_watchVideoButton", *box, {0.5f, 0}, {0, 190}, {600, 170});
+    Button& watchButton = l.Pressable(watch, "button_green", [&bonus] { bonus.WatchVideo(); });
+    l.Picture("icon", watch, "icon_video", {0, 0.5f}, {110, 8}, {96, 96});
+    l.Label("caption", watch, "WATCH VIDEO", 54, {0.5f, 0.5f}, {50, 8}, {440, 90});
+    bonus._watchVideoButton = &watchButton;
+
+    Text& status = l.Label("dailyStatus", *box, "", 40, {0.5f, 0}, {0, 70}, {820, 60}, kPale);
+    auto& view = controller.AddComponent<DailyBonusView>();
+    view.bonus = &bonus;
+    view.status = &status;
+    view.panel = box;
+    view.panelScale = box->transform().localScale;
+}
+
+void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
+    Layout l(scene, assets);
+    GameObject& controller = scene.CreateObject("ShopManager");
+    auto& shop = controller.AddComponent<ShopManager>();
+    auto& view = controller.AddComponent<ShopView>();
+    view.shop = &shop;
+
+    Button& open = l.RoundButton("_shopButton", canvas, "bonus_fireball", {1, 1}, {-120, -kTopBar - 90}, 170,
+                                 [&shop] { shop.OpenCloseShop(); });
+    l.Label("caption", open.gameObject(), "SHOP", 36, {0.5f, 0}, {0, -20}, {200, 50});
+
+    GameObject* box = nullptr;
+    constexpr float kHeight = 1320;
+    shop._shopPanel = &l.Screen("_shopPanel", canvas, kHeight, box);
+    view.panel = box;
+    view.panelScale = box->transform().localScale;
+    l.Title(*box, "BOOSTERS");
+    l.RoundButton("closeShop", *box, "icon_close", {1, 1}, {-40, -40}, 120,
+                  [&shop] { shop.OpenCloseShop(); });
+
+    // The balance.
+    GameObject& balanceRow = l.Widget("balanceRow", *box, {0.5f, 1}, {0, -210}, {600, 100});
+    l.Picture("coin", balanceRow, "coin", {0.5f, 0.5f}, {-70, 0}, {86, 86});
+    Text& balance = l.Label("goldBalance", balanceRow, "0", 72, {0.5f, 0.5f}, {60, 0}, {200, 100}, kGold);
+    balance.alignment = TextAlign::Left;
+    balance.gameObject().GetComponent<RectTransform>()->pivot = {0, 0.5f};
+    balance.gameObject().GetComponent<RectTransform>()->anchoredPosition = {-10, 0};
+    view.balance = &balance;
+
+    struct Card {
+        const char* button;
+        const char* icon;
+        const char* name;
+        const char* blurb;
+        int cost;
+        void (ShopManager::*buy)(Button*);
+        const Keys::IntKey& flag;
+    };
+    const Card cards[] = {
+        {"_fireballButton", "bonus_fireball", "FIRE BALL", "Burns through bricks for 15 s",
+         ShopManager::kFireballCost, &ShopManager::BuyFireball, Keys::Fireball},
+        {"_paddleButton", "bonus_largepaddle", "BIG PADDLE", "A wide paddle for 35 s",
+         ShopManager::kPaddleCost, &ShopManager::BuyPaddle, Keys::Paddle},
+        {"_limitButton", "bonus_live", "+5 MOVES", "Five more paddle hits", ShopManager::kLimitCost,
+         &ShopManager::BuyLimits, Keys::Limit},
+    };
+    float y = -400;
+    for (const Card& c : cards) {
+        GameObject& card = l.Widget(std::string(c.button) + "Card", *box, {0.5f, 1}, {0, y}, {800, 230});
+        auto& back = card.AddComponent<Image>();
+        back.color = {0.55f, 0.65f, 1, 0.09f};
+        back.raycastTarget = false;
+        l.Picture("icon", card, c.icon, {0, 0.5f}, {105, 0}, {150, 150});
+        Text& name = l.Label("name", card, c.name, 50, {0, 0.5f}, {375, 36}, {400, 64});
+        name.alignment = TextAlign::Left;
+        Text& blurb = l.Label("blurb", card, c.blurb, 32, {0, 0.5f}, {375, -30}, {400, 50}, kCaption, false);
+        blurb.alignment = TextAlign::Left;
+
+        // The toggle: its first child is the check mark.
+        GameObject& toggle = l.Widget(c.button, card, {1, 0.5f}, {-135, 0}, {230, 120});
+        Button* self = nullptr;
+        Button& button = l.Pressable(toggle, "button_orange", {});
+        self = &button;
+        GameObject& check = l.Widget("check", toggle, {1, 1}, {-10, -5}, {110, 110});
+        l.Label("mark", check, "\u2714", 110, {0.5f, 0.5f}, {0, 0}, {110, 110}, kCheck, false);
+        check.SetActive(false);
+        CoinAmount(l, toggle, "price", std::to_string(c.cost), 62, {0.5f, 0.5f}, {-6, 6});
+        ShopManager* s = &shop;
+        ShopView* v = &view;
+        auto buy = c.buy;
+        const Keys::IntKey* flag = &c.flag;
+        const int cost = c.cost;
+        button.onClick = [s, v, self, buy, flag, cost] {
+            PlayerPrefs& store = s->prefs();
+            const bool short_ = Keys::Get(store, *flag) == 0 && Keys::Get(store, Keys::Gold) < cost;
+            (s->*buy)(self);
+            if (short_) v->FlashShort();
+        };
+        y -= 260;
+    }
+    l.Label("hint", *box, "Boosters work in your next level", 36, {0.5f, 0}, {0, 90}, {820, 56}, kPale,
+            false);
+}
+
+DailyBonus* FindDailyBonus(const Scene& scene) {
+    for (const auto& object : scene.Objects())
+        if (auto* b = object->GetComponent<DailyBonus>(); b && !object->IsDestroyed()) return b;
+    return nullptr;
+}
+
+ShopManager* FindShopManager(const Scene& scene) {
+    for (const auto& object : scene.Objects())
+        if (auto* s = object->GetComponent<ShopManager>(); s && !object->IsDestroyed()) return s;
+    return nullptr;
+}

@@ -1,9 +1,30 @@
 #pragma once
-// The map's two pop-up panels: the daily bonus and the booster shop. Each builder makes its panel under
-// the map's canvas, hidden until opened.
+// The map's two pop-up panels, the daily bonus and the booster shop, each with the map button that opens
+// it. Call the builders after the map's own widgets, so the panels draw over them and take their taps.
+//
+// BuildDailyBonus makes, under `canvas`:
+//   "_buttonDailyBonus"  the round coin button at the top left, below a 300-unit top bar, with
+//   "_timeText"          under it (countdown, "Get Bonus Now!" or the unlock message);
+//   "_dailyBonus"        the panel (hidden): seven day tiles "day1".."day7", "_watchVideoButton", a close
+//                        button; and a scene object "DailyBonus" holding the DailyBonus controller.
+// BuildBoosterShop makes, under `canvas`:
+//   "_shopButton"        the round shop button at the top right, below a 300-unit top bar;
+//   "_shopPanel"         the panel (hidden): the balance, the three booster toggles "_fireballButton",
+//                        "_paddleButton", "_limitButton" with their prices, a close button; and a scene
+//                        object "ShopManager" holding the ShopManager controller.
+// Both map buttons may be moved through their RectTransform after the call (anchored at the canvas's top
+// corners). The map camera's `_dailyBonusPanel` and `_shopPanel` are the controllers' panel fields below.
 class Scene;
 class GameObject;
 class Assets;
+class DailyBonus;
+class ShopManager;
 
 void BuildDailyBonus(Scene& scene, GameObject& canvas, const Assets& assets);
 void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets);
+
+// The controllers the builders made in `scene`; nullptr before the builder ran. Their panels are
+// `DailyBonus::_dailyBonus` and `ShopManager::_shopPanel`; their actions `ShowHideDailyBonus()` and
+// `OpenCloseShop()` open and close them from any other button.
+DailyBonus* FindDailyBonus(const Scene& scene);
+ShopManager* FindShopManager(const Scene& scene);

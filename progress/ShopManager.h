@@ -1,0 +1,37 @@
+#pragma once
+// The booster shop: three boosters for the next game, each bought with gold by a first tap of its toggle
+// button (a check mark, the button's first child, shows it) and handed back by a second. What is bought is
+// held in the booster flags; the game applies them when it starts. Also opens and closes the shop panel.
+#include "platform/core/Behaviour.h"
+#include "progress/Keys.h"
+
+class Button;
+
+namespace ShopRules {
+enum class Toggle { HandedBack, TooLittleGold, Bought };
+// The decision of one tap on a booster with flag `flag` and cost `cost`, with the flag written: handed back
+// (flag 0), bought (flag 1), or nothing changed when the balance does not cover the cost. The caller moves
+// the gold, so the balance changes in one place.
+Toggle ToggleBooster(PlayerPrefs& prefs, const Keys::IntKey& flag, int cost);
+}  // namespace ShopRules
+
+class ShopManager : public Cloneable<ShopManager, Behaviour> {
+public:
+    static constexpr int kFireballCost = 6;
+    static constexpr int kPaddleCost = 3;
+    static constexpr int kLimitCost = 6;
+
+    GameObject* _shopPanel = nullptr;  // editor setting
+
+    void OpenCloseShop();
+    void BuyFireball(Button* btn);
+    void BuyPaddle(Button* btn);
+    void BuyLimits(Button* btn);
+    void UpdateGold(int sum);
+
+    void Remap(const CloneMap& map) override { _shopPanel = map.Map(_shopPanel); }
+
+private:
+    // Returns whether the booster was bought by this tap.
+    bool Buy(Button* btn, const Keys::IntKey& flag, int cost);
+};
