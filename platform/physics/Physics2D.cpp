@@ -364,6 +364,16 @@ void SyncBody(b2World& world, Rigidbody2D& rb, Rigidbody2D::Body& data) {
     }
 }
 
+// The body weighs what its rigidbody says, whatever its shapes' areas.
+void SetBodyMass(b2Body& body, float mass) {
+    b2MassData md;
+    body.GetMassData(&md);
+    float k = md.mass > 0 ? mass / md.mass : 1.f;
+    md.I *= k;
+    md.mass = mass;
+    body.SetMassData(&md);
+}
+
 void SyncCollider(b2World& world, Collider2D& c, Collider2D::Fixture& f, Rigidbody2D* rb, b2Body* rbBody,
                   bool isCircle, float radius, Vec2 boxSize) {
     GameObject& g = c.gameObject();
@@ -398,9 +408,31 @@ void SyncCollider(b2World& world, Collider2D& c, Collider2D::Fixture& f, Rigidbo
         }
     }
     if (!shapeChanged && f.fixture) return;
-    if (f.fixture || f.ownBody) DestroyFixture(world, f);
     float hx = std::fabs(boxSize.x * scale.x) * 0.5f, hy = std::fabs(boxSize.y * scale.y) * 0.5f;
     float r = radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
+    bool thick = isCircle ? r >= kMinExtent : (hx >= kMinExtent && hy >= kMinExtent);
+    bool sameCarrier = f.fixture && (rb ? f.carrier == rbBody : f.carrier == f.ownBody);
+    if (sameCarrier && thick) {
+        // Resize in place: a new fixture would be a new contact, and a squashing brick would be hit again
+        // by a ball already inside it on every frame of the squash.
+        if (isCircle) {
+            auto* circle = static_cast<b2CircleShape*>(f.fixture->GetShape());
+            circle->m_radius = r;
+            circle->m_p.Set(local.x, local.y);
+        } else {
+            static_cast<b2PolygonShape*>(f.fixture->GetShape())->SetAsBox(hx, hy, {local.x, local.y}, 0);
+        }
+        f.carrier->SetTransform(f.carrier->GetPosition(), f.carrier->GetAngle());  // refresh its bounds
+        if (rb && rb->bodyType() == BodyType::Dynamic) {
+            f.carrier->ResetMassData();
+            SetBodyMass(*f.carrier, rb->mass);
+        }
+        f.builtScale = scale;
+        f.builtOffset = local;
+        f.dirty = false;
+        return;
+    }
+    if (f.fixture || f.ownBody) DestroyFixture(world, f);
     f.builtScale = scale;
     f.builtOffset = local;
     f.dirty = false;
@@ -433,14 +465,7 @@ void SyncCollider(b2World& world, Collider2D& c, Collider2D::Fixture& f, Rigidbo
     def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
     f.fixture = carrier->CreateFixture(&def);
     f.carrier = carrier;
-    if (rb && rb->bodyType() == BodyType::Dynamic) {
-        b2MassData md;
-        carrier->GetMassData(&md);
-        float scaleMass = md.mass > 0 ? rb->mass / md.mass : 1.f;
-        md.I *= scaleMass;
-        md.mass = rb->mass;
-        carrier->SetMassData(&md);
-    }
+    if (rb && rb->bodyType() == BodyType::Dynamic) SetBodyMass(*carrier, rb->mass);
 }
 
 void Deliver(Collider2D& self, Collider2D& other, const std::vector<ContactPoint2D>& points, float normalSign,

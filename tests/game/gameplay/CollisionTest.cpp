@@ -184,7 +184,7 @@ TEST(BallContact, FireModeLetsTheBallThroughBricksButNotThroughBlocks) {
 
 // Fails while the engine reports a fresh trigger contact each time a collider's shape is rebuilt: the squash
 // of a hit resizes the brick every frame, so one pass through a gold brick hits it again and again.
-TEST(BallContact, DISABLED_FireModeArmourStepsDownOneKindPerPass) {
+TEST(BallContact, FireModeArmourStepsDownOneKindPerPass) {
     FireShot shot("23");
     ASSERT_TRUE(shot.Launch());
     GameHarness& h = shot.h;

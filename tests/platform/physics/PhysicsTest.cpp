@@ -271,6 +271,20 @@ TEST_F(Physics, ScaleChangesResizeTheCollider) {
     }
 }
 
+TEST_F(Physics, ResizingATriggerWithABallInsideIsNoNewContact) {
+    // A squashing brick in fire mode changes its scale every frame while the ball passes through it.
+    GameObject& ball = Ball({0, 0}, {0, -1.5f});
+    GameObject& brick = Box({0, -1}, {2, 1}, "Brick");
+    brick.GetComponent<BoxCollider2D>()->SetTrigger(true);
+    Probe& probe = AddProbe(ball, "ball", false);
+    for (int frame = 0; frame < 90; ++frame) {
+        float squash = 0.8f + 0.2f * std::cos(static_cast<float>(frame) * 0.3f);
+        brick.transform().localScale = {squash, squash, 1};
+        Step(1);
+    }
+    EXPECT_EQ(probe.triggers, 1);
+}
+
 TEST_F(Physics, ABallScaledToNothingGrowsIntoItsCollider) {
     GameObject& wall = Box({0, 0}, {4, 1}, "Wall");
     Probe& wallProbe = AddProbe(wall, "wall", false);
