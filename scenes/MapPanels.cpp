@@ -30,6 +30,18 @@ const Color kCaption = Color::Rgb(0x9fb4ff);
 const Color kCheck = Color::Rgb(0x5cf06a);
 const Color kShadow{0, 0, 0.08f, 0.6f};
 
+// The panels draw over every widget of the map, whatever order the map made them in, and take taps first.
+constexpr int kPanelsSortingOrder = 50;
+
+// One canvas for both panels, made by whichever builder runs first.
+GameObject& PanelsCanvas(Scene& scene) {
+    for (const auto& object : scene.Objects())
+        if (object->name == "MapPanelsCanvas" && !object->IsDestroyed()) return *object;
+    GameObject& canvas = scene.CreateObject("MapPanelsCanvas");
+    canvas.AddComponent<Canvas>().sortingOrder = kPanelsSortingOrder;
+    return canvas;
+}
+
 // The gold each day tile pays, day 1 first: a week that grows towards a big seventh day.
 constexpr int kDayGold[] = {5, 6, 8, 10, 12, 15, 25};
 
@@ -241,8 +253,8 @@ void BuildDailyBonus(Scene& scene, GameObject& canvas, const Assets& assets) {
 
     // The panel.
     GameObject* box = nullptr;
-    constexpr float kHeight = 1320;
-    GameObject& screen = l.Screen("_dailyBonus", canvas, kHeight, box);
+    constexpr float kHeight = 1400;
+    GameObject& screen = l.Screen("_dailyBonus", PanelsCanvas(scene), kHeight, box);
     bonus._dailyBonus = &screen;
     l.Title(*box, "DAILY BONUS");
     l.RoundButton("closeDailyBonus", *box, "icon_close", {1, 1}, {-40, -40}, 120,
@@ -251,14 +263,14 @@ void BuildDailyBonus(Scene& scene, GameObject& canvas, const Assets& assets) {
             kCaption);
 
     // Seven tiles: two rows of three and the big seventh day.
-    const Vec2 tile{240, 260};
-    const float rowY[] = {-400, -700};
+    const Vec2 tile{240, 250};
+    const float rowY[] = {-385, -670};
     const float colX[] = {-265, 0, 265};
     const int days = static_cast<int>(std::size(kDayGold));
     for (int i = 0; i < days; ++i) {
         const bool last = i == days - 1;
-        const Vec2 pos = last ? Vec2{0, -980} : Vec2{colX[i % 3], rowY[i / 3]};
-        const Vec2 size = last ? Vec2{500, 240} : tile;
+        const Vec2 pos = last ? Vec2{0, -950} : Vec2{colX[i % 3], rowY[i / 3]};
+        const Vec2 size = last ? Vec2{480, 230} : tile;
         GameObject& t = l.Widget("day" + std::to_string(i + 1), *box, {0.5f, 1}, pos, size);
         auto& image = t.AddComponent<Image>();
         image.sprite = assets.UiSprite("brick_gold");
@@ -285,8 +297,8 @@ void BuildDailyBonus(Scene& scene, GameObject& canvas, const Assets& assets) {
     // The claim: a green pill with the video icon; its caption is its label.
     GameObject& watch = l.Widget("_watchVideoButton", *box, {0.5f, 0}, {0, 190}, {600, 170});
     Button& watchButton = l.Pressable(watch, "button_green", [&bonus] { bonus.WatchVideo(); });
-    l.Picture("icon", watch, "icon_video", {0, 0.5f}, {110, 8}, {96, 96});
-    l.Label("caption", watch, "WATCH VIDEO", 54, {0.5f, 0.5f}, {50, 8}, {440, 90});
+    l.Picture("icon", watch, "icon_video", {0, 0.5f}, {95, 8}, {92, 92});
+    l.Label("caption", watch, "WATCH VIDEO", 50, {0.5f, 0.5f}, {55, 8}, {430, 90});
     bonus._watchVideoButton = &watchButton;
 
     Text& status = l.Label("dailyStatus", *box, "", 40, {0.5f, 0}, {0, 70}, {820, 60}, kPale);
@@ -309,8 +321,8 @@ void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
     l.Label("caption", open.gameObject(), "SHOP", 36, {0.5f, 0}, {0, -20}, {200, 50});
 
     GameObject* box = nullptr;
-    constexpr float kHeight = 1320;
-    shop._shopPanel = &l.Screen("_shopPanel", canvas, kHeight, box);
+    constexpr float kHeight = 1200;
+    shop._shopPanel = &l.Screen("_shopPanel", PanelsCanvas(scene), kHeight, box);
     view.panel = box;
     view.panelScale = box->transform().localScale;
     l.Title(*box, "BOOSTERS");
@@ -336,10 +348,10 @@ void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
         const Keys::IntKey& flag;
     };
     const Card cards[] = {
-        {"_fireballButton", "bonus_fireball", "FIRE BALL", "Burns through bricks for 15 s",
+        {"_fireballButton", "bonus_fireball", "FIRE BALL", "Smashes through, 15 s",
          ShopManager::kFireballCost, &ShopManager::BuyFireball, Keys::Fireball},
-        {"_paddleButton", "bonus_largepaddle", "BIG PADDLE", "A wide paddle for 35 s",
-         ShopManager::kPaddleCost, &ShopManager::BuyPaddle, Keys::Paddle},
+        {"_paddleButton", "bonus_largepaddle", "BIG PADDLE", "A wider paddle, 35 s", ShopManager::kPaddleCost,
+         &ShopManager::BuyPaddle, Keys::Paddle},
         {"_limitButton", "bonus_live", "+5 MOVES", "Five more paddle hits", ShopManager::kLimitCost,
          &ShopManager::BuyLimits, Keys::Limit},
     };
@@ -377,7 +389,7 @@ void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
         };
         y -= 260;
     }
-    l.Label("hint", *box, "Boosters work in your next level", 36, {0.5f, 0}, {0, 90}, {820, 56}, kPale,
+    l.Label("hint", *box, "Boosters work in your next level", 36, {0.5f, 0}, {0, 80}, {820, 56}, kPale,
             false);
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 // The map's two pop-up panels, the daily bonus and the booster shop, each with the map button that opens
-// it. Call the builders after the map's own widgets, so the panels draw over them and take their taps.
+// it. The map buttons go on the map's `canvas`; the panels on a canvas of their own, "MapPanelsCanvas"
+// (sorting order 50), so they draw over every map widget and take taps first.
 //
-// BuildDailyBonus makes, under `canvas`:
+// BuildDailyBonus makes:
 //   "_buttonDailyBonus"  the round coin button at the top left, below a 300-unit top bar, with
 //   "_timeText"          under it (countdown, "Get Bonus Now!" or the unlock message);
 //   "_dailyBonus"        the panel (hidden): seven day tiles "day1".."day7", "_watchVideoButton", a close
 //                        button; and a scene object "DailyBonus" holding the DailyBonus controller.
-// BuildBoosterShop makes, under `canvas`:
+// BuildBoosterShop makes:
 //   "_shopButton"        the round shop button at the top right, below a 300-unit top bar;
 //   "_shopPanel"         the panel (hidden): the balance, the three booster toggles "_fireballButton",
 //                        "_paddleButton", "_limitButton" with their prices, a close button; and a scene
