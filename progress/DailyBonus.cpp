@@ -101,8 +101,10 @@ void DailyBonus::LateUpdate() {
         if (_currentDayBonus && _dailyBonus && !_dailyBonus->activeSelf()) _dailyBonus->SetActive(true);
         return;
     }
+    // The clock reads whole seconds and the true moment lies somewhere within that second: counting from its
+    // middle drops the fraction the way the text should, so a fresh claim reads 23:59:59, not a full day.
     if (!lockDailyBonus && _timeText)
-        _timeText->text = DailyBonusRules::Countdown(static_cast<double>(next - now));
+        _timeText->text = DailyBonusRules::Countdown(static_cast<double>(next - now) - 0.5);
     if (_watchVideoButton) {
         if (_watchVideoButton->interactable) SetWatchLabel(false);
         _watchVideoButton->interactable = false;
