@@ -23,6 +23,8 @@ namespace {
 
 constexpr float kPanelWidth = 900;
 constexpr float kTopBar = 300;  // the map's top bar; the map buttons sit below it
+// In from the screen's sides far enough that "Get Bonus Now!" stays on the screen.
+constexpr float kMapButtonX = 175;
 
 const Color kGold = Color::Rgb(0xffd54a);
 const Color kPale = Color::Rgb(0xdfe6ff);
@@ -246,10 +248,10 @@ void BuildDailyBonus(Scene& scene, GameObject& canvas, const Assets& assets) {
 
     // On the map: the coin button and the time text under it.
     bonus._buttonDailyBonus =
-        &l.RoundButton("_buttonDailyBonus", canvas, "coin", {0, 1}, {120, -kTopBar - 90}, 170,
+        &l.RoundButton("_buttonDailyBonus", canvas, "coin", {0, 1}, {kMapButtonX, -kTopBar - 90}, 170,
                        [&bonus] { bonus.ShowHideDailyBonus(); });
-    bonus._timeText =
-        &l.Label("_timeText", canvas, "", 36, {0, 1}, {150, -kTopBar - 225}, {300, 90}, Color::White());
+    bonus._timeText = &l.Label("_timeText", canvas, "", 34, {0, 1}, {kMapButtonX, -kTopBar - 205}, {340, 90},
+                               Color::White());
 
     // The panel.
     GameObject* box = nullptr;
@@ -316,8 +318,8 @@ void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
     auto& view = controller.AddComponent<ShopView>();
     view.shop = &shop;
 
-    Button& open = l.RoundButton("_shopButton", canvas, "bonus_fireball", {1, 1}, {-120, -kTopBar - 90}, 170,
-                                 [&shop] { shop.OpenCloseShop(); });
+    Button& open = l.RoundButton("_shopButton", canvas, "bonus_fireball", {1, 1},
+                                 {-kMapButtonX, -kTopBar - 90}, 170, [&shop] { shop.OpenCloseShop(); });
     l.Label("caption", open.gameObject(), "SHOP", 36, {0.5f, 0}, {0, -20}, {200, 50});
 
     GameObject* box = nullptr;
