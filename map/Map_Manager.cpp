@@ -1,0 +1,211 @@
+#include "map/Map_Manager.h"
+
+#include <algorithm>
+#include <string>
+
+#include "map/Level.h"
+#include "map/MapCamera.h"
+#include "platform/analytics/Analytics.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/os/Application.h"
+#include "platform/os/Debug.h"
+#include "platform/render/Camera.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Animator.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Widgets.h"
+#include "progress/Keys.h"
+#include "services/SoundManager.h"
+
+Map_Manager* Map_Manager::Instance = nullptr;
+
+void Map_Manager::Start() {
+    if (Instance && Instance != this && !Instance->gameObject().IsDestroyed()) return;
+    Instance = this;
+    registered_ = true;
+    PlayerPrefs& store = prefs();
+
+    if (_rateUsButton) _rateUsButton->SetActive(Keys::Get(store, Keys::LevelKey(6)) >= 1);
+
+    const int cur = Keys::Get(store, Keys::CurrentLevel);
+    int last = Keys::Get(store, Keys::LastLevel);
+    if (cur > last) {
+        Keys::Set(store, Keys::LastLevel, cur);
+        last = cur;
+    }
+
+    const int templates = static_cast<int>(LevelsButtons.size());
+    if (templates == 0) {
+        Debug::Log("Map_Manager: no template level buttons; the map stays empty");
+        DuplicateTimes = 0;
+    } else {
+        DuplicateTimes = maxLevel / templates + 1;
+    }
+    Debug::Log("Max Level = " + std::to_string(maxLevel) +
+               "  DuplicateMap = " + std::to_string(DuplicateTimes));
+
+    if (Keys::Get(store, Keys::LevelKey(1)) == 0) Keys::Set(store, Keys::LevelKey(1), 1);
+    if (Keys::Get(store, Keys::LimitKey(1)) == 0) Keys::Set(store, Keys::LimitKey(1), 30);
+
+    buttons_.clear();
+    buttons_.reserve(static_cast<size_t>(std::max(maxLevel, templates)));
+    for (int i = 0; i < templates; ++i) {
+        Button* b = LevelsButtons[static_cast<size_t>(i)];
+        if (!b) continue;
+        if (auto* level = b->gameObject().GetComponent<Level>()) level->SetLevel(i + 1);
+        buttons_.push_back(&b->gameObject());
+        --maxLevel;
+    }
+
+    if (DuplicateTimes >= 2) {
+        int next = templates + 1;
+        for (int j = 1; j < DuplicateTimes && maxLevel >= 1; ++j) {
+            const float rise = DistanceBetweenBtn * static_cast<float>(j);
+            for (int k = 0; k < templates && maxLevel >= 1; ++k) {
+                Button* b = LevelsButtons[static_cast<size_t>(k)];
+                if (!b) continue;
+                GameObject& original = b->gameObject();
+                const Vec3 at = original.transform().position();
+                GameObject& copy = scene().Instantiate(original, {at.x, at.y + rise, at.z});
+                // Widgets are laid out by their rect, so the strip is raised there as well.
+                if (auto* rect = copy.GetComponent<RectTransform>()) rect->anchoredPosition.y += rise;
+                if (auto* level = copy.GetComponent<Level>()) level->SetLevel(next);
+                ++next;
+                if (allLevels) copy.transform().SetParent(&allLevels->transform(), true);
+                copy.transform().localScale = original.transform().localScale;
+                BindLevelButton(copy);
+                buttons_.push_back(&copy);
+                --maxLevel;
+            }
+        }
+    }
+
+    Debug::Log(std::to_string(buttons_.size()) + "  " + std::to_string(cur));
+
+    // A "LastLevel" beyond the last button has no button to mark: the last one is the furthest there is.
+    if (!buttons_.empty()) {
+        size_t index = last >= 1 ? static_cast<size_t>(last - 1) : 0;
+        if (index >= buttons_.size()) index = buttons_.size() - 1;
+        GameObject& marked = *buttons_[index];
+        if (auto* level = marked.GetComponent<Level>(); level && level->picture)
+            level->picture->sprite = levelCurrent;
+        else if (auto* image = marked.GetComponent<Image>())
+            image->sprite = levelCurrent;
+        const Vec3 size = marked.transform().localScale;
+        tweens().Scale(marked, {0, 0, 0}, 0);
+        tweens().Scale(marked, size, 1.2f).Ease(Ease::OutBounce);
+    }
+
+    SetIcon(_soundButton, Keys::Get(store, Keys::SoundOn) != 0 ? _soundOff : _soundOn);
+    SetIcon(_musicButton, Keys::Get(store, Keys::MusicOn) != 0 ? _musicOff : _musicOn);
+}
+
+void Map_Manager::Update() {
+    if (Gold) Gold->text = std::to_string(Keys::Get(prefs(), Keys::Gold));
+}
+
+void Map_Manager::OnDestroy() {
+    if (registered_ && Instance == this) Instance = nullptr;
+}
+
+void Map_Manager::BindLevelButton(GameObject& button) {
+    auto* b = button.GetComponent<Button>();
+    if (!b) return;
+    GameObject* self = &button;
+    b->onClick = [this, self] {
+        if (mapCamera && mapCamera->DraggedThisTouch()) return;
+        OnClickLevels(*self);
+    };
+}
+
+void Map_Manager::Click() {
+    if (SoundManager* sound = SoundManager::Instance) sound->PlaySound();
+}
+
+void Map_Manager::OnClickLevels(GameObject& level) {
+    Click();
+    auto* button = level.GetComponent<Level>();
+    currentLevel = button ? button->LevelNumber : 0;
+    if (playPanel) {
+        playPanel->SetActive(true);
+        if (auto* animator = playPanel->GetComponent<Animator>()) animator->SetBool("playCanvas", true);
+    }
+    PlayerPrefs& store = prefs();
+    if (levelText) levelText->text = std::to_string(currentLevel);
+    if (targetScore) targetScore->text = std::to_string(Keys::Get(store, Keys::LimitKey(currentLevel)));
+    auto show = [](Image* image, bool on) {
+        if (image) image->gameObject().SetActive(on);
+    };
+    const int state = Keys::Get(store, Keys::LevelKey(currentLevel));
+    if (state >= 1 && state <= 4) {
+        show(star1, state >= 2);
+        show(star2, state >= 3);
+        show(star3, state >= 4);
+    }
+    Keys::Set(store, Keys::CurrentLevel, currentLevel);
+}
+
+void Map_Manager::PlayGame() {
+    if (Camera* camera = scene().mainCamera())
+        Keys::Set(prefs(), Keys::Camera, camera->transform().position().y);
+    Click();
+    Keys::Set(prefs(), Keys::CurrentLevel, currentLevel);
+    engine().scenes().LoadScene("Game");
+}
+
+void Map_Manager::ClosePlay() {
+    if (playPanel) playPanel->SetActive(false);
+    Click();
+}
+
+void Map_Manager::ShowCloseSettings() {
+    Click();
+    if (settings) settings->SetActive(!settings->activeSelf());
+}
+
+void Map_Manager::SoundClick() {
+    Click();
+    if (SoundManager* sound = SoundManager::Instance)
+        SetIcon(_soundButton, sound->SoundOnOff() ? _soundOn : _soundOff);
+}
+
+void Map_Manager::MusicClick() {
+    Click();
+    if (SoundManager* sound = SoundManager::Instance)
+        SetIcon(_musicButton, sound->MusicOnOff() ? _musicOn : _musicOff);
+}
+
+void Map_Manager::GoToStart() {
+    engine().scenes().LoadScene("Start");
+    Click();
+}
+
+void Map_Manager::RateUs() {
+    Click();
+    Application& app = engine().application();
+    // Only the phone build and the editor on a Windows desktop have a store page to go to.
+    if (app.platform == "Phone" || app.platform == "WindowsEditor")
+        app.OpenURL(storeAddress + app.identifier);
+    engine().analytics().Send("rate_us_map",
+                              {{"Level", "Level_" + std::to_string(Keys::Get(prefs(), Keys::LastLevel))}});
+}
+
+Sprite Map_Manager::IconOf(const Button* button) {
+    if (!button) return {};
+    if (GameObject* icon = button->gameObject().FindChild("icon"))
+        if (auto* image = icon->GetComponent<Image>()) return image->sprite;
+    if (auto* image = button->gameObject().GetComponent<Image>()) return image->sprite;
+    return {};
+}
+
+void Map_Manager::SetIcon(Button* button, const Sprite& icon) {
+    if (!button) return;
+    if (GameObject* child = button->gameObject().FindChild("icon"))
+        if (auto* image = child->GetComponent<Image>()) {
+            image->sprite = icon;
+            return;
+        }
+    if (auto* image = button->gameObject().GetComponent<Image>()) image->sprite = icon;
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The level map's controller: builds the strip of level buttons from the hand-placed template buttons (the
+// first strip) by repeating their layout upwards, marks the level reached last, and runs the map's play
+// panel, settings panel, switches, gold counter, rate button and the way back to the start scene. Every
+// widget is placed by the scene and only referenced here.
+#include <string>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/render/Sprite.h"
+
+class Button;
+class GameObject;
+class Image;
+class Text;
+class MapCamera;
+
+class Map_Manager : public Cloneable<Map_Manager, Behaviour> {
+public:
+    std::vector<Button*> LevelsButtons;  // the template buttons, in level order; each carries a Level
+    Sprite star;
+    Sprite starempty;
+    Sprite lockLevel;
+    Sprite levelUnlock;
+    Sprite levelCurrent;
+    Text* targetScore = nullptr;
+    Text* levelText = nullptr;
+    Image* star1 = nullptr;
+    Image* star2 = nullptr;
+    Image* star3 = nullptr;
+    GameObject* playPanel = nullptr;  // with the animation switch "playCanvas"
+    GameObject* settings = nullptr;
+    GameObject* allLevels = nullptr;
+    GameObject* _rateUsButton = nullptr;
+    int currentLevel = 0;
+    Text* Gold = nullptr;
+    int maxLevel = 0;  // editor setting: levels to show; used up while the buttons are built
+    int DuplicateTimes = 0;
+    float DistanceBetweenBtn = 0;  // editor setting: from one strip to the next
+    static Map_Manager* Instance;
+    Sprite _soundOn, _soundOff, _musicOn, _musicOff;
+    Button* _soundButton = nullptr;
+    Button* _musicButton = nullptr;
+
+    std::string storeAddress = "market://details?id=";  // build setting: the package identifier follows
+    // A finger that dragged the map is not a tap on the button it started on.
+    MapCamera* mapCamera = nullptr;
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Points a level button's tap at OnClickLevels with the button itself.
+    void BindLevelButton(GameObject& button);
+    // Every level button, level 1 first (filled when the map starts).
+    const std::vector<GameObject*>& Buttons() const { return buttons_; }
+
+    void OnClickLevels(GameObject& level);
+    void ClosePlay();
+    void ShowCloseSettings();
+    void SoundClick();
+    void MusicClick();
+    void GoToStart();
+    void PlayGame();
+    void RateUs();
+
+    // The icon a switch shows: the image on its child "icon", else its own image.
+    static Sprite IconOf(const Button* button);
+
+private:
+    void Click();
+    static void SetIcon(Button* button, const Sprite& icon);
+    std::vector<GameObject*> buttons_;
+    bool registered_ = false;
+};

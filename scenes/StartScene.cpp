@@ -1,0 +1,165 @@
+// The title screen: the game's name in big glossy letters over a bobbing wall of bricks, a ball bouncing on a
+// paddle below it, and the pulsing play button. Laid out in the 1080 x 1920 reference canvas.
+#include <cmath>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Camera.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Widgets.h"
+#include "scenes/Assets.h"
+#include "scenes/Scenes.h"
+#include "screens/RateUs.h"
+#include "screens/StartMenu.h"
+
+void BuildStartScene(Scene& scene, const Assets& assets);
+
+namespace {
+
+const Color kPale = Color::Rgb(0xdfe6ff);
+const Color kCaption = Color::Rgb(0x9fb4ff);
+
+GameObject& Widget(Scene& scene, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos,
+                   Vec2 size) {
+    GameObject& g = scene.CreateObject(name, &parent);
+    g.AddComponent<RectTransform>().Place(anchor, pos, size);
+    return g;
+}
+
+Image& Picture(Scene& scene, const Assets& assets, const std::string& name, GameObject& parent,
+               const std::string& sprite, Vec2 anchor, Vec2 pos, Vec2 size) {
+    auto& image = Widget(scene, name, parent, anchor, pos, size).AddComponent<Image>();
+    image.sprite = assets.UiSprite(sprite);
+    image.raycastTarget = false;
+    return image;
+}
+
+Text& Label(Scene& scene, const std::string& name, GameObject& parent, const std::string& text, float size,
+            Vec2 pos, Vec2 box, Color color, Color shadow = {0, 0, 0, 0}) {
+    auto& t = Widget(scene, name, parent, {0.5f, 0.5f}, pos, box).AddComponent<Text>();
+    t.text = text;
+    t.fontSize = size;
+    t.color = color;
+    t.bold = true;
+    t.shadowColor = shadow;
+    return t;
+}
+
+// Keeps a widget bobbing up and down around its place, forever.
+void Bob(Engine& engine, GameObject& g, float height, float seconds, float delay) {
+    auto* rect = g.GetComponent<RectTransform>();
+    const float base = rect->anchoredPosition.y;
+    engine.tweens()
+        .Value(g, -height, height, seconds, [rect, base](float v) { rect->anchoredPosition.y = base + v; })
+        .Delay(delay)
+        .Ease(Ease::InOutSine)
+        .Repeat(-1);
+}
+
+// The name: a dark outline, an orange body and a lighter face raised above it, with a white glint on top.
+void Logo(Scene& scene, GameObject& canvas) {
+    GameObject& logo = Widget(scene, "logo", canvas, {0.5f, 0.5f}, {0, 360}, {1000, 360});
+    const float size = 205;
+    const Vec2 box{1000, 340};
+    const Color outline = Color::Rgb(0x1c0838);
+    for (int i = 0; i < 12; ++i) {
+        const float a = static_cast<float>(i) * 3.14159265f / 6;
+        Label(scene, "outline", logo, "Rebound", size, {12 * std::cos(a), 12 * std::sin(a) - 6}, box,
+              outline);
+    }
+    Label(scene, "depth", logo, "Rebound", size, {0, -16}, box, Color::Rgb(0xb8410e));
+    Label(scene, "body", logo, "Rebound", size, {0, -6}, box, Color::Rgb(0xff8a1f));
+    Label(scene, "face", logo, "Rebound", size, {0, 0}, box, Color::Rgb(0xffc93c));
+    Label(scene, "glint", logo, "Rebound", size, {0, 5}, box, Color{1, 0.97f, 0.8f, 0.35f});
+    Label(scene, "tagline", logo, "BREAK EVERY BRICK", 52, {0, -180}, {900, 80}, kCaption,
+          {0, 0, 0.08f, 0.6f});
+    Bob(scene.engine(), logo, 10, 1.8f, 0);
+}
+
+// A little wall over the name, its bricks drifting each at its own pace.
+void BrickWall(Scene& scene, const Assets& assets, GameObject& canvas) {
+    const char* colours[] = {"brick_red",    "brick_yellow", "brick_green", "brick_blue",
+                             "brick_purple", "brick_gold",   "brick_white", "brick_silver"};
+    const int rows = 2, cols = 4;
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c) {
+            const int i = r * cols + c;
+            const float x = (static_cast<float>(c) - 1.5f) * 222 + (r % 2 ? 40 : -40);
+            const float y = 700 + static_cast<float>(r) * 120;
+            Image& brick =
+                Picture(scene, assets, "brick", canvas, colours[i], {0.5f, 0.5f}, {x, y}, {208, 104});
+            Bob(scene.engine(), brick.gameObject(), 8 + static_cast<float>(i % 3) * 3,
+                1.4f + static_cast<float>(i % 4) * 0.25f, static_cast<float>(i) * 0.13f);
+        }
+}
+
+// A ball bouncing on a paddle: the height follows a parabola, so it slows at the top like a thrown ball.
+void BouncingBall(Scene& scene, const Assets& assets, GameObject& canvas) {
+    Picture(scene, assets, "paddle", canvas, "paddle", {0.5f, 0.5f}, {0, -340}, {330, 58});
+    Image& glow =
+        Picture(scene, assets, "ballGlow", canvas, "ball_glow", {0.5f, 0.5f}, {0, -270}, {170, 170});
+    glow.color = {0.6f, 0.8f, 1, 0.55f};
+    Image& ball = Picture(scene, assets, "ball", canvas, "ball", {0.5f, 0.5f}, {0, -270}, {76, 76});
+    auto* ballRect = ball.gameObject().GetComponent<RectTransform>();
+    auto* glowRect = glow.gameObject().GetComponent<RectTransform>();
+    scene.engine()
+        .tweens()
+        .Value(ball.gameObject(), 0, 1, 0.55f,
+               [ballRect, glowRect](float t) {
+                   const float y = -282 + 300 * (1 - (1 - t) * (1 - t));
+                   ballRect->anchoredPosition.y = y;
+                   glowRect->anchoredPosition.y = y;
+               })
+        .Ease(Ease::Linear)
+        .Repeat(-1);
+}
+
+}  // namespace
+
+void BuildStartScene(Scene& scene, const Assets& assets) {
+    Engine& engine = scene.engine();
+    AddSoundManager(scene, assets);
+    AddAdsManager(scene, assets);
+
+    GameObject& cameraObject = scene.CreateObject("Main Camera");
+    cameraObject.tag = "MainCamera";
+    cameraObject.AddComponent<Camera>().backgroundColor = Color::Rgb(0x0b1030);
+
+    GameObject& canvas = scene.CreateObject("Canvas");
+    canvas.AddComponent<Canvas>();
+    GameObject& background = scene.CreateObject("background", &canvas);
+    background.AddComponent<RectTransform>().Stretch();
+    auto& backgroundImage = background.AddComponent<Image>();
+    backgroundImage.sprite = assets.UiSprite("background");
+    backgroundImage.raycastTarget = false;
+
+    BrickWall(scene, assets, canvas);
+    Logo(scene, canvas);
+    BouncingBall(scene, assets, canvas);
+
+    auto& menu = scene.CreateObject("StartMenu").AddComponent<StartMenu>();
+
+    // The play button breathes, so the eye finds it.
+    GameObject& play = Widget(scene, "_startButton", canvas, {0.5f, 0.5f}, {0, -600}, {600, 200});
+    auto& playImage = play.AddComponent<Image>();
+    playImage.sprite = assets.UiSprite("button_green");
+    auto& playButton = play.AddComponent<Button>();
+    playButton.targetGraphic = &playImage;
+    playButton.onClick = [&menu] { menu.GoMap(); };
+    Picture(scene, assets, "icon", play, "icon_play", {0, 0.5f}, {130, 10}, {110, 110});
+    Label(scene, "caption", play, "PLAY", 84, {40, 10}, {360, 130}, Color::White(), {0, 0, 0.08f, 0.5f});
+    engine.tweens().Scale(play, {1.06f, 1.06f, 1}, 0.8f).Ease(Ease::InOutSine).Repeat(-1);
+
+    auto& rate = scene.CreateObject("RateUs").AddComponent<RateUs>();
+    GameObject& rateObject = Widget(scene, "_rateButton", canvas, {0, 0}, {130, 130}, {150, 150});
+    auto& rateImage = rateObject.AddComponent<Image>();
+    rateImage.sprite = assets.UiSprite("button_round");
+    auto& rateButton = rateObject.AddComponent<Button>();
+    rateButton.targetGraphic = &rateImage;
+    rateButton.onClick = [&rate] { rate.Rateus(); };
+    Picture(scene, assets, "icon", rateObject, "star_full", {0.5f, 0.5f}, {0, 6}, {86, 86});
+    Label(scene, "rateCaption", rateObject, "RATE", 30, {0, -98}, {200, 44}, kPale, {0, 0, 0.08f, 0.6f});
+}
