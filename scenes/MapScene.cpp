@@ -216,7 +216,7 @@ void BuildTopBar(Builder& b, GameObject& canvas, Map_Manager& map) {
     rect.pivot = {0.5f, 1};
     rect.sizeDelta = {0, 230};
     auto& back = bar.AddComponent<Image>();
-    back.color = {0.02f, 0.03f, 0.12f, 0.72f};
+    back.color = {0.02f, 0.03f, 0.12f, 0.9f};  // the strip scrolls away under it
     GameObject& edge = scene.CreateObject("edge", &bar);
     auto& edgeRect = edge.AddComponent<RectTransform>();
     edgeRect.anchorMin = {0, 0};
