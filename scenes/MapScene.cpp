@@ -26,8 +26,6 @@
 #include "scenes/MapPanels.h"
 #include "scenes/Scenes.h"
 
-void BuildMapScene(Scene& scene, const Assets& assets);
-
 namespace {
 
 // The strip: sixteen hand-placed buttons make two waves of the path; further strips repeat it upwards.

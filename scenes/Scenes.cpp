@@ -6,9 +6,6 @@
 #include "scenes/Assets.h"
 #include "services/SoundManager.h"
 
-void BuildStartScene(Scene& scene, const Assets& assets);
-void BuildMapScene(Scene& scene, const Assets& assets);
-
 void RegisterScenes(Engine& engine, const Assets& assets) {
     engine.scenes().Register("Start", [&assets](Scene& scene) { BuildStartScene(scene, assets); });
     engine.scenes().Register("Map", [&assets](Scene& scene) { BuildMapScene(scene, assets); });

@@ -8,6 +8,8 @@ class UiManager;
 
 void RegisterScenes(Engine& engine, const Assets& assets);
 void BuildGameScene(Scene& scene, const Assets& assets);
+void BuildStartScene(Scene& scene, const Assets& assets);
+void BuildMapScene(Scene& scene, const Assets& assets);
 // The sound object every scene carries; the first one made survives and later ones remove themselves.
 void AddSoundManager(Scene& scene, const Assets& assets);
 // The game scene's display and its pause, lose, continue, rate and win screens, with the advert wrapper.

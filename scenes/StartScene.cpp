@@ -15,8 +15,6 @@
 #include "screens/RateUs.h"
 #include "screens/StartMenu.h"
 
-void BuildStartScene(Scene& scene, const Assets& assets);
-
 namespace {
 
 const Color kPale = Color::Rgb(0xdfe6ff);

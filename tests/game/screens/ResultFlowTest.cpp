@@ -242,13 +242,12 @@ TEST(ResultFlow, RetryNeverGoesBelowTheFirstLevel) {
     EXPECT_EQ(h.Prefs().GetInt("CurrentLevel"), 1);
 }
 
-TEST(ResultFlow, BackToTheMapStaysWhileThereIsNoMap) {
+TEST(ResultFlow, BackToTheMapOpensTheMap) {
     GameHarness h(Numbered(2, 1));
     Win(h, 250);
-    const uint64_t scene = h.Engine().activeScene().serial();
     ASSERT_TRUE(Press(h, "_winMapButton"));
     h.RunFrames(1);
-    EXPECT_EQ(h.Engine().activeScene().serial(), scene);
+    EXPECT_EQ(h.Engine().activeScene().name(), "Map");
 }
 
 TEST(ResultFlow, TheRatePromptComesAtItsLevelsBeforeTheWinScreen) {
