@@ -25,7 +25,9 @@ std::string Format(Vec3 v) {
 }
 }  // namespace
 
-Vec2 BallScript::Velocity() const { return _rigidbody ? _rigidbody->velocity() : Vec2{}; }
+Vec2 BallScript::Velocity() const {
+    return _rigidbody ? _rigidbody->velocity() : Vec2{};
+}
 void BallScript::SetVelocity(Vec2 v) {
     if (_rigidbody) _rigidbody->SetVelocity(v);
 }
@@ -68,8 +70,12 @@ void BallScript::StartRandom() {
     countHitBlock = 0;
 }
 
-void BallScript::StartBall() { SetVelocity({0, _speedY}); }
-void BallScript::StopBall() { SetVelocity({0, 0}); }
+void BallScript::StartBall() {
+    SetVelocity({0, _speedY});
+}
+void BallScript::StopBall() {
+    SetVelocity({0, 0});
+}
 
 void BallScript::TriggerForSec(bool flag) {
     if (auto* c = gameObject().GetComponent<CircleCollider2D>()) c->SetTrigger(flag);
@@ -128,4 +134,6 @@ Routine BallScript::ChangeBrickToTigger(GameObject* brick, float time, bool flag
     }
 }
 
-void Fireball::Update() { transform().SetRotation(0); }
+void Fireball::Update() {
+    transform().SetRotation(0);
+}

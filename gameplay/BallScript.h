@@ -14,8 +14,8 @@ public:
     Vec3 velocityTemp;  // where the ball is held during a pause; zero: nothing held
     Rigidbody2D* _rigidbody = nullptr;
     int countHitPaddle = 0;
-    float _speedY = 5;          // editor setting: speed in world units per second
-    float _maxSpeedY = 5.5f;    // editor setting
+    float _speedY = 5;               // editor setting: speed in world units per second
+    float _maxSpeedY = 5.5f;         // editor setting
     GameObject* fireBall = nullptr;  // editor setting: the fire trail child
     bool isFireBall = false;
 

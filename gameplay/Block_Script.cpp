@@ -14,13 +14,27 @@ int Block_Script::CountBricks = 0;
 void Block_Script::Start() {
     renderer_ = gameObject().GetComponentInChildren<SpriteRenderer>(true);
     switch (CurrentType) {
-        case TypeBrick::blue: Show(blue); break;
-        case TypeBrick::green: Show(green); break;
-        case TypeBrick::yellow: Show(yellow); break;
-        case TypeBrick::red: Show(red); break;
-        case TypeBrick::white: Show(white); break;
-        case TypeBrick::purple: Show(purple); break;
-        case TypeBrick::block: Show(block); break;
+        case TypeBrick::blue:
+            Show(blue);
+            break;
+        case TypeBrick::green:
+            Show(green);
+            break;
+        case TypeBrick::yellow:
+            Show(yellow);
+            break;
+        case TypeBrick::red:
+            Show(red);
+            break;
+        case TypeBrick::white:
+            Show(white);
+            break;
+        case TypeBrick::purple:
+            Show(purple);
+            break;
+        case TypeBrick::block:
+            Show(block);
+            break;
         case TypeBrick::silver:
             Show(silver);
             _liveCount = 2;
@@ -34,7 +48,8 @@ void Block_Script::Start() {
             _liveCount = 3;
             break;
         case TypeBrick::empty:
-        case TypeBrick::other: break;
+        case TypeBrick::other:
+            break;
     }
 }
 
@@ -42,7 +57,9 @@ void Block_Script::Show(const Sprite& sprite) {
     if (renderer_) renderer_->sprite = sprite;
 }
 
-int Block_Script::DrawColor() { return random().Range(0, 6); }
+int Block_Script::DrawColor() {
+    return random().Range(0, 6);
+}
 
 const Sprite& Block_Script::RandomColor() {
     const Sprite* colours[] = {&blue, &green, &red, &yellow, &white, &purple};
@@ -71,7 +88,8 @@ void Block_Script::HitMe() {
             Show(RandomColor());
             CurrentType = TypeBrick::other;
             break;
-        default: return;
+        default:
+            return;
     }
     _liveCount -= 1;
 }

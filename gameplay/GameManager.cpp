@@ -173,7 +173,8 @@ void GameManager::BallCollider(GameObject& contact) {
     if (!brick) return;
     Vec3 at = contact.transform().position();
     switch (brick->CurrentType) {
-        case TypeBrick::block: return;
+        case TypeBrick::block:
+            return;
         case TypeBrick::gold:
             brick->HitMe();
             Score += 100;
@@ -189,7 +190,8 @@ void GameManager::BallCollider(GameObject& contact) {
             ShowPopup("30", at);
             Score += 30;
             return;
-        default: break;
+        default:
+            break;
     }
     if (!brick->IsExplosion) {
         ChanceToBonus(at);
@@ -302,10 +304,18 @@ void GameManager::DropOutcome(Drop drop, Vec3 position) {
         if (t) scene().Instantiate(*t, position);
     };
     switch (drop) {
-        case Drop::Star: copy(BStar); return;
-        case Drop::SuperStar: copy(BSuperStar); return;
-        case Drop::Scale: copy(BScale); return;
-        case Drop::Live: copy(BLive); return;
+        case Drop::Star:
+            copy(BStar);
+            return;
+        case Drop::SuperStar:
+            copy(BSuperStar);
+            return;
+        case Drop::Scale:
+            copy(BScale);
+            return;
+        case Drop::Live:
+            copy(BLive);
+            return;
         case Drop::Fire: {
             if (!ball || ball->IsDestroyed()) ball = FindWithTag("Ball");
             auto* b = ball ? ball->GetComponent<BallScript>() : nullptr;

@@ -34,7 +34,7 @@ public:
     bool paddleIsLarge = false;
     int CountBalls = 0;
     float TimeGameplay = 0;
-    UiManager* uiManager = nullptr;      // editor setting
+    UiManager* uiManager = nullptr;        // editor setting
     GameObject* tutorialFinger = nullptr;  // editor setting
 
     void Awake() override;

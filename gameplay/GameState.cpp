@@ -4,20 +4,28 @@
 
 const char* GameStateName(GameState state) {
     switch (state) {
-        case GameState::Start: return "Start";
-        case GameState::Playing: return "Playing";
-        case GameState::Won: return "Won";
-        case GameState::Lose: return "Lose";
-        case GameState::LostAllLives: return "LostAllLives";
-        case GameState::Pause: return "Pause";
-        case GameState::Again: return "Again";
-        case GameState::PreStart: return "PreStart";
+        case GameState::Start:
+            return "Start";
+        case GameState::Playing:
+            return "Playing";
+        case GameState::Won:
+            return "Won";
+        case GameState::Lose:
+            return "Lose";
+        case GameState::LostAllLives:
+            return "LostAllLives";
+        case GameState::Pause:
+            return "Pause";
+        case GameState::Again:
+            return "Again";
+        case GameState::PreStart:
+            return "PreStart";
     }
     return "Unknown";
 }
 
 const char* TypeBrickName(TypeBrick type) {
-    static const char* const names[] = {"empty", "blue",   "green",  "yellow", "red",  "white",
+    static const char* const names[] = {"empty",  "blue",   "green",  "yellow", "red",   "white",
                                         "purple", "silver", "bronze", "gold",   "block", "other"};
     int i = static_cast<int>(type);
     return i >= 0 && i < 12 ? names[i] : "unknown";

@@ -8,7 +8,9 @@
 #include "platform/render/TextMesh.h"
 
 namespace {
-GameState State() { return GameManager::Instance ? GameManager::Instance->CurrentGameState : GameState::PreStart; }
+GameState State() {
+    return GameManager::Instance ? GameManager::Instance->CurrentGameState : GameState::PreStart;
+}
 }  // namespace
 
 void TextScoreScript::Start() {
@@ -41,7 +43,9 @@ void Destroy::Update() {
     if (State() == GameState::Won || (lifetime > 0 && age_ >= lifetime)) DestroyObject();
 }
 
-void Destroy::DestroyObject() { Behaviour::Destroy(gameObject()); }
+void Destroy::DestroyObject() {
+    Behaviour::Destroy(gameObject());
+}
 
 void RotateScript::Update() {
     transform().localRotation += speed * time().deltaTime;
@@ -58,7 +62,8 @@ void BounusMove::Update() {
 }
 
 void FloorScript::OnCollisionEnter2D(const Collision2D& collision) {
-    if (GameManager* gm = GameManager::Instance; gm && collision.gameObject) gm->FloorCollider(*collision.gameObject);
+    if (GameManager* gm = GameManager::Instance; gm && collision.gameObject)
+        gm->FloorCollider(*collision.gameObject);
 }
 
 void FloorScript::OnTriggerEnter2D(Collider2D& other) {

@@ -132,7 +132,9 @@ int LevelsManager::GetDataLevel(int level) {
     return lines.size() > 1 ? ParseLevelNumber(lines[1]) : 0;
 }
 
-int LevelsManager::GetMaxLevel() const { return engine().resources().Count("Levels"); }
+int LevelsManager::GetMaxLevel() const {
+    return engine().resources().Count("Levels");
+}
 
 bool LevelsManager::CellOf(const GameObject& b, int& row, int& col) const {
     if (!brick || !isReady) return false;

@@ -33,7 +33,8 @@ void PaddleScript::Update() {
                 if (Camera* cam = scene().mainCamera()) {
                     float target = cam->ScreenToWorldPoint(t.position).x;
                     Vec3 p = transform().position();
-                    transform().SetPosition({Lerp(p.x, target, 0.35f), Lerp(p.y, 0, 0.35f), Lerp(p.z, 0, 0.35f)});
+                    transform().SetPosition(
+                        {Lerp(p.x, target, 0.35f), Lerp(p.y, 0, 0.35f), Lerp(p.z, 0, 0.35f)});
                 }
             }
         } else {
@@ -73,7 +74,8 @@ void PaddleScript::MoveWithKeyboard() {
 }
 
 void PaddleScript::OnCollisionEnter2D(const Collision2D& collision) {
-    if (GameManager* gm = GameManager::Instance; gm && collision.gameObject) gm->PaddleCollider(*collision.gameObject);
+    if (GameManager* gm = GameManager::Instance; gm && collision.gameObject)
+        gm->PaddleCollider(*collision.gameObject);
 }
 
 void PaddleScript::OnTriggerEnter2D(Collider2D& other) {
@@ -92,7 +94,8 @@ void PaddleScript::PaddleLarge() {
     FindCollider();
     if (collider) collider->SetSize(colliderLargeSize);
     char buf[96];
-    std::snprintf(buf, sizeof buf, "PaddleLarge %g   %g", paddle->transform().localScale.x, paddleLargeSize.x);
+    std::snprintf(buf, sizeof buf, "PaddleLarge %g   %g", paddle->transform().localScale.x,
+                  paddleLargeSize.x);
     Debug::Log(buf);
 }
 
@@ -116,7 +119,8 @@ void LimitScreenMove::Start() {
     double W = ortho * 2.0 * engine().ScreenWidth() / engine().ScreenHeight();
     float c = 0.55f;
     if (_leftSide)
-        if (auto* box = _leftSide->GetComponent<BoxCollider2D>()) c = box->size.x * _leftSide->transform().lossyScale().x / 2;
+        if (auto* box = _leftSide->GetComponent<BoxCollider2D>())
+            c = box->size.x * _leftSide->transform().lossyScale().x / 2;
     if (_leftSide) {
         Vec3 p = _leftSide->transform().position();
         _leftSide->transform().SetPosition({static_cast<float>(-W / 2 - c), p.y, 0});
@@ -129,7 +133,8 @@ void LimitScreenMove::Start() {
     if (_leftSide && _rightSide) {
         char buf[128];
         Vec3 r = _rightSide->transform().position(), l = _leftSide->transform().position();
-        std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)  (%.2f, %.2f, %.2f)", r.x, r.y, r.z, l.x, l.y, l.z);
+        std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)  (%.2f, %.2f, %.2f)", r.x, r.y, r.z, l.x, l.y,
+                      l.z);
         Debug::Log(buf);
     }
 }

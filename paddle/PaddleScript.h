@@ -9,7 +9,7 @@ class BoxCollider2D;
 
 class PaddleScript : public Cloneable<PaddleScript, Behaviour> {
 public:
-    GameObject* _leftBlockTransform = nullptr;   // editor settings
+    GameObject* _leftBlockTransform = nullptr;  // editor settings
     GameObject* _rightBLockTransform = nullptr;
     GameObject* paddle = nullptr;  // the visible body, scaled to change size
     Vec2 paddleXLargeSize{1.2f, 3.5f};

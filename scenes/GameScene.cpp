@@ -30,10 +30,19 @@ constexpr float kPaddleY = -4.0f;
 constexpr float kBallRadius = 0.12f;
 
 // Sorting orders, back to front.
-enum Layer { kBackground = -100, kWalls = -10, kBricks = 0, kEffects = 5, kBonuses = 8, kPaddle = 10,
-             kBall = 12, kPopups = 20 };
+enum Layer {
+    kBackground = -100,
+    kWalls = -10,
+    kBricks = 0,
+    kEffects = 5,
+    kBonuses = 8,
+    kPaddle = 10,
+    kBall = 12,
+    kPopups = 20
+};
 
-GameObject& AddSprite(Scene& scene, const std::string& name, GameObject* parent, const Sprite& sprite, int order) {
+GameObject& AddSprite(Scene& scene, const std::string& name, GameObject* parent, const Sprite& sprite,
+                      int order) {
     GameObject& g = scene.CreateObject(name, parent);
     auto& r = g.AddComponent<SpriteRenderer>();
     r.sprite = sprite;
@@ -66,7 +75,8 @@ GameObject& MakeBallTemplate(Scene& scene, const Assets& assets) {
     script._speedY = 5;
     script._maxSpeedY = 5.5f;
     AddSprite(scene, "glow", &ball, assets.SpriteOfHeight("ball_glow", kBallRadius * 5), kBall - 1)
-        .GetComponent<SpriteRenderer>()->color = {0.6f, 0.8f, 1, 0.55f};
+        .GetComponent<SpriteRenderer>()
+        ->color = {0.6f, 0.8f, 1, 0.55f};
     AddSprite(scene, "sprite", &ball, assets.SpriteOfHeight("ball", kBallRadius * 2.2f), kBall);
 
     GameObject& trail = scene.CreateObject("fireTrail", &ball);
@@ -144,7 +154,8 @@ GameObject& MakeBrickTemplate(Scene& scene, const Assets& assets, GameObject& ex
     return brick;
 }
 
-GameObject& MakeBonus(Scene& scene, const Assets& assets, const char* name, const char* tag, const char* sprite) {
+GameObject& MakeBonus(Scene& scene, const Assets& assets, const char* name, const char* tag,
+                      const char* sprite) {
     GameObject& bonus = scene.CreateTemplate(name);
     bonus.tag = tag;
     // A dynamic body with a trigger: bodies moved by script still meet the paddle and the floor.
@@ -190,11 +201,14 @@ void BuildGameScene(Scene& scene, const Assets& assets) {
     GameObject& right = MakeWall(scene, "_rightSide", {4, 0, 0}, {1.1f, 30});
     GameObject& top = MakeWall(scene, "_topBlock", {0, 4, 0}, {30, 1.1f});
     AddSprite(scene, "rail", &left, assets.SpriteOfSize("wall_side", {0.12f, 10}), kWalls)
-        .transform().localPosition = {0.55f, 0, 0};
+        .transform()
+        .localPosition = {0.55f, 0, 0};
     AddSprite(scene, "rail", &right, assets.SpriteOfSize("wall_side", {0.12f, 10}), kWalls)
-        .transform().localPosition = {-0.55f, 0, 0};
+        .transform()
+        .localPosition = {-0.55f, 0, 0};
     AddSprite(scene, "rail", &top, assets.SpriteOfSize("white", {30, 0.03f}), kWalls)
-        .transform().localPosition = {0, -0.55f, 0};
+        .transform()
+        .localPosition = {0, -0.55f, 0};
     top.GetComponentInChildren<SpriteRenderer>()->color = {0.55f, 0.75f, 1, 0.5f};
     auto& limits = scene.CreateObject("LimitScreenMove").AddComponent<LimitScreenMove>();
     limits._leftSide = &left;
@@ -218,10 +232,10 @@ void BuildGameScene(Scene& scene, const Assets& assets) {
     paddleBox.size = paddleScript.colliderRegularSize;
     // The body picture is scaled, not resized: at the regular scale it is as wide as the contact box.
     const Vec2 regular = paddleScript.paddleRegularSize;
-    GameObject& body = AddSprite(scene, "body", &paddle,
-                                 assets.SpriteOfSize("paddle", {paddleScript.colliderRegularSize.x / regular.x,
-                                                                0.26f / regular.y}),
-                                 kPaddle);
+    GameObject& body = AddSprite(
+        scene, "body", &paddle,
+        assets.SpriteOfSize("paddle", {paddleScript.colliderRegularSize.x / regular.x, 0.26f / regular.y}),
+        kPaddle);
     body.transform().localScale = {regular.x, regular.y, 0};
     paddleScript.paddle = &body;
     paddleScript._leftBlockTransform = &left;
@@ -238,8 +252,8 @@ void BuildGameScene(Scene& scene, const Assets& assets) {
     levels.brick = &brick;
     levels.parentBrick = &bricks;
 
-    GameObject& finger = AddSprite(scene, "tutorialFinger", nullptr, assets.SpriteOfHeight("tutorial_finger", 0.9f),
-                                   kPopups - 1);
+    GameObject& finger = AddSprite(scene, "tutorialFinger", nullptr,
+                                   assets.SpriteOfHeight("tutorial_finger", 0.9f), kPopups - 1);
     finger.transform().localPosition = {0.5f, kPaddleY - 0.55f, 0};
 
     auto& gm = scene.CreateObject("GameManager").AddComponent<GameManager>();

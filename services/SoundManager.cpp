@@ -29,15 +29,33 @@ void SoundManager::Effect(const AudioClip& clip, float scale) {
     if (_soundEfxOnOff && _audioSound) _audioSound->PlayOneShot(clip, scale);
 }
 
-void SoundManager::PlaySound() { Effect(playSound, 1); }
-void SoundManager::PaddleSound() { Effect(paddleSound, 0.7f); }
-void SoundManager::BrickSound() { Effect(breakSound, 0.5f); }
-void SoundManager::BonusSound() { Effect(bonusSound, 1); }
-void SoundManager::PlayLoseSound() { Effect(loseSound, 1); }
-void SoundManager::PlayBuyBoost() { Effect(buyBoostSound, 1); }
-void SoundManager::PlayStar1() { Effect(star1, 1); }
-void SoundManager::PlayStar2() { Effect(star2, 1); }
-void SoundManager::PlayStar3() { Effect(star3, 1); }
+void SoundManager::PlaySound() {
+    Effect(playSound, 1);
+}
+void SoundManager::PaddleSound() {
+    Effect(paddleSound, 0.7f);
+}
+void SoundManager::BrickSound() {
+    Effect(breakSound, 0.5f);
+}
+void SoundManager::BonusSound() {
+    Effect(bonusSound, 1);
+}
+void SoundManager::PlayLoseSound() {
+    Effect(loseSound, 1);
+}
+void SoundManager::PlayBuyBoost() {
+    Effect(buyBoostSound, 1);
+}
+void SoundManager::PlayStar1() {
+    Effect(star1, 1);
+}
+void SoundManager::PlayStar2() {
+    Effect(star2, 1);
+}
+void SoundManager::PlayStar3() {
+    Effect(star3, 1);
+}
 
 bool SoundManager::SoundOnOff() {
     if (Keys::Get(prefs(), Keys::SoundOn) != 0) {

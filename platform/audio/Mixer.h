@@ -11,12 +11,13 @@ struct PcmClip {
     int channels = 1;              // 1 mono, 2 interleaved stereo
     std::vector<int16_t> samples;  // interleaved when stereo
     float Seconds() const {
-        return samples.empty() ? 0.f
-                               : static_cast<float>(samples.size()) / static_cast<float>(sampleRate * channels);
+        return samples.empty()
+                   ? 0.f
+                   : static_cast<float>(samples.size()) / static_cast<float>(sampleRate * channels);
     }
 };
 
-using ClipHandle = int;  // 0 is "no clip"
+using ClipHandle = int;   // 0 is "no clip"
 using VoiceHandle = int;  // -1 is "not playing"
 
 class Mixer {
