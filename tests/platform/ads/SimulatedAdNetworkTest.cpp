@@ -67,7 +67,13 @@ public:
     void OnNetworkGone() override { gone = true; }
 };
 
-class SimulatedAdNetworkTest : public EngineFixture {
+// The recorder must outlive the engine: the network tells its listeners when it ends, at the engine's
+// teardown. Bases end in reverse order, so this one, listed first, ends last.
+struct HasRecorder {
+    Recorder rec;
+};
+
+class SimulatedAdNetworkTest : public HasRecorder, public EngineFixture {
 protected:
     SimulatedAdNetwork& Make(const std::string& setting) {
         LoadEmpty();
@@ -88,7 +94,6 @@ protected:
         ASSERT_NE(b, nullptr) << name;
         b->Press();
     }
-    Recorder rec;
 };
 
 TEST_F(SimulatedAdNetworkTest, LoadsAfterTheDelayAndOnlyWithFill) {
