@@ -16,6 +16,7 @@
 #include "platform/ui/Widgets.h"
 #include "scenes/Assets.h"
 #include "scenes/Scenes.h"
+#include "scenes/WidgetBuilder.h"
 #include "screens/RateUs.h"
 #include "screens/UiManager.h"
 #include "services/AdsManager.h"
@@ -23,51 +24,16 @@
 namespace {
 constexpr float kPanelWidth = 880;
 
-const Color kCaption = Color::Rgb(0x9fb4ff);
-const Color kGold = Color::Rgb(0xffd54a);
-const Color kPale = Color::Rgb(0xdfe6ff);
-
-class Builder {
+class Builder : public WidgetBuilder {
 public:
-    Builder(Scene& scene, const Assets& assets) : scene_(scene), assets_(assets) {}
-
-    GameObject& Widget(const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-        GameObject& g = scene_.CreateObject(name, &parent);
-        g.AddComponent<RectTransform>().Place(anchor, pos, size);
-        return g;
-    }
-
-    Image& Picture(const std::string& name, GameObject& parent, const std::string& sprite, Vec2 anchor,
-                   Vec2 pos, Vec2 size) {
-        auto& image = Widget(name, parent, anchor, pos, size).AddComponent<Image>();
-        image.sprite = assets_.UiSprite(sprite);
-        image.raycastTarget = false;
-        return image;
-    }
-
-    Text& Label(const std::string& name, GameObject& parent, const std::string& text, float fontSize,
-                Vec2 anchor, Vec2 pos, Vec2 size, Color color = Color::White(),
-                TextAlign align = TextAlign::Center) {
-        auto& t = Widget(name, parent, anchor, pos, size).AddComponent<Text>();
-        t.text = text;
-        t.fontSize = fontSize;
-        t.color = color;
-        t.alignment = align;
-        t.bold = true;
-        t.shadowColor = {0, 0, 0.08f, 0.55f};
-        return t;
-    }
+    using WidgetBuilder::WidgetBuilder;
 
     // A glossy pill button with a caption, and an icon before it when given.
     Button& PillButton(const std::string& name, GameObject& parent, const std::string& sprite,
                        const std::string& caption, const std::string& icon, Vec2 anchor, Vec2 pos, Vec2 size,
                        std::function<void()> onClick) {
         GameObject& g = Widget(name, parent, anchor, pos, size);
-        auto& image = g.AddComponent<Image>();
-        image.sprite = assets_.UiSprite(sprite);
-        auto& button = g.AddComponent<Button>();
-        button.targetGraphic = &image;
-        button.onClick = std::move(onClick);
+        Button& button = Pressable(g, sprite, std::move(onClick));
         // The sprite's face sits above its lip; centre the content on the face.
         const float faceShift = size.y * 0.05f;
         float textX = 0;
@@ -78,19 +44,6 @@ public:
         }
         Label("caption", g, caption, size.y * (icon.empty() ? 0.34f : 0.3f), {0.5f, 0.5f}, {textX, faceShift},
               {size.x * 0.8f, size.y * 0.6f});
-        return button;
-    }
-
-    // A round button carrying one icon (the switches change it).
-    Button& RoundButton(const std::string& name, GameObject& parent, const std::string& icon, Vec2 anchor,
-                        Vec2 pos, float size, std::function<void()> onClick) {
-        GameObject& g = Widget(name, parent, anchor, pos, {size, size});
-        auto& image = g.AddComponent<Image>();
-        image.sprite = assets_.UiSprite("button_round");
-        auto& button = g.AddComponent<Button>();
-        button.targetGraphic = &image;
-        button.onClick = std::move(onClick);
-        Picture("icon", g, icon, {0.5f, 0.5f}, {0, size * 0.035f}, {size * 0.56f, size * 0.56f});
         return button;
     }
 
@@ -144,9 +97,6 @@ public:
         image.raycastTarget = false;
         Label("title", band, text, text.size() > 10 ? 52 : 62, {0.5f, 0.5f}, {0, 10}, {640, 100});
     }
-
-    Scene& scene_;
-    const Assets& assets_;
 };
 
 // A caption over a value, for the top bar and the result panels.
@@ -158,7 +108,7 @@ Text& Stat(Builder& b, GameObject& parent, const std::string& name, const std::s
 }
 
 void BuildTopBar(Builder& b, GameObject& canvas, UiManager& hud) {
-    Scene& scene = b.scene_;
+    Scene& scene = b.scene();
     GameObject& bar = scene.CreateObject("topBar", &canvas);
     auto& rect = bar.AddComponent<RectTransform>();
     rect.anchorMin = {0, 0.825f};
@@ -185,7 +135,7 @@ void BuildTopBar(Builder& b, GameObject& canvas, UiManager& hud) {
 
     GameObject& moves = b.Widget("movesBadge", bar, {0.5f, 1}, {0, rowY + 2}, {190, 190});
     auto& disc = moves.AddComponent<Image>();
-    disc.sprite = b.assets_.UiSprite("level_current");
+    disc.sprite = b.assets().UiSprite("level_current");
     disc.raycastTarget = false;
     b.Label("limitCaption", moves, "MOVES", 24, {0.5f, 0.5f}, {0, -44}, {160, 34}, kPale);
     // The counter rests at half scale, so the pulse can grow it without blurring.
@@ -200,12 +150,12 @@ void BuildTopBar(Builder& b, GameObject& canvas, UiManager& hud) {
     barRect.sizeDelta = {-420, 38};
     barRect.anchoredPosition = {-110, 56};
     auto& barBack = barObject.AddComponent<Image>();
-    barBack.sprite = b.assets_.UiSprite("bar_back");
+    barBack.sprite = b.assets().UiSprite("bar_back");
     barBack.raycastTarget = false;
     GameObject& fill = scene.CreateObject("fill", &barObject);
     fill.AddComponent<RectTransform>().Stretch(3, 3, 3, 3);
     auto& fillImage = fill.AddComponent<Image>();
-    fillImage.sprite = b.assets_.UiSprite("bar_fill");
+    fillImage.sprite = b.assets().UiSprite("bar_fill");
     fillImage.raycastTarget = false;
     auto& slider = barObject.AddComponent<Slider>();
     slider.minValue = 0;
@@ -278,7 +228,7 @@ void BuildLose(Builder& b, GameObject& canvas, UiManager& hud) {
 }
 
 void BuildReward(Builder& b, GameObject& canvas, UiManager& hud) {
-    GameObject& root = b.scene_.CreateObject("_rewardCanvas", &canvas);
+    GameObject& root = b.scene().CreateObject("_rewardCanvas", &canvas);
     root.AddComponent<RectTransform>().Stretch();
     root.AddComponent<Image>().color = {0.01f, 0.01f, 0.06f, 0.62f};
     hud._rewardCanvas = &root;
@@ -312,7 +262,7 @@ void BuildRate(Builder& b, GameObject& canvas, UiManager& hud) {
                   {(i - 2) * 140.f, 200 + (i == 2 ? 20.f : 0.f)}, {130, 130});
     b.Label("rateLine", *panel, "A rating helps us make more levels!", 38, {0.5f, 0.5f}, {0, 60}, {780, 60},
             kPale);
-    auto& rate = b.scene_.CreateObject("RateUs", hud._rateUsCanvas).AddComponent<RateUs>();
+    auto& rate = b.scene().CreateObject("RateUs", hud._rateUsCanvas).AddComponent<RateUs>();
     RateUs* rater = &rate;
     b.PillButton("_rateButton", *panel, "button_green", "RATE US", "star_full", {0.5f, 0.5f}, {0, -110},
                  {600, 200}, [&hud, rater] {

@@ -18,6 +18,7 @@
 #include "progress/Keys.h"
 #include "progress/ShopManager.h"
 #include "scenes/Assets.h"
+#include "scenes/WidgetBuilder.h"
 
 namespace {
 
@@ -26,11 +27,7 @@ constexpr float kTopBar = 300;  // the map's top bar; the map buttons sit below 
 // In from the screen's sides far enough that "Get Bonus Now!" stays on the screen.
 constexpr float kMapButtonX = 175;
 
-const Color kGold = Color::Rgb(0xffd54a);
-const Color kPale = Color::Rgb(0xdfe6ff);
-const Color kCaption = Color::Rgb(0x9fb4ff);
 const Color kCheck = Color::Rgb(0x5cf06a);
-const Color kShadow{0, 0, 0.08f, 0.6f};
 
 // The panels draw over every widget of the map, whatever order the map made them in, and take taps first.
 constexpr int kPanelsSortingOrder = 50;
@@ -44,54 +41,16 @@ GameObject& PanelsCanvas(Scene& scene) {
     return canvas;
 }
 
+// The panels' round buttons carry slightly larger icons than the map's.
+constexpr float kPanelIcon = 0.58f;
+
 // The gold each day tile pays, day 1 first: a week that grows towards a big seventh day.
 constexpr int kDayGold[] = {5, 6, 8, 10, 12, 15, 25};
 
-class Layout {
+class Layout : public WidgetBuilder {
 public:
-    Layout(Scene& scene, const Assets& assets) : scene_(scene), assets_(assets) {}
-
-    GameObject& Widget(const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-        GameObject& g = scene_.CreateObject(name, &parent);
-        g.AddComponent<RectTransform>().Place(anchor, pos, size);
-        return g;
-    }
-
-    Image& Picture(const std::string& name, GameObject& parent, const std::string& sprite, Vec2 anchor,
-                   Vec2 pos, Vec2 size) {
-        auto& image = Widget(name, parent, anchor, pos, size).AddComponent<Image>();
-        image.sprite = assets_.UiSprite(sprite);
-        image.raycastTarget = false;
-        return image;
-    }
-
-    Text& Label(const std::string& name, GameObject& parent, const std::string& text, float fontSize,
-                Vec2 anchor, Vec2 pos, Vec2 size, Color color = Color::White(), bool bold = true) {
-        auto& t = Widget(name, parent, anchor, pos, size).AddComponent<Text>();
-        t.text = text;
-        t.fontSize = fontSize;
-        t.color = color;
-        t.bold = bold;
-        t.shadowColor = kShadow;
-        return t;
-    }
-
-    Button& Pressable(GameObject& g, const std::string& sprite, std::function<void()> onClick) {
-        auto& image = g.AddComponent<Image>();
-        image.sprite = assets_.UiSprite(sprite);
-        auto& button = g.AddComponent<Button>();
-        button.targetGraphic = &image;
-        button.onClick = std::move(onClick);
-        return button;
-    }
-
-    Button& RoundButton(const std::string& name, GameObject& parent, const std::string& icon, Vec2 anchor,
-                        Vec2 pos, float size, std::function<void()> onClick) {
-        GameObject& g = Widget(name, parent, anchor, pos, {size, size});
-        Button& button = Pressable(g, "button_round", std::move(onClick));
-        Picture("icon", g, icon, {0.5f, 0.5f}, {0, size * 0.035f}, {size * 0.58f, size * 0.58f});
-        return button;
-    }
+    // The panels' text sits on busier backgrounds: a slightly darker shadow.
+    Layout(Scene& scene, const Assets& assets) : WidgetBuilder(scene, assets, {0, 0, 0.08f, 0.6f}) {}
 
     // A full-screen hidden screen: a dimmed backdrop that takes every tap, and a panel that pops in each time
     // the screen is shown.
@@ -120,9 +79,6 @@ public:
         Engine& e = scene_.engine();
         return static_cast<float>(e.ScreenHeight()) / Canvas().ScaleFactor(e.ScreenWidth(), e.ScreenHeight());
     }
-
-    Scene& scene_;
-    const Assets& assets_;
 };
 
 // Shows the panel's own reading of the controller's state: the next tile pulses, the status line mirrors the
@@ -247,9 +203,9 @@ void BuildDailyBonus(Scene& scene, GameObject& canvas, const Assets& assets) {
     auto& bonus = controller.AddComponent<DailyBonus>();
 
     // On the map: the coin button and the time text under it.
-    bonus._buttonDailyBonus =
-        &l.RoundButton("_buttonDailyBonus", canvas, "coin", {0, 1}, {kMapButtonX, -kTopBar - 90}, 170,
-                       [&bonus] { bonus.ShowHideDailyBonus(); });
+    bonus._buttonDailyBonus = &l.RoundButton(
+        "_buttonDailyBonus", canvas, "coin", {0, 1}, {kMapButtonX, -kTopBar - 90}, 170,
+        [&bonus] { bonus.ShowHideDailyBonus(); }, kPanelIcon);
     bonus._timeText = &l.Label("_timeText", canvas, "", 34, {0, 1}, {kMapButtonX, -kTopBar - 205}, {340, 90},
                                Color::White());
 
@@ -259,8 +215,9 @@ void BuildDailyBonus(Scene& scene, GameObject& canvas, const Assets& assets) {
     GameObject& screen = l.Screen("_dailyBonus", PanelsCanvas(scene), kHeight, box);
     bonus._dailyBonus = &screen;
     l.Title(*box, "DAILY BONUS");
-    l.RoundButton("closeDailyBonus", *box, "icon_close", {1, 1}, {-40, -40}, 120,
-                  [&bonus] { bonus.ShowHideDailyBonus(); });
+    l.RoundButton(
+        "closeDailyBonus", *box, "icon_close", {1, 1}, {-40, -40}, 120,
+        [&bonus] { bonus.ShowHideDailyBonus(); }, kPanelIcon);
     l.Label("subtitle", *box, "Watch a video each day for free gold", 38, {0.5f, 1}, {0, -190}, {820, 60},
             kCaption);
 
@@ -290,7 +247,8 @@ void BuildDailyBonus(Scene& scene, GameObject& canvas, const Assets& assets) {
         shade.sprite = assets.UiSprite("brick_block");
         shade.color = {0, 0, 0, 0.45f};
         shade.raycastTarget = false;
-        l.Label("check", mark, "\u2714", last ? 150 : 130, {0.5f, 0.5f}, {0, 0}, size, kCheck, false);
+        l.Label("check", mark, "\u2714", last ? 150 : 130, {0.5f, 0.5f}, {0, 0}, size, kCheck,
+                TextAlign::Center, false);
         mark.SetActive(false);
         model._usedBonus = &mark;
         bonus._days.push_back(&model);
@@ -318,8 +276,9 @@ void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
     auto& view = controller.AddComponent<ShopView>();
     view.shop = &shop;
 
-    Button& open = l.RoundButton("_shopButton", canvas, "bonus_fireball", {1, 1},
-                                 {-kMapButtonX, -kTopBar - 90}, 170, [&shop] { shop.OpenCloseShop(); });
+    Button& open = l.RoundButton(
+        "_shopButton", canvas, "bonus_fireball", {1, 1}, {-kMapButtonX, -kTopBar - 90}, 170,
+        [&shop] { shop.OpenCloseShop(); }, kPanelIcon);
     l.Label("caption", open.gameObject(), "SHOP", 36, {0.5f, 0}, {0, -20}, {200, 50});
 
     GameObject* box = nullptr;
@@ -328,8 +287,9 @@ void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
     view.panel = box;
     view.panelScale = box->transform().localScale;
     l.Title(*box, "BOOSTERS");
-    l.RoundButton("closeShop", *box, "icon_close", {1, 1}, {-40, -40}, 120,
-                  [&shop] { shop.OpenCloseShop(); });
+    l.RoundButton(
+        "closeShop", *box, "icon_close", {1, 1}, {-40, -40}, 120, [&shop] { shop.OpenCloseShop(); },
+        kPanelIcon);
 
     // The balance.
     GameObject& balanceRow = l.Widget("balanceRow", *box, {0.5f, 1}, {0, -210}, {600, 100});
@@ -366,7 +326,8 @@ void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
         l.Picture("icon", card, c.icon, {0, 0.5f}, {105, 0}, {150, 150});
         Text& name = l.Label("name", card, c.name, 50, {0, 0.5f}, {375, 36}, {400, 64});
         name.alignment = TextAlign::Left;
-        Text& blurb = l.Label("blurb", card, c.blurb, 32, {0, 0.5f}, {375, -30}, {400, 50}, kCaption, false);
+        Text& blurb = l.Label("blurb", card, c.blurb, 32, {0, 0.5f}, {375, -30}, {400, 50}, kCaption,
+                              TextAlign::Center, false);
         blurb.alignment = TextAlign::Left;
 
         // The toggle: its first child is the check mark.
@@ -375,7 +336,8 @@ void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
         Button& button = l.Pressable(toggle, "button_orange", {});
         self = &button;
         GameObject& check = l.Widget("check", toggle, {1, 1}, {-10, -5}, {110, 110});
-        l.Label("mark", check, "\u2714", 110, {0.5f, 0.5f}, {0, 0}, {110, 110}, kCheck, false);
+        l.Label("mark", check, "\u2714", 110, {0.5f, 0.5f}, {0, 0}, {110, 110}, kCheck, TextAlign::Center,
+                false);
         check.SetActive(false);
         CoinAmount(l, toggle, "price", std::to_string(c.cost), 62, {0.5f, 0.5f}, {-6, 6});
         ShopManager* s = &shop;
@@ -392,7 +354,7 @@ void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
         y -= 260;
     }
     l.Label("hint", *box, "Boosters work in your next level", 36, {0.5f, 0}, {0, 80}, {820, 56}, kPale,
-            false);
+            TextAlign::Center, false);
 }
 
 DailyBonus* FindDailyBonus(const Scene& scene) {

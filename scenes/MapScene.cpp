@@ -25,6 +25,7 @@
 #include "scenes/Assets.h"
 #include "scenes/MapPanels.h"
 #include "scenes/Scenes.h"
+#include "scenes/WidgetBuilder.h"
 
 namespace {
 
@@ -38,62 +39,15 @@ constexpr float kAmplitude = 310;  // how far the path swings to each side
 constexpr float kTopBar = 300;     // the panels of the bonus and the shop expect their buttons below it
 constexpr float kDotGap = 44;
 
-const Color kCaption = Color::Rgb(0x9fb4ff);
-const Color kGold = Color::Rgb(0xffd54a);
-const Color kPale = Color::Rgb(0xdfe6ff);
-const Color kShadow{0, 0, 0.08f, 0.55f};
-
 // Where the path stands at a (fractional) button index; whole swings per strip, so strips join up.
 Vec2 PathPoint(float index) {
     const float phase = index * 2 * 3.14159265f / kButtonsPerSwing;
     return {kAmplitude * std::sin(phase), kFirstY + index * kStep};
 }
 
-class Builder {
+class Builder : public WidgetBuilder {
 public:
-    Builder(Scene& scene, const Assets& assets) : scene_(scene), assets_(assets) {}
-
-    GameObject& Widget(const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos, Vec2 size) {
-        GameObject& g = scene_.CreateObject(name, &parent);
-        g.AddComponent<RectTransform>().Place(anchor, pos, size);
-        return g;
-    }
-
-    Image& Picture(const std::string& name, GameObject& parent, const std::string& sprite, Vec2 anchor,
-                   Vec2 pos, Vec2 size) {
-        auto& image = Widget(name, parent, anchor, pos, size).AddComponent<Image>();
-        image.sprite = assets_.UiSprite(sprite);
-        image.raycastTarget = false;
-        return image;
-    }
-
-    Text& Label(const std::string& name, GameObject& parent, const std::string& text, float fontSize,
-                Vec2 anchor, Vec2 pos, Vec2 size, Color color = Color::White()) {
-        auto& t = Widget(name, parent, anchor, pos, size).AddComponent<Text>();
-        t.text = text;
-        t.fontSize = fontSize;
-        t.color = color;
-        t.bold = true;
-        t.shadowColor = kShadow;
-        return t;
-    }
-
-    Button& Pressable(GameObject& g, const std::string& sprite, std::function<void()> onClick) {
-        auto& image = g.AddComponent<Image>();
-        image.sprite = assets_.UiSprite(sprite);
-        auto& button = g.AddComponent<Button>();
-        button.targetGraphic = &image;
-        button.onClick = std::move(onClick);
-        return button;
-    }
-
-    Button& RoundButton(const std::string& name, GameObject& parent, const std::string& icon, Vec2 anchor,
-                        Vec2 pos, float size, std::function<void()> onClick) {
-        GameObject& g = Widget(name, parent, anchor, pos, {size, size});
-        Button& button = Pressable(g, "button_round", std::move(onClick));
-        Picture("icon", g, icon, {0.5f, 0.5f}, {0, size * 0.035f}, {size * 0.56f, size * 0.56f});
-        return button;
-    }
+    using WidgetBuilder::WidgetBuilder;
 
     Button& PillButton(const std::string& name, GameObject& parent, const std::string& sprite,
                        const std::string& caption, const std::string& icon, Vec2 anchor, Vec2 pos, Vec2 size,
@@ -149,9 +103,6 @@ public:
         Engine& e = scene_.engine();
         return static_cast<float>(e.ScreenHeight()) / Canvas().ScaleFactor(e.ScreenWidth(), e.ScreenHeight());
     }
-
-    Scene& scene_;
-    const Assets& assets_;
 };
 
 // One template level button: its picture, its number (at half scale, so the sizes the map gives it read as
@@ -181,7 +132,7 @@ Button& LevelButton(Builder& b, GameObject& strip, Map_Manager& map, int index) 
 }
 
 void BuildStrip(Builder& b, GameObject& canvas, Map_Manager& map, int levels) {
-    GameObject& strip = b.scene_.CreateObject("allLevels", &canvas);
+    GameObject& strip = b.scene().CreateObject("allLevels", &canvas);
     strip.AddComponent<RectTransform>().Place({0.5f, 0}, {0, 0}, {0, 0});
     strip.AddComponent<MapScroll>();
     map.allLevels = &strip;
@@ -206,7 +157,7 @@ void BuildStrip(Builder& b, GameObject& canvas, Map_Manager& map, int levels) {
 }
 
 void BuildTopBar(Builder& b, GameObject& canvas, Map_Manager& map) {
-    Scene& scene = b.scene_;
+    Scene& scene = b.scene();
     GameObject& bar = scene.CreateObject("topBar", &canvas);
     auto& rect = bar.AddComponent<RectTransform>();
     rect.anchorMin = {0, 1};
@@ -235,7 +186,7 @@ void BuildTopBar(Builder& b, GameObject& canvas, Map_Manager& map) {
     // The gold counter: a coin on a dark pill.
     GameObject& pill = b.Widget("goldPill", bar, {0.5f, 1}, {0, rowY}, {330, 112});
     auto& pillImage = pill.AddComponent<Image>();
-    pillImage.sprite = b.assets_.UiSprite("bar_back");
+    pillImage.sprite = b.assets().UiSprite("bar_back");
     pillImage.raycastTarget = false;
     b.Picture("coin", pill, "coin", {0, 0.5f}, {40, 2}, {104, 104});
     Text& gold = b.Label("Gold", pill, "0", 64, {0.5f, 0.5f}, {36, 0}, {230, 90}, kGold);

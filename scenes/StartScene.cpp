@@ -12,36 +12,16 @@
 #include "platform/ui/Widgets.h"
 #include "scenes/Assets.h"
 #include "scenes/Scenes.h"
+#include "scenes/WidgetBuilder.h"
 #include "screens/RateUs.h"
 #include "screens/StartMenu.h"
 
 namespace {
 
-const Color kPale = Color::Rgb(0xdfe6ff);
-const Color kCaption = Color::Rgb(0x9fb4ff);
-
-GameObject& Widget(Scene& scene, const std::string& name, GameObject& parent, Vec2 anchor, Vec2 pos,
-                   Vec2 size) {
-    GameObject& g = scene.CreateObject(name, &parent);
-    g.AddComponent<RectTransform>().Place(anchor, pos, size);
-    return g;
-}
-
-Image& Picture(Scene& scene, const Assets& assets, const std::string& name, GameObject& parent,
-               const std::string& sprite, Vec2 anchor, Vec2 pos, Vec2 size) {
-    auto& image = Widget(scene, name, parent, anchor, pos, size).AddComponent<Image>();
-    image.sprite = assets.UiSprite(sprite);
-    image.raycastTarget = false;
-    return image;
-}
-
-Text& Label(Scene& scene, const std::string& name, GameObject& parent, const std::string& text, float size,
-            Vec2 pos, Vec2 box, Color color, Color shadow = {0, 0, 0, 0}) {
-    auto& t = Widget(scene, name, parent, {0.5f, 0.5f}, pos, box).AddComponent<Text>();
-    t.text = text;
-    t.fontSize = size;
-    t.color = color;
-    t.bold = true;
+// The title screen's text is centred; only some of it casts a shadow.
+Text& Label(WidgetBuilder& ui, const std::string& name, GameObject& parent, const std::string& text,
+            float size, Vec2 pos, Vec2 box, Color color, Color shadow = {0, 0, 0, 0}) {
+    Text& t = ui.Label(name, parent, text, size, {0.5f, 0.5f}, pos, box, color);
     t.shadowColor = shadow;
     return t;
 }
@@ -58,27 +38,25 @@ void Bob(Engine& engine, GameObject& g, float height, float seconds, float delay
 }
 
 // The name: a dark outline, an orange body and a lighter face raised above it, with a white glint on top.
-void Logo(Scene& scene, GameObject& canvas) {
-    GameObject& logo = Widget(scene, "logo", canvas, {0.5f, 0.5f}, {0, 360}, {1000, 360});
+void Logo(WidgetBuilder& ui, GameObject& canvas) {
+    GameObject& logo = ui.Widget("logo", canvas, {0.5f, 0.5f}, {0, 360}, {1000, 360});
     const float size = 205;
     const Vec2 box{1000, 340};
     const Color outline = Color::Rgb(0x1c0838);
     for (int i = 0; i < 12; ++i) {
         const float a = static_cast<float>(i) * 3.14159265f / 6;
-        Label(scene, "outline", logo, "Rebound", size, {12 * std::cos(a), 12 * std::sin(a) - 6}, box,
-              outline);
+        Label(ui, "outline", logo, "Rebound", size, {12 * std::cos(a), 12 * std::sin(a) - 6}, box, outline);
     }
-    Label(scene, "depth", logo, "Rebound", size, {0, -16}, box, Color::Rgb(0xb8410e));
-    Label(scene, "body", logo, "Rebound", size, {0, -6}, box, Color::Rgb(0xff8a1f));
-    Label(scene, "face", logo, "Rebound", size, {0, 0}, box, Color::Rgb(0xffc93c));
-    Label(scene, "glint", logo, "Rebound", size, {0, 5}, box, Color{1, 0.97f, 0.8f, 0.35f});
-    Label(scene, "tagline", logo, "BREAK EVERY BRICK", 52, {0, -180}, {900, 80}, kCaption,
-          {0, 0, 0.08f, 0.6f});
-    Bob(scene.engine(), logo, 10, 1.8f, 0);
+    Label(ui, "depth", logo, "Rebound", size, {0, -16}, box, Color::Rgb(0xb8410e));
+    Label(ui, "body", logo, "Rebound", size, {0, -6}, box, Color::Rgb(0xff8a1f));
+    Label(ui, "face", logo, "Rebound", size, {0, 0}, box, Color::Rgb(0xffc93c));
+    Label(ui, "glint", logo, "Rebound", size, {0, 5}, box, Color{1, 0.97f, 0.8f, 0.35f});
+    Label(ui, "tagline", logo, "BREAK EVERY BRICK", 52, {0, -180}, {900, 80}, kCaption, {0, 0, 0.08f, 0.6f});
+    Bob(ui.scene().engine(), logo, 10, 1.8f, 0);
 }
 
 // A little wall over the name, its bricks drifting each at its own pace.
-void BrickWall(Scene& scene, const Assets& assets, GameObject& canvas) {
+void BrickWall(WidgetBuilder& ui, GameObject& canvas) {
     const char* colours[] = {"brick_red",    "brick_yellow", "brick_green", "brick_blue",
                              "brick_purple", "brick_gold",   "brick_white", "brick_silver"};
     const int rows = 2, cols = 4;
@@ -87,23 +65,22 @@ void BrickWall(Scene& scene, const Assets& assets, GameObject& canvas) {
             const int i = r * cols + c;
             const float x = (static_cast<float>(c) - 1.5f) * 222 + (r % 2 ? 40 : -40);
             const float y = 700 + static_cast<float>(r) * 120;
-            Image& brick =
-                Picture(scene, assets, "brick", canvas, colours[i], {0.5f, 0.5f}, {x, y}, {208, 104});
-            Bob(scene.engine(), brick.gameObject(), 8 + static_cast<float>(i % 3) * 3,
+            Image& brick = ui.Picture("brick", canvas, colours[i], {0.5f, 0.5f}, {x, y}, {208, 104});
+            Bob(ui.scene().engine(), brick.gameObject(), 8 + static_cast<float>(i % 3) * 3,
                 1.4f + static_cast<float>(i % 4) * 0.25f, static_cast<float>(i) * 0.13f);
         }
 }
 
 // A ball bouncing on a paddle: the height follows a parabola, so it slows at the top like a thrown ball.
-void BouncingBall(Scene& scene, const Assets& assets, GameObject& canvas) {
-    Picture(scene, assets, "paddle", canvas, "paddle", {0.5f, 0.5f}, {0, -340}, {330, 58});
-    Image& glow =
-        Picture(scene, assets, "ballGlow", canvas, "ball_glow", {0.5f, 0.5f}, {0, -270}, {170, 170});
+void BouncingBall(WidgetBuilder& ui, GameObject& canvas) {
+    ui.Picture("paddle", canvas, "paddle", {0.5f, 0.5f}, {0, -340}, {330, 58});
+    Image& glow = ui.Picture("ballGlow", canvas, "ball_glow", {0.5f, 0.5f}, {0, -270}, {170, 170});
     glow.color = {0.6f, 0.8f, 1, 0.55f};
-    Image& ball = Picture(scene, assets, "ball", canvas, "ball", {0.5f, 0.5f}, {0, -270}, {76, 76});
+    Image& ball = ui.Picture("ball", canvas, "ball", {0.5f, 0.5f}, {0, -270}, {76, 76});
     auto* ballRect = ball.gameObject().GetComponent<RectTransform>();
     auto* glowRect = glow.gameObject().GetComponent<RectTransform>();
-    scene.engine()
+    ui.scene()
+        .engine()
         .tweens()
         .Value(ball.gameObject(), 0, 1, 0.55f,
                [ballRect, glowRect](float t) {
@@ -134,30 +111,23 @@ void BuildStartScene(Scene& scene, const Assets& assets) {
     backgroundImage.sprite = assets.UiSprite("background");
     backgroundImage.raycastTarget = false;
 
-    BrickWall(scene, assets, canvas);
-    Logo(scene, canvas);
-    BouncingBall(scene, assets, canvas);
+    WidgetBuilder ui(scene, assets, {0, 0, 0, 0});
+    BrickWall(ui, canvas);
+    Logo(ui, canvas);
+    BouncingBall(ui, canvas);
 
     auto& menu = scene.CreateObject("StartMenu").AddComponent<StartMenu>();
 
     // The play button breathes, so the eye finds it.
-    GameObject& play = Widget(scene, "_startButton", canvas, {0.5f, 0.5f}, {0, -600}, {600, 200});
-    auto& playImage = play.AddComponent<Image>();
-    playImage.sprite = assets.UiSprite("button_green");
-    auto& playButton = play.AddComponent<Button>();
-    playButton.targetGraphic = &playImage;
-    playButton.onClick = [&menu] { menu.GoMap(); };
-    Picture(scene, assets, "icon", play, "icon_play", {0, 0.5f}, {130, 10}, {110, 110});
-    Label(scene, "caption", play, "PLAY", 84, {40, 10}, {360, 130}, Color::White(), {0, 0, 0.08f, 0.5f});
+    GameObject& play = ui.Widget("_startButton", canvas, {0.5f, 0.5f}, {0, -600}, {600, 200});
+    ui.Pressable(play, "button_green", [&menu] { menu.GoMap(); });
+    ui.Picture("icon", play, "icon_play", {0, 0.5f}, {130, 10}, {110, 110});
+    Label(ui, "caption", play, "PLAY", 84, {40, 10}, {360, 130}, Color::White(), {0, 0, 0.08f, 0.5f});
     engine.tweens().Scale(play, {1.06f, 1.06f, 1}, 0.8f).Ease(Ease::InOutSine).Repeat(-1);
 
     auto& rate = scene.CreateObject("RateUs").AddComponent<RateUs>();
-    GameObject& rateObject = Widget(scene, "_rateButton", canvas, {0, 0}, {130, 130}, {150, 150});
-    auto& rateImage = rateObject.AddComponent<Image>();
-    rateImage.sprite = assets.UiSprite("button_round");
-    auto& rateButton = rateObject.AddComponent<Button>();
-    rateButton.targetGraphic = &rateImage;
-    rateButton.onClick = [&rate] { rate.Rateus(); };
-    Picture(scene, assets, "icon", rateObject, "star_full", {0.5f, 0.5f}, {0, 6}, {86, 86});
-    Label(scene, "rateCaption", rateObject, "RATE", 30, {0, -98}, {200, 44}, kPale, {0, 0, 0.08f, 0.6f});
+    GameObject& rateObject = ui.Widget("_rateButton", canvas, {0, 0}, {130, 130}, {150, 150});
+    ui.Pressable(rateObject, "button_round", [&rate] { rate.Rateus(); });
+    ui.Picture("icon", rateObject, "star_full", {0.5f, 0.5f}, {0, 6}, {86, 86});
+    Label(ui, "rateCaption", rateObject, "RATE", 30, {0, -98}, {200, 44}, kPale, {0, 0, 0.08f, 0.6f});
 }
