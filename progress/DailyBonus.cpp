@@ -117,15 +117,7 @@ void DailyBonus::ShowHideDailyBonus() {
 
 void DailyBonus::WatchVideo() {
     if (!_currentDayBonus) return;
-    AdsManager* ads = AdsManager::Instance;
-    if (!ads) {
-        RewardCallback(false);
-        return;
-    }
-    std::shared_ptr<bool> alive = alive_;
-    ads->ShowRewardedVideo([this, alive](bool result) {
-        if (*alive) RewardCallback(result);
-    });
+    AdsManager::RequestFor(alive_, [this](bool result) { RewardCallback(result); });
 }
 
 void DailyBonus::RewardCallback(bool result) {

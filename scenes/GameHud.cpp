@@ -117,15 +117,7 @@ void BuildTopBar(Builder& b, GameObject& canvas, UiManager& hud) {
     auto& back = bar.AddComponent<Image>();
     back.color = {0.02f, 0.03f, 0.12f, 0.72f};
     back.raycastTarget = false;
-    // A thin light line where the bar meets the playfield.
-    GameObject& edge = scene.CreateObject("edge", &bar);
-    auto& edgeRect = edge.AddComponent<RectTransform>();
-    edgeRect.anchorMin = {0, 0};
-    edgeRect.anchorMax = {1, 0};
-    edgeRect.sizeDelta = {0, 4};
-    auto& edgeImage = edge.AddComponent<Image>();
-    edgeImage.color = {0.55f, 0.7f, 1, 0.45f};
-    edgeImage.raycastTarget = false;
+    b.BottomEdge(bar);
 
     // Upper row, from the top: pause, level, moves in the middle, score.
     const float rowY = -100;

@@ -166,14 +166,7 @@ void BuildTopBar(Builder& b, GameObject& canvas, Map_Manager& map) {
     rect.sizeDelta = {0, 230};
     auto& back = bar.AddComponent<Image>();
     back.color = {0.02f, 0.03f, 0.12f, 0.9f};  // the strip scrolls away under it
-    GameObject& edge = scene.CreateObject("edge", &bar);
-    auto& edgeRect = edge.AddComponent<RectTransform>();
-    edgeRect.anchorMin = {0, 0};
-    edgeRect.anchorMax = {1, 0};
-    edgeRect.sizeDelta = {0, 4};
-    auto& edgeImage = edge.AddComponent<Image>();
-    edgeImage.color = {0.55f, 0.7f, 1, 0.45f};
-    edgeImage.raycastTarget = false;
+    b.BottomEdge(bar);
 
     const float rowY = -118;
     b.RoundButton("_backButton", bar, "icon_back", {0, 1}, {100, rowY}, 136, [&map] { map.GoToStart(); });

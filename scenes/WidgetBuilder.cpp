@@ -50,3 +50,14 @@ Button& WidgetBuilder::RoundButton(const std::string& name, GameObject& parent, 
     Picture("icon", g, icon, {0.5f, 0.5f}, {0, size * 0.035f}, {size * iconScale, size * iconScale});
     return button;
 }
+
+void WidgetBuilder::BottomEdge(GameObject& bar) {
+    GameObject& edge = scene_.CreateObject("edge", &bar);
+    auto& rect = edge.AddComponent<RectTransform>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 0};
+    rect.sizeDelta = {0, 4};
+    auto& image = edge.AddComponent<Image>();
+    image.color = {0.55f, 0.7f, 1, 0.45f};
+    image.raycastTarget = false;
+}

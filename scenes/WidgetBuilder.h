@@ -39,6 +39,8 @@ public:
     // A round button carrying one icon, `iconScale` of its size.
     Button& RoundButton(const std::string& name, GameObject& parent, const std::string& icon, Vec2 anchor,
                         Vec2 pos, float size, std::function<void()> onClick, float iconScale = 0.56f);
+    // A thin light line along the bottom of a bar, where it meets what lies below.
+    void BottomEdge(GameObject& bar);
 
 protected:
     Scene& scene_;

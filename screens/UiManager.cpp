@@ -220,15 +220,7 @@ void UiManager::ShowRewarded() {
     if (_rewardButton) _rewardButton->interactable = false;
     if (_againButton) _againButton->interactable = false;
     Invoke("ChangeAgainButton", 2);
-    AdsManager* ads = AdsManager::Instance;
-    if (!ads) {
-        RewardCallback(false);
-        return;
-    }
-    std::shared_ptr<bool> alive = alive_;
-    ads->ShowRewardedVideo([this, alive](bool result) {
-        if (*alive) RewardCallback(result);
-    });
+    AdsManager::RequestFor(alive_, [this](bool result) { RewardCallback(result); });
 }
 
 void UiManager::ChangeAgainButton() {

@@ -60,6 +60,16 @@ void AdsManager::ShowRewardedVideo(std::function<void(bool)> callback) {
     if (auto cb = callbackAds) cb(false);
 }
 
+void AdsManager::RequestFor(const std::shared_ptr<bool>& alive, std::function<void(bool)> done) {
+    if (!Instance) {
+        done(false);
+        return;
+    }
+    Instance->ShowRewardedVideo([alive, done = std::move(done)](bool result) {
+        if (*alive) done(result);
+    });
+}
+
 void AdsManager::ShowRewardedVideos() {
     Debug::Log("AdsManager: rewarded video requested");
     if (IsAdReady())

@@ -3,6 +3,7 @@
 // survives every scene change; a later one stays inert. Every event of the network, and so every completion
 // callback, arrives on the main thread.
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "platform/ads/RewardedVideoNetwork.h"
@@ -30,6 +31,10 @@ public:
 
     bool IsAdReady();
     void ShowRewardedVideo(std::function<void(bool)> callback);
+    // Asks the registered wrapper for a video for a screen whose `alive` flag turns false when it ends: the
+    // answer reaches `done` only while the screen lives (a video may outlast its scene), and false comes at
+    // once when no wrapper is registered.
+    static void RequestFor(const std::shared_ptr<bool>& alive, std::function<void(bool)> done);
     void ShowRewardedVideos();
     void InitAgent();
 
