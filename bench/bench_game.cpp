@@ -61,17 +61,22 @@ InputFrame NoInput() {
     return {};
 }
 
+// Opens the first scene, waits out the ball's scale-in and launches it with the space key.
+void BootAndLaunch(GameApp& app) {
+    app.Boot();
+    for (int i = 0; i < 150; ++i) app.Frame(1.f / 60, NoInput(), false);
+    InputFrame space;
+    space.keysDown.push_back(Key::Space);
+    app.Frame(1.f / 60, space, false);
+}
+
 // One fixed step and one frame of a launched ball against a full wall of 140 blocks, without drawing.
 void BM_GameFrameFullWall(benchmark::State& state) {
     QuietLog quiet;
     NullRenderer renderer;
     RecordingMixer mixer;
     GameApp app(BenchConfig(LevelsDir(20), false), renderer, mixer);
-    app.Boot();
-    for (int i = 0; i < 150; ++i) app.Frame(1.f / 60, NoInput(), false);
-    InputFrame space;
-    space.keysDown.push_back(Key::Space);
-    app.Frame(1.f / 60, space, false);
+    BootAndLaunch(app);
     // Blocks never break and do not count, so hold the level open: the count of bricks to clear stays up.
     if (GameManager::Instance) GameManager::Instance->bricksNumber = 1000;
     if (LevelsManager::Instance) LevelsManager::Instance->LimitLevel = 1 << 30;
@@ -135,11 +140,7 @@ void BM_BusiestFrameRendered(benchmark::State& state) {
     GameConfig config = BenchConfig(LevelsDir(23), true);
     config.assets.synthesizeSound = false;
     GameApp app(config, *renderer, mixer);
-    app.Boot();
-    for (int i = 0; i < 150; ++i) app.Frame(1.f / 60, NoInput(), false);
-    InputFrame space;
-    space.keysDown.push_back(Key::Space);
-    app.Frame(1.f / 60, space, false);
+    BootAndLaunch(app);
     GameManager* gm = GameManager::Instance;
     Scene& scene = app.engine().activeScene();
     auto spawn = [&] {
