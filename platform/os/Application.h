@@ -18,7 +18,13 @@ public:
     void SetOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
     const std::vector<std::string>& OpenedURLs() const { return opened_; }
 
+    // A fault the game cannot play past (a level without a readable grid), as one line. The game handles it
+    // on screen; the headless runner prints it and exits 2.
+    void ReportError(const std::string& line) { errors_.push_back(line); }
+    const std::vector<std::string>& Errors() const { return errors_; }
+
 private:
     std::function<void(const std::string&)> opener_;
     std::vector<std::string> opened_;
+    std::vector<std::string> errors_;
 };

@@ -402,6 +402,21 @@ std::vector<PlayerPrefs::Entry> PlayerPrefs::All() const {
     return out;
 }
 
+bool PlayerPrefs::CanSave() const {
+    return true;
+}
+
+const std::string& PlayerPrefs::SaveProblem() const {
+    static const std::string none;
+    return none;
+}
+
+PlayerPrefs::Transaction::Transaction(PlayerPrefs& prefs) : prefs_(prefs) {}
+
+PlayerPrefs::Transaction::~Transaction() {
+    (void)prefs_;
+}
+
 const std::string& PlayerPrefs::Path() const {
     return impl_->path;
 }

@@ -33,6 +33,25 @@ public:
     };
     std::vector<Entry> All() const;  // every stored key, sorted by key bytes
 
+    // Whether writes reach the disk. Decided at open (by a test write) and updated by every failed write; a
+    // store that cannot save still serves the run from memory, holding what the game set.
+    bool CanSave() const;
+    // One line for the player saying why progress cannot be saved; empty while it can.
+    const std::string& SaveProblem() const;
+
+    // Groups writes into one commit: inside the outermost live Transaction every Set is held back, and all of
+    // them reach the disk together when it ends (or, after a crash, none does). Reads see new values at once.
+    class Transaction {
+    public:
+        explicit Transaction(PlayerPrefs& prefs);
+        ~Transaction();  // commits
+        Transaction(const Transaction&) = delete;
+        Transaction& operator=(const Transaction&) = delete;
+
+    private:
+        PlayerPrefs& prefs_;
+    };
+
     const std::string& Path() const;  // "" for memory
     // Runs SQLite's full integrity check on the open database.
     bool IntegrityOk() const;
