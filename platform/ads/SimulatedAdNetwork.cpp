@@ -137,11 +137,13 @@ void SimulatedAdNetwork::ShowRewardedVideo() {
         Queue(AdEvent::ShowFailed, false, {509, "Show Fail - No ads to show"});
         return;
     }
-    // The loaded video is used up either way; the next one loads after the next initialisation.
+    // The loaded video is used up either way. Like a real network, the next one starts loading once this
+    // show is over: at once for a failed show, at the close for a played one.
     available_ = false;
     if (settings.fail) {
         Queue(AdEvent::ShowFailed, false, {520, "Simulated show failure"});
         Queue(AdEvent::AvailabilityChanged, false);
+        if (initialised_) StartLoading();
         return;
     }
     BuildCard();
@@ -194,6 +196,7 @@ void SimulatedAdNetwork::Close() {
     EndCard();
     Queue(AdEvent::Closed);
     if (watched_ && settings.closeFirst) Queue(AdEvent::Rewarded);
+    if (initialised_ && !available_) StartLoading();
 }
 
 void SimulatedAdNetwork::Click() {

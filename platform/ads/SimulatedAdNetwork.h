@@ -4,7 +4,7 @@
 // events on the main thread from its per-frame step. Its behaviour is a setting, so tests and scripts can
 // drive every order of events:
 //   fill=1         a load finds a video (0: nothing ever becomes available)
-//   load=2s        seconds from initialisation (or the last show) until the video is ready
+//   load=2s        seconds from initialisation, or from the end of the last show, until a video is ready
 //   fail=0         1: every show fails with a show-failed event instead of playing
 //   close-first=0  1: a watched video reports its close before its reward
 //   length=5s      how long the video plays before the reward is earned

@@ -119,15 +119,18 @@ TEST_F(SimulatedAdNetworkTest, EventOrdersOfAWatchedVideo) {
         bool closeEarly;
         std::vector<std::string> events;
     };
+    // With no load delay the next video is ready in the frame after a show ends.
     const Row rows[] = {
         {"load=0s,length=1s",
          false,
-         {"available", "opened", "started", "unavailable", "ended", "rewarded Continue", "closed"}},
+         {"available", "opened", "started", "unavailable", "ended", "rewarded Continue", "closed",
+          "available"}},
         {"load=0s,length=1s,close-first=1",
          false,
-         {"available", "opened", "started", "unavailable", "ended", "closed", "rewarded Continue"}},
-        {"load=0s,length=1s", true, {"available", "opened", "started", "unavailable", "closed"}},
-        {"load=0s,fail=1", false, {"available", "failed", "unavailable"}},
+         {"available", "opened", "started", "unavailable", "ended", "closed", "rewarded Continue",
+          "available"}},
+        {"load=0s,length=1s", true, {"available", "opened", "started", "unavailable", "closed", "available"}},
+        {"load=0s,fail=1", false, {"available", "failed", "unavailable", "available"}},
     };
     for (const Row& r : rows) {
         rec.events.clear();
@@ -147,6 +150,52 @@ TEST_F(SimulatedAdNetworkTest, EventOrdersOfAWatchedVideo) {
         Step(2);
         EXPECT_FALSE(n.IsShowing());
         EXPECT_EQ(rec.events, r.events) << r.setting << (r.closeEarly ? " closed early" : "");
+        n.gameObject().scene().Destroy(n.gameObject());
+        Step(1);
+    }
+}
+
+// However a show ends (watched and closed, skipped, failed), the next video loads after the same delay, and
+// so on for every show of the run.
+TEST_F(SimulatedAdNetworkTest, EveryShowIsFollowedByTheNextVideoAfterTheLoadDelay) {
+    enum End { Watched, Skipped, Failed };
+    struct Row {
+        const char* setting;
+        End end;
+        const char* lastOfAShow;  // the event that ends each show
+    };
+    const Row rows[] = {
+        {"load=1s,length=0.5s", Watched, "closed"},
+        {"load=1s,length=0.5s,close-first=1", Watched, "rewarded Continue"},
+        {"load=1s,length=0.5s", Skipped, "closed"},
+        {"load=1s,fail=1", Failed, "unavailable"},
+    };
+    for (const Row& r : rows) {
+        rec.events.clear();
+        SimulatedAdNetwork& n = Make(r.setting);
+        StepSeconds(1.1);
+        for (int show = 1; show <= 3; ++show) {
+            const std::string what = std::string(r.setting) + ", show " + std::to_string(show);
+            ASSERT_TRUE(n.IsRewardedVideoAvailable()) << what;
+            rec.events.clear();
+            n.ShowRewardedVideo();
+            if (r.end != Failed) {
+                Step(2);
+                ASSERT_TRUE(n.IsShowing()) << what;
+                if (r.end == Watched) StepSeconds(0.6);
+                TapCardButton("AdCloseButton");
+            }
+            Step(1);
+            ASSERT_FALSE(rec.events.empty()) << what;
+            EXPECT_EQ(rec.events.back(), r.lastOfAShow) << what;
+            EXPECT_FALSE(n.IsShowing()) << what;
+            StepSeconds(0.85);
+            EXPECT_FALSE(n.IsRewardedVideoAvailable()) << what << ": the next video takes the whole delay";
+            StepSeconds(0.25);
+            EXPECT_TRUE(n.IsRewardedVideoAvailable()) << what << ": the next video loaded";
+            EXPECT_EQ(rec.events.back(), "available") << what;
+        }
+        EXPECT_EQ(n.InitCount(), 1) << r.setting << ": the network loads by itself, without a new init";
         n.gameObject().scene().Destroy(n.gameObject());
         Step(1);
     }
