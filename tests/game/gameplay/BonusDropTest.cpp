@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/os/Random.h"
 #include "platform/physics/Physics2D.h"
 #include "tests/game/GameHarness.h"
 
@@ -21,27 +22,41 @@ namespace {
 enum Outcome { Fire, Scale, Live, Star, SuperStar, ExtraBall, Nothing, kOutcomes };
 const char* const kNames[] = {"fire", "large paddle", "live", "star", "super star", "extra ball", "nothing"};
 
-// A table as the designers wrote it: draws in order, each winning one time in `oneIn`.
+// The three tables as the designers printed them: the chance of each outcome per broken brick, in percent
+// (fire, large paddle, live, star, super star, extra ball, nothing), and the draws behind them in order, each
+// winning one time in `oneIn`.
 struct Draw {
     int oneIn;
     Outcome outcome;
 };
-using Table = std::vector<Draw>;
-const Table kEasy = {{40, Fire}, {24, Scale}, {50, Live}, {11, Star}, {16, SuperStar}, {10, ExtraBall}};
-const Table kNormal = {{80, Fire}, {30, Scale}, {70, Live}, {12, Star}, {20, SuperStar}, {12, ExtraBall}};
-const Table kHard = {{15, Star}, {28, SuperStar}, {14, ExtraBall}, {38, Scale}, {125, Fire}, {90, Live}};
+struct Table {
+    const char* name;
+    std::vector<int> levels;  // levels that draw from it, at the ends of its range
+    std::vector<double> percent;
+    std::vector<Draw> draws;
+};
+const Table kEasy = {"easy",
+                     {1, 6},
+                     {2.50, 4.06, 1.87, 8.32, 5.20, 7.80, 70.24},
+                     {{40, Fire}, {24, Scale}, {50, Live}, {11, Star}, {16, SuperStar}, {10, ExtraBall}}};
+const Table kNormal = {"normal",
+                       {7, 30},
+                       {1.25, 3.29, 1.36, 7.84, 4.31, 6.83, 75.11},
+                       {{80, Fire}, {30, Scale}, {70, Live}, {12, Star}, {20, SuperStar}, {12, ExtraBall}}};
+const Table kHard = {"hard",
+                     {31, 120},
+                     {0.65, 2.20, 0.90, 6.67, 3.33, 6.43, 79.82},
+                     {{15, Star}, {28, SuperStar}, {14, ExtraBall}, {38, Scale}, {125, Fire}, {90, Live}}};
 
-// The chance of each outcome per broken brick. With a burning ball the fire draw still wins its share, but
-// drops nothing.
+// The printed chances as fractions. With a burning ball the fire draw still wins its share, but drops
+// nothing.
 std::vector<double> Shares(const Table& table, bool burning = false) {
     std::vector<double> p(kOutcomes, 0);
-    double reach = 1;
-    for (const Draw& d : table) {
-        double win = reach / d.oneIn;
-        p[burning && d.outcome == Fire ? Nothing : d.outcome] += win;
-        reach -= win;
+    for (int k = 0; k < kOutcomes; ++k) p[k] = table.percent[k] / 100;
+    if (burning) {
+        p[Nothing] += p[Fire];
+        p[Fire] = 0;
     }
-    p[Nothing] += reach;
     return p;
 }
 
@@ -53,6 +68,77 @@ Outcome FromTag(const std::string& tag) {
     if (tag == "SuperStar") return SuperStar;
     ADD_FAILURE() << "unexpected drop tagged " << tag;
     return Nothing;
+}
+
+// One broken brick's chance at the level: what it dropped. The drop is cleared away at once.
+Outcome BreakOne(GameHarness& h, int level) {
+    GameManager& gm = h.Game();
+    h.Levels().LevelNumber = level;
+    Scene& scene = h.Engine().activeScene();
+    const size_t before = scene.Objects().size();
+    const int balls = gm.CountBalls;
+    gm.ChanceToBonus({0, 1, 0});
+    Outcome out = Nothing;
+    if (gm.CountBalls != balls)
+        out = ExtraBall;
+    else if (scene.Objects().size() != before)
+        out = FromTag(scene.Objects()[before]->tag);
+    if (scene.Objects().size() != before) scene.Destroy(*scene.Objects()[before]);
+    gm.CountBalls = balls;
+    return out;
+}
+
+// What one raw value of the generator must read as. Range maps a raw value by multiply-shift, so a value
+// that reads 0 for a span reads 0 for every narrower one: "wins up to N" wins every draw one-in-N or better.
+struct Want {
+    enum Kind { LosesAll, WinsAll, WinsUpTo, LosesFrom } kind;
+    int n = 0;
+    bool Holds(Random probe) const {
+        auto zero = [&probe](int span) {
+            Random r = probe;
+            return r.Range(0, span) == 0;
+        };
+        switch (kind) {
+            case LosesAll:
+                return !zero(2);
+            case WinsAll:
+                return zero(125);  // the widest span of the tables
+            case WinsUpTo:
+                return zero(n) && !zero(n + 1);
+            case LosesFrom:
+                return zero(n - 1) && !zero(n);
+        }
+        return false;
+    }
+};
+
+// The first seed whose first raw values read as `pattern` says.
+uint64_t SeedFor(const std::vector<Want>& pattern) {
+    for (uint64_t seed = 1; seed < 50'000'000; ++seed) {
+        Random r(seed);
+        bool all = true;
+        for (const Want& w : pattern) {
+            if (!w.Holds(r)) {
+                all = false;
+                break;
+            }
+            r.NextU64();
+        }
+        if (all) return seed;
+    }
+    ADD_FAILURE() << "no seed found";
+    return 0;
+}
+
+// How many raw values the game's generator has used since it was seeded with `seed`.
+int DrawsMade(const Random& game, uint64_t seed) {
+    Random ref(seed);
+    for (int n = 0; n <= 12; ++n) {
+        Random a = ref, b = game;
+        if (a.NextU64() == b.NextU64()) return n;
+        ref.NextU64();
+    }
+    return -1;
 }
 
 // Breaks `draws` bricks' worth of chances at the level and counts what came of them.
@@ -104,15 +190,67 @@ HarnessOptions Playable() {
 
 }  // namespace
 
-TEST(BonusDrop, TheTablesPrintedSharesHoldForTheirDrawOrders) {
-    // The shares the level designers quote, from the draws in their order.
-    const struct {
-        const Table* table;
-        Outcome outcome;
-        double percent;
-    } quoted[] = {{&kEasy, Scale, 4.06},      {&kEasy, Nothing, 70.24}, {&kNormal, Star, 7.84},
-                  {&kNormal, Nothing, 75.11}, {&kHard, Fire, 0.65},     {&kHard, Nothing, 79.82}};
-    for (const auto& q : quoted) EXPECT_NEAR(100 * Shares(*q.table)[q.outcome], q.percent, 0.006);
+// Every draw of every table, pinned exactly: seeds are picked so that the draws before it all lose, and it
+// wins at its own odds but would lose at one-in-(N + 1), or loses at one-in-N but would win at one-in-(N -
+// 1). A draw moved within its table, or with other odds, changes what these seeds drop.
+TEST(BonusDrop, EachDrawWinsInItsPlaceAtExactlyItsOdds) {
+    GameHarness h(Playable());
+    ASSERT_TRUE(h.RunUntilStart());
+    Random& random = h.Engine().random();
+    for (const Table* t : {&kEasy, &kNormal, &kHard}) {
+        for (int level : t->levels) {
+            for (size_t k = 0; k < t->draws.size(); ++k) {
+                const Draw& d = t->draws[k];
+                const std::string what = std::string(t->name) + " table, level " + std::to_string(level) +
+                                         ", draw " + std::to_string(k + 1) + " (" + kNames[d.outcome] + ")";
+                std::vector<Want> pattern(k, Want{Want::LosesAll});
+                pattern.push_back({Want::WinsUpTo, d.oneIn});
+                uint64_t seed = SeedFor(pattern);
+                random.Seed(seed);
+                EXPECT_EQ(BreakOne(h, level), d.outcome) << what << ", winning";
+                EXPECT_EQ(DrawsMade(random, seed), static_cast<int>(k + 1))
+                    << what << ": later draws are not made";
+
+                pattern.back() = {Want::LosesFrom, d.oneIn};
+                seed = SeedFor(pattern);
+                random.Seed(seed);
+                const Outcome lost = BreakOne(h, level);
+                EXPECT_NE(lost, d.outcome) << what << ", losing";
+                if (k + 1 < t->draws.size()) {
+                    EXPECT_GT(DrawsMade(random, seed), static_cast<int>(k + 1))
+                        << what << ": the next draw follows";
+                } else {
+                    EXPECT_EQ(lost, Nothing) << what;
+                    EXPECT_EQ(DrawsMade(random, seed), static_cast<int>(k + 1)) << what;
+                }
+            }
+        }
+    }
+}
+
+// With the current ball burning, a winning fire draw drops nothing and ends the drawing: the draw after it
+// would have won, and is never made.
+TEST(BonusDrop, ABurningBallsFireDrawIsLostNotPassedOn) {
+    GameHarness h(Playable());
+    ASSERT_TRUE(h.RunUntilStart());
+    Random& random = h.Engine().random();
+    auto& ball = *h.Game().ball->GetComponent<BallScript>();
+    for (const Table* t : {&kEasy, &kNormal, &kHard}) {
+        size_t fire = 0;
+        while (t->draws[fire].outcome != Fire) ++fire;
+        std::vector<Want> pattern(fire, Want{Want::LosesAll});
+        pattern.push_back({Want::WinsAll});
+        pattern.push_back({Want::WinsAll});
+        const uint64_t seed = SeedFor(pattern);
+        for (bool burning : {false, true}) {
+            ball.isFireBall = burning;
+            random.Seed(seed);
+            const std::string what = std::string(t->name) + (burning ? ", burning" : ", not burning");
+            EXPECT_EQ(BreakOne(h, t->levels[0]), burning ? Nothing : Fire) << what;
+            EXPECT_EQ(DrawsMade(random, seed), static_cast<int>(fire + 1)) << what;
+        }
+    }
+    ball.isFireBall = false;
 }
 
 TEST(BonusDrop, EachLevelRangeDrawsFromItsOwnTable) {
