@@ -387,7 +387,86 @@ TEST(GameEnd, ALevelWithLimitLAllowsLPaddleContacts) {
         EXPECT_EQ(contacts, limit + 1) << "limit " << limit;
         h.RunFrames(1);
         EXPECT_TRUE(h.Tagged("Ball").empty()) << "every ball is removed";
+        h.RunSeconds(1);  // the lose screen is up
+        EXPECT_EQ(h.CountEffects("loseSound"), 0)
+            << "limit " << limit << ": only the last ball through the floor sounds the loss";
     }
+}
+
+// A continue after a loss by the limit in fire mode with three balls in play: fire mode ends at once, long
+// before its timer, and play starts again with exactly one ball, so that losing it loses the level.
+TEST(GameContinue, EndsFireModeAndCountsOneBall) {
+    GameHarness h(HarnessOptions().Level(1, kAside));
+    ASSERT_TRUE(h.Launch());
+    GameManager& gm = h.Game();
+    gm.PaddleCollider(h.Spawn(gm.BFireball, gm.paddle->transform().position()));
+    for (int i = 0; i < 5000 && gm.CountBalls < 3; ++i) gm.ChanceToBonus({0, 1, 0});
+    ASSERT_EQ(gm.CountBalls, 3);
+    for (const char* tag : {"Star", "SuperStar", "FireBall", "LargePaddle", "Live"})
+        for (GameObject* g : h.Tagged(tag)) h.Engine().activeScene().Destroy(*g);
+    h.RunFrames(1);
+    std::vector<GameObject*> bricks = h.Tagged("Brick");
+    ASSERT_EQ(bricks.size(), 2u);
+    ASSERT_TRUE(bricks[0]->GetComponent<BoxCollider2D>()->isTrigger()) << "fire mode is on";
+    h.Levels().LimitLevel = -1;
+    h.RunFrames(1);
+    ASSERT_EQ(gm.CurrentGameState, GameState::Lose);
+
+    gm.RestBallPaddle();  // what the continue-result screen's button does after a rewarded video
+    EXPECT_EQ(gm.CountBalls, 1);
+    for (GameObject* b : bricks)
+        EXPECT_FALSE(b->GetComponent<BoxCollider2D>()->isTrigger()) << "bricks solid";
+    h.RunFrames(1);
+    ASSERT_EQ(h.Tagged("Ball").size(), 1u);
+    GameObject* ball = h.Tagged("Ball")[0];
+    EXPECT_FALSE(TrailShown(*ball));
+    EXPECT_FALSE(ball->GetComponent<BallScript>()->isFireBall);
+
+    h.Levels().LimitLevel = 3;
+    ASSERT_TRUE(h.Launch());
+    EXPECT_EQ(gm.CountBalls, 1);
+    h.RunSeconds(0.5);
+    ball->transform().SetPosition({2, -4.5f, 0});  // past the paddle, away from it
+    ball->GetComponent<Rigidbody2D>()->SetVelocity({0, -5});
+    ASSERT_TRUE(h.RunUntil([&] { return gm.CurrentGameState == GameState::Lose; }, 60))
+        << "the only ball is lost: so is the level";
+    EXPECT_EQ(h.CountEffects("loseSound"), 1);
+}
+
+// A second controller in the scene stays inert: it neither takes the registration nor builds, launches,
+// counts or ends anything, even with a copy of the first one's fields.
+TEST(GameOpening, ASecondControllerStaysInert) {
+    GameHarness h(HarnessOptions().Level(1, kAside));
+    ASSERT_TRUE(h.RunUntilStart());
+    GameManager& first = h.Game();
+    GameObject* original = h.Find("GameManager");
+    ASSERT_NE(original, nullptr);
+    GameObject& copy = h.Spawn(original, {0, 0, 0});
+    auto& second = *copy.GetComponent<GameManager>();
+    h.RunFrames(1);
+    EXPECT_TRUE(second.IsInert());
+    EXPECT_EQ(GameManager::Instance, &first);
+    EXPECT_EQ(h.Tagged("Brick").size(), 2u) << "no second wall";
+    EXPECT_EQ(h.Tagged("Ball").size(), 1u) << "no second ball";
+
+    h.Key(Key::Space);
+    ASSERT_EQ(first.CurrentGameState, GameState::Playing);
+    EXPECT_EQ(second.CurrentGameState, GameState::Start) << "the inert one does not launch";
+    h.RunSeconds(1);
+    EXPECT_EQ(second.TimeGameplay, 0.f);
+    second.CurrentGameState = GameState::Playing;  // even when its fields say it plays
+    second.bricksNumber = 0;
+    h.Levels().LimitLevel = -1;
+    first.CurrentGameState = GameState::Pause;  // the first holds still meanwhile
+    h.RunFrames(2);
+    EXPECT_EQ(second.CurrentGameState, GameState::Playing) << "it decides no win or loss";
+    EXPECT_EQ(Pref(h, "2"), -999) << "and saves nothing";
+    EXPECT_EQ(h.Tagged("Ball").size(), 1u) << "nor removes the balls";
+    EXPECT_EQ(second.TimeGameplay, 0.f);
+
+    h.Engine().activeScene().Destroy(copy);
+    h.RunFrames(1);
+    EXPECT_EQ(GameManager::Instance, &first) << "removing the inert one leaves the registered one";
 }
 
 TEST(GameEnd, LastBrickAndLimitInOneFrameSaveTheWinThenLose) {
