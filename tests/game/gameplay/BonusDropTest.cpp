@@ -8,6 +8,7 @@
 
 #include "gameplay/BallScript.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/GameState.h"
 #include "gameplay/VisualBehaviours.h"
 #include "levels/LevelsManager.h"
 #include "platform/core/Engine.h"
@@ -355,4 +356,23 @@ TEST(BonusDrop, BonusesFallOnlyWhilePlayingAndGoWhenTheLevelIsLost) {
     gm.CurrentGameState = GameState::Lose;
     h.RunFrames(2);
     EXPECT_TRUE(h.Tagged("Star").empty()) << "gone when the level is lost";
+}
+
+// A falling bonus moves only while the ball is in play; in every other state but a loss it hangs where it
+// is and stays, a won level included.
+TEST(BonusDrop, ABonusHangsStillInEveryStateButPlaying) {
+    const GameState states[] = {GameState::Won,   GameState::Pause,    GameState::Start,
+                                GameState::Again, GameState::PreStart, GameState::LostAllLives};
+    for (GameState state : states) {
+        GameHarness h(Playable());
+        ASSERT_TRUE(h.Launch());
+        GameManager& gm = h.Game();
+        GameObject& star = h.Spawn(gm.BStar, {1.5f, 2, 0});
+        h.RunFrames(1);
+        gm.CurrentGameState = state;
+        const float y = star.transform().position().y;
+        h.RunSeconds(1);
+        EXPECT_FALSE(star.IsDestroyed()) << GameStateName(state);
+        EXPECT_FLOAT_EQ(star.transform().position().y, y) << GameStateName(state);
+    }
 }
