@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/tween/Tweens.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Widgets.h"
 #include "screens/UiManager.h"
 #include "tests/game/GameHarness.h"
@@ -25,6 +26,20 @@ UiManager& Hud(GameHarness& h) {
 
 bool Visible(Image* image) {
     return image && image->gameObject().activeSelf();
+}
+
+// The centre of a widget on the screen, as screen fractions.
+Vec2 ScreenFraction(GameHarness& h, GameObject& widget) {
+    Canvas* canvas = nullptr;
+    for (Transform* t = &widget.transform(); t && !canvas; t = t->parent())
+        canvas = t->gameObject().GetComponent<Canvas>();
+    if (!canvas) {
+        ADD_FAILURE() << widget.name << " is on no canvas";
+        return {};
+    }
+    const int w = h.Engine().ScreenWidth(), hh = h.Engine().ScreenHeight();
+    Rect r = canvas->ScreenRect(widget, w, hh);
+    return {(r.x + r.w * 0.5f) / static_cast<float>(w), (r.y + r.h * 0.5f) / static_cast<float>(hh)};
 }
 
 TEST(Hud, ShowsTheLevelLimitScoreAndBar) {
@@ -199,6 +214,41 @@ TEST(Hud, ATinyScoreCountsStraightToItself) {
     EXPECT_EQ(c.texts.back(), "20");
     EXPECT_EQ(c.litAt[0], "20");
     EXPECT_TRUE(c.litAt[1].empty());
+}
+
+// A finger that goes down on a HUD button belongs to the button: lifting it never launches the ball, wherever
+// it lifts. A finger that goes down over the play area launches as usual.
+TEST(Hud, AFingerThatStartsOnAButtonDoesNotLaunchTheBall) {
+    struct Row {
+        const char* what;
+        bool onButton;
+        bool slideAway;  // lifts over the play area
+        bool launches;
+    };
+    const Row rows[] = {{"tap on the pause button", true, false, false},
+                        {"down on the pause button, slid to the play area", true, true, false},
+                        {"down over the play area", false, false, true}};
+    for (const Row& r : rows) {
+        GameHarness h(HarnessOptions().Level(1, LevelText({kRow})));
+        ASSERT_TRUE(h.RunUntilStart());
+        GameObject* pause = h.Find("_pauseButton");
+        ASSERT_NE(pause, nullptr);
+        const Vec2 button = ScreenFraction(h, *pause);
+        if (r.onButton)
+            h.Down(button.x, button.y);
+        else
+            h.Down(0.5f, 0.85f);
+        h.RunFrames(2);
+        if (r.slideAway) {
+            h.Move(0.5f, 0.85f);
+            h.RunFrames(2);
+        }
+        h.Up();
+        h.RunFrames(2);
+        EXPECT_EQ(h.Game().CurrentGameState, r.launches ? GameState::Playing : GameState::Start) << r.what;
+        EXPECT_FALSE(Hud(h)._pauseCanvas && Hud(h)._pauseCanvas->activeSelf())
+            << r.what << ": no pause before the launch";
+    }
 }
 
 }  // namespace
