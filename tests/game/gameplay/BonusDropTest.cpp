@@ -173,7 +173,7 @@ std::vector<int> Tally(GameHarness& h, int level, int draws) {
 }
 
 // Each outcome within 4.5 standard deviations of its share: wide enough for any fair seed, narrow enough to
-// tell the tables (and a swapped order of draws) apart.
+// tell the three tables apart. Too wide to see a draw moved within a table: the seeded test pins those.
 void ExpectShares(const std::vector<int>& counts, const std::vector<double>& shares,
                   const std::string& what) {
     int n = 0;
