@@ -58,31 +58,6 @@ private:
 // Scripts are a few kilobytes; the cap keeps a huge file from taking the memory.
 constexpr size_t kMaxScriptBytes = size_t{4} << 20;
 
-// Says, once each, what the game reported: a fault it cannot play past ends the run; a store that cannot
-// save is told once and the run goes on.
-class GameReports {
-public:
-    explicit GameReports(GameApp& app) : app_(app) {}
-    // False when the game reported a fault since the last look (each new line is printed).
-    bool Check() {
-        if (!savingReported_ && !app_.prefs().CanSave()) {
-            savingReported_ = true;
-            std::fprintf(stderr, "rebound: progress cannot be saved: %s\n",
-                         EchoText(app_.prefs().SaveProblem(), 300).c_str());
-        }
-        const std::vector<std::string>& errors = app_.application().Errors();
-        if (errors.size() == seen_) return true;
-        for (; seen_ < errors.size(); ++seen_)
-            std::fprintf(stderr, "rebound: %s\n", EchoText(errors[seen_], 300).c_str());
-        return false;
-    }
-
-private:
-    GameApp& app_;
-    size_t seen_ = 0;
-    bool savingReported_ = false;
-};
-
 GameObject* FindByName(Engine& engine, const std::string& name) {
     for (Scene* s : {&engine.activeScene(), &engine.persistentScene()})
         for (auto& g : s->Objects())
@@ -90,6 +65,21 @@ GameObject* FindByName(Engine& engine, const std::string& name) {
     return nullptr;
 }
 }  // namespace
+
+GameReports::GameReports(GameApp& app, std::FILE* out) : app_(app), out_(out) {}
+
+bool GameReports::Check() {
+    if (!savingReported_ && !app_.prefs().CanSave()) {
+        savingReported_ = true;
+        std::fprintf(out_, "rebound: progress cannot be saved: %s\n",
+                     EchoText(app_.prefs().SaveProblem(), 300).c_str());
+    }
+    const std::vector<std::string>& errors = app_.application().Errors();
+    if (errors.size() == seen_) return true;
+    for (; seen_ < errors.size(); ++seen_)
+        std::fprintf(out_, "rebound: %s\n", EchoText(errors[seen_], 300).c_str());
+    return false;
+}
 
 int RunHeadless(const CommandLine& options) {
     const std::string scriptName = EchoText(options.script, 120);

@@ -41,7 +41,8 @@ std::string GameApp::StartProblem(const GameConfig& config) {
     std::error_code ec;
     const std::string folder = "'" + EchoText(config.resourcesDir, 120) + "'";
     if (!std::filesystem::is_directory(config.resourcesDir, ec))
-        return "the resources folder " + folder + " does not exist";
+        return "the resources folder " + folder +
+               (std::filesystem::exists(config.resourcesDir, ec) ? " is not a folder" : " does not exist");
     int levels = Resources(config.resourcesDir).Count("Levels");
     if (levels == 0) return "the resources folder " + folder + " holds no levels (levels/1.txt and on)";
     if (config.level && (*config.level < 1 || *config.level > levels))
