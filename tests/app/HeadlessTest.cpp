@@ -61,6 +61,37 @@ TEST_F(HeadlessTest, EachFaultTheGameReportsIsPrintedOnceAndEndsTheRun) {
     std::fclose(out);
 }
 
+TEST(HeadlessReports, AStoreThatCannotSaveIsToldOnceAndTheRunGoesOn) {
+    Debug::SetQuiet(true);
+    NullRenderer renderer{1080, 1920};
+    RecordingMixer mixer;
+    GameConfig config;
+    config.dataDir = "/dev/null/rebound";  // no folder can be made under a device
+    config.resourcesDir = REBOUND_DATA_DIR;
+    config.firstScene = "Start";
+    config.assets.drawArt = false;
+    config.assets.synthesizeSound = false;
+    GameApp app(config, renderer, mixer);
+    app.Boot();
+    std::FILE* out = std::tmpfile();
+    ASSERT_NE(out, nullptr);
+    Debug::SetQuiet(false);
+    if (app.prefs().CanSave()) {
+        std::fclose(out);
+        GTEST_SKIP() << "this store says it can save under /dev/null: nothing to report";
+    }
+    GameReports reports(app, out);
+    EXPECT_TRUE(reports.Check()) << "not a fault that ends the run";
+    EXPECT_TRUE(reports.Check());
+    std::fflush(out);
+    std::rewind(out);
+    std::string text;
+    for (int c; (c = std::fgetc(out)) != EOF;) text.push_back(static_cast<char>(c));
+    std::fclose(out);
+    EXPECT_EQ(text, "rebound: progress cannot be saved: " + app.prefs().SaveProblem() + "\n");
+    EXPECT_FALSE(app.prefs().SaveProblem().empty());
+}
+
 TEST_F(HeadlessTest, TheDumpCarriesKeysAndTextsThatAreNotUtf8) {
     app->prefs().SetString("name\xff\xfe", "text\xc3 cut");
     app->prefs().SetInt("\x80", 5);
