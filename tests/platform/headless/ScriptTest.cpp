@@ -141,7 +141,7 @@ TEST(Script, EchoedInputIsCutAndEscaped) {
          "'zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz...'"},
         {"wait " + huge, "got 'zzzzzzzzzz"},
         {"\x1b[2Jjump", "line 1: unknown command '\\x1B[2Jjump'"},
-        {"key sp\xff" "ce", "got 'sp\\xFFce'"},
+        {"key \xffspace", "got '\\xFFspace'"},
         {std::string("tap\0", 4), "unknown command 'tap\\x00'"},
     };
     for (const Row& row : rows) {
