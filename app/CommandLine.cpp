@@ -1,9 +1,15 @@
 #include "app/CommandLine.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
 #include <charconv>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 #include "platform/os/Clock.h"
+#include "platform/os/Debug.h"
 
 namespace {
 bool ParseInt(const std::string& s, long long& out) {
@@ -53,25 +59,38 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
             cl.help = true;
         } else if (a == "--script") {
             if (!value(cl.script)) break;
+            if (cl.script.empty()) {
+                cl.error = "--script needs a file name, not an empty one";
+                break;
+            }
         } else if (a == "--data-dir") {
             if (!value(cl.game.dataDir)) break;
+            // An empty name would quietly keep progress in memory only.
+            if (cl.game.dataDir.empty()) {
+                cl.error = "--data-dir needs a folder name, not an empty one";
+                break;
+            }
             dataDirGiven = true;
         } else if (a == "--resources") {
             if (!value(cl.game.resourcesDir)) break;
+            if (cl.game.resourcesDir.empty()) {
+                cl.error = "--resources needs a folder name, not an empty one";
+                break;
+            }
         } else if (a == "--scene") {
             if (!value(cl.game.firstScene)) break;
             sceneGiven = true;
         } else if (a == "--seed") {
             if (!value(v)) break;
             if (!ParseInt(v, n) || n < 0) {
-                cl.error = "--seed needs a non-negative integer, not '" + v + "'";
+                cl.error = "--seed needs a non-negative integer, not '" + EchoText(v) + "'";
                 break;
             }
             cl.game.seed = static_cast<uint64_t>(n);
         } else if (a == "--level") {
             if (!value(v)) break;
             if (!ParseInt(v, n) || n < 1 || n > 1000000) {
-                cl.error = "--level needs a level number, not '" + v + "'";
+                cl.error = "--level needs a level number, not '" + EchoText(v) + "'";
                 break;
             }
             cl.game.level = static_cast<int>(n);
@@ -79,13 +98,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
             if (!value(v)) break;
             cl.game.now = Clock::Parse(v);
             if (!cl.game.now) {
-                cl.error = "--now needs a date and time like 2026-12-22T10:00:00, not '" + v + "'";
+                cl.error = "--now needs a date and time like 2026-12-22T10:00:00, not '" + EchoText(v) + "'";
                 break;
             }
         } else if (a == "--ads") {
             if (!value(v)) break;
             if (!ParseSimulatedAdSettings(v, cl.game.ads, cl.error)) {
-                cl.error = "--ads: " + cl.error;
+                cl.error = "--ads: " + EchoText(cl.error, 200);
                 break;
             }
         } else if (a == "--window") {
@@ -94,14 +113,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
             long long w = 0, h = 0;
             if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) ||
                 w < 120 || h < 120 || w > 8192 || h > 8192) {
-                cl.error = "--window needs a size like 540x960, not '" + v + "'";
+                cl.error = "--window needs a size like 540x960, not '" + EchoText(v) + "'";
                 break;
             }
             cl.windowW = static_cast<int>(w);
             cl.windowH = static_cast<int>(h);
             cl.windowGiven = true;
         } else {
-            cl.error = "unknown option '" + a + "'";
+            cl.error = "unknown option '" + EchoText(a) + "'";
             break;
         }
     }
@@ -112,4 +131,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
     // save.
     if (!dataDirGiven && !cl.headless) cl.game.dataDir = DefaultDataDir();
     return cl;
+}
+
+std::string StartProblem(const CommandLine& options) {
+    if (!options.script.empty()) {
+        // Only a regular file is a script: a folder would run as an empty one, a device would never end.
+        struct stat st {};
+        if (::stat(options.script.c_str(), &st) != 0)
+            return "cannot read script '" + EchoText(options.script, 120) + "': " + std::strerror(errno);
+        if (!S_ISREG(st.st_mode))
+            return "script '" + EchoText(options.script, 120) + "' is " +
+                   (S_ISDIR(st.st_mode) ? "a folder" : "not a regular file");
+    }
+    if (!options.game.dataDir.empty()) {
+        std::error_code ec;
+        auto type = std::filesystem::status(options.game.dataDir, ec).type();
+        if (type != std::filesystem::file_type::not_found && type != std::filesystem::file_type::directory &&
+            !ec)
+            return "the data folder '" + EchoText(options.game.dataDir, 120) + "' is not a folder";
+    }
+    return GameApp::StartProblem(options.game);
 }

@@ -19,4 +19,8 @@ struct CommandLine {
 };
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& executable);
+// Why parsed options cannot start (the script is not a regular file, the data folder is a file, the levels,
+// the level or the scene do not exist), as one line, or "". Writes nothing: asked before the data folder or
+// the store is made.
+std::string StartProblem(const CommandLine& options);
 const char* UsageText();

@@ -1,8 +1,8 @@
 #include "app/HeadlessRunner.h"
 
+#include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <sstream>
+#include <optional>
 
 #include "app/CommandLine.h"
 #include "app/StateDump.h"
@@ -12,10 +12,12 @@
 #include "platform/headless/SoftwareRenderer.h"
 #include "platform/os/Debug.h"
 #include "platform/render/Renderer.h"
+#include "platform/resources/Files.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/AutoPlayer.h"
 #include "scenes/GameApp.h"
+#include "scenes/Scenes.h"
 
 namespace {
 constexpr float kFrame = 1.f / 60.f;
@@ -53,13 +55,8 @@ private:
     bool present_ = false;
 };
 
-std::string ReadFile(const std::string& path, bool& ok) {
-    std::ifstream in(path, std::ios::binary);
-    ok = static_cast<bool>(in);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// Scripts are a few kilobytes; the cap keeps a huge file from taking the memory.
+constexpr size_t kMaxScriptBytes = size_t{4} << 20;
 
 GameObject* FindByName(Engine& engine, const std::string& name) {
     for (Scene* s : {&engine.activeScene(), &engine.persistentScene()})
@@ -69,16 +66,43 @@ GameObject* FindByName(Engine& engine, const std::string& name) {
 }
 }  // namespace
 
+GameReports::GameReports(GameApp& app, std::FILE* out) : app_(app), out_(out) {}
+
+bool GameReports::Check() {
+    if (!savingReported_ && !app_.prefs().CanSave()) {
+        savingReported_ = true;
+        std::fprintf(out_, "rebound: progress cannot be saved: %s\n",
+                     EchoText(app_.prefs().SaveProblem(), 300).c_str());
+    }
+    const std::vector<std::string>& errors = app_.application().Errors();
+    if (errors.size() == seen_) return true;
+    for (; seen_ < errors.size(); ++seen_)
+        std::fprintf(out_, "rebound: %s\n", EchoText(errors[seen_], 300).c_str());
+    return false;
+}
+
 int RunHeadless(const CommandLine& options) {
-    bool ok = false;
-    std::string text = ReadFile(options.script, ok);
-    if (!ok) {
-        std::fprintf(stderr, "rebound: cannot read script '%s'\n", options.script.c_str());
+    const std::string scriptName = EchoText(options.script, 120);
+    std::string error;
+    std::optional<std::string> text = Files::ReadRegular(options.script, kMaxScriptBytes, error);
+    if (!text) {
+        std::fprintf(stderr, "rebound: script: %s\n", error.c_str());
         return 2;
     }
-    ScriptParse script = ParseScript(text);
+    ScriptParse script = ParseScript(*text);
     if (!script.ok()) {
-        std::fprintf(stderr, "rebound: %s: %s\n", options.script.c_str(), script.error.c_str());
+        std::fprintf(stderr, "rebound: %s: %s\n", scriptName.c_str(), script.error.c_str());
+        return 2;
+    }
+    // A scene name is checked with the rest of the script, before anything runs or opens the store.
+    const std::vector<std::string> scenes = SceneNames();
+    for (const ScriptCommand& c : script.commands) {
+        if (c.op != ScriptOp::Scene || std::find(scenes.begin(), scenes.end(), c.name) != scenes.end())
+            continue;
+        std::string list;
+        for (const std::string& name : scenes) list += (list.empty() ? "" : ", ") + name;
+        std::fprintf(stderr, "rebound: %s: line %d: there is no scene '%s': the scenes are %s\n",
+                     scriptName.c_str(), c.line, EchoText(c.name).c_str(), list.c_str());
         return 2;
     }
     // A phone's screen in the reference resolution, or the size asked for (aspect-ratio checks).
@@ -87,7 +111,9 @@ int RunHeadless(const CommandLine& options) {
     std::unique_ptr<Renderer> renderer = MakeSoftwareRenderer(kScreenW, kScreenH);
     RecordingMixer mixer;
     GameApp app(options.game, *renderer, mixer);
+    GameReports reports(app);
     app.Boot();
+    if (!reports.Check()) return 2;
     Engine& engine = app.engine();
     ScriptedTouch touch;
     AutoPlayer autoPlayer;
@@ -100,63 +126,69 @@ int RunHeadless(const CommandLine& options) {
         keys.clear();
         app.Frame(kFrame, frame, false);
         touch.AfterFrame();
+        return reports.Check();
     };
     for (const ScriptCommand& c : script.commands) {
+        bool going = true;
         switch (c.op) {
             case ScriptOp::Wait:
             case ScriptOp::Frames:
-                for (int i = 0; i < c.frames; ++i) step();
+                for (int i = 0; i < c.frames && going; ++i) going = step();
                 break;
             case ScriptOp::TouchDown:
                 touch.Down(c.Position(kScreenW, kScreenH));
-                step();
+                going = step();
                 break;
             case ScriptOp::TouchMove:
                 touch.Move(c.Position(kScreenW, kScreenH));
-                step();
+                going = step();
                 break;
             case ScriptOp::TouchUp:
                 touch.Up();
-                step();
+                going = step();
                 break;
             case ScriptOp::Key:
                 keys.push_back(c.key);
-                step();
+                going = step();
                 break;
             case ScriptOp::Tap: {
                 GameObject* target = FindByName(engine, c.name);
                 Button* button = target ? FindPressableButton(*target) : nullptr;
                 if (!button) {
                     std::fprintf(stderr, "rebound: %s: line %d: no pressable widget named '%s'\n",
-                                 options.script.c_str(), c.line, c.name.c_str());
+                                 scriptName.c_str(), c.line, EchoText(c.name).c_str());
                     return 2;
                 }
                 button->Press();
-                step();
+                going = step();
                 break;
             }
             case ScriptOp::Scene:
-                engine.scenes().LoadScene(c.name);
-                step();
+                if (!engine.scenes().LoadScene(c.name)) {
+                    std::fprintf(stderr, "rebound: %s: line %d: cannot load scene '%s'\n", scriptName.c_str(),
+                                 c.line, EchoText(c.name).c_str());
+                    return 2;
+                }
+                going = step();
                 break;
-            case ScriptOp::Dump: {
-                std::ofstream out(c.name);
-                out << DumpState(app, &mixer).dump(2) << '\n';
-                if (!out) {
-                    std::fprintf(stderr, "rebound: line %d: cannot write '%s'\n", c.line, c.name.c_str());
+            case ScriptOp::Dump:
+                if (!Files::WriteReplacing(c.name, DumpState(app, &mixer).dump(2) + "\n", error)) {
+                    std::fprintf(stderr, "rebound: %s: line %d: dump: %s\n", scriptName.c_str(), c.line,
+                                 error.c_str());
                     return 2;
                 }
                 break;
-            }
             case ScriptOp::Screenshot:
                 engine.Draw();
                 if (!renderer->SaveScreenshot(c.name)) {
-                    std::fprintf(stderr, "rebound: line %d: cannot write screenshot '%s'\n", c.line,
-                                 c.name.c_str());
+                    std::fprintf(stderr,
+                                 "rebound: %s: line %d: cannot write screenshot '%s' (see the log above)\n",
+                                 scriptName.c_str(), c.line, EchoText(c.name, 120).c_str());
                     return 2;
                 }
                 break;
         }
+        if (!going) return 2;
     }
     return 0;
 }

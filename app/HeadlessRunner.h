@@ -1,8 +1,26 @@
 #pragma once
 // Plays a parsed script without a window: each frame is exactly 1/60 s, touches come from the script, and
 // the screen is drawn only for screenshots. Returns the process exit status.
+#include <cstddef>
+#include <cstdio>
 #include <string>
 
 struct CommandLine;
+class GameApp;
+
+// What the game reported, said once each on `out`: a fault it cannot play past (Application::Errors) ends the
+// run; a store that cannot save is told once and the run goes on.
+class GameReports {
+public:
+    explicit GameReports(GameApp& app, std::FILE* out = stderr);
+    // False when the game reported a fault since the last look; each new line is printed.
+    bool Check();
+
+private:
+    GameApp& app_;
+    std::FILE* out_;
+    size_t seen_ = 0;
+    bool savingReported_ = false;
+};
 
 int RunHeadless(const CommandLine& options);

@@ -7,6 +7,7 @@
 #include "paddle/PaddleScript.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Scene.h"
+#include "platform/os/Debug.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
@@ -15,6 +16,24 @@
 using nlohmann::json;
 
 namespace {
+// Stored keys and texts are bytes, and the JSON writer throws on invalid UTF-8: every string and key goes
+// through ValidUtf8, which keeps valid text as it is and turns each stray byte into the code point of the
+// same value, so a dump never fails and the bytes can still be read off it.
+json Utf8Only(const json& in) {
+    if (in.is_string()) return ValidUtf8(in.get_ref<const std::string&>());
+    if (in.is_array()) {
+        json out = json::array();
+        for (const json& item : in) out.push_back(Utf8Only(item));
+        return out;
+    }
+    if (in.is_object()) {
+        json out = json::object();
+        for (auto it = in.begin(); it != in.end(); ++it) out[ValidUtf8(it.key())] = Utf8Only(it.value());
+        return out;
+    }
+    return in;
+}
+
 json Prefs(const PlayerPrefs& prefs) {
     json out = json::object();
     for (const PlayerPrefs::Entry& e : prefs.All()) {
@@ -133,5 +152,5 @@ json DumpState(GameApp& app, const RecordingMixer* mixer) {
         }
         out["bricks"] = bricks;
     }
-    return out;
+    return Utf8Only(out);
 }

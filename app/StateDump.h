@@ -1,6 +1,8 @@
 #pragma once
 // The headless runner's picture of the game as JSON: scene, time, every stored key, objects, widgets,
-// sounds, analytics, and in the game scene the controller's state, balls, paddle and bricks.
+// sounds, analytics, and in the game scene the controller's state, balls, paddle and bricks. Every string in
+// it is valid UTF-8 (stray bytes of stored data become the code points of their values), so dump() never
+// throws.
 #include <nlohmann/json.hpp>
 
 class GameApp;

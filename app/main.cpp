@@ -60,7 +60,12 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (!options.error.empty()) {
-        std::fprintf(stderr, "rebound: %s\n%s", options.error.c_str(), UsageText());
+        // One line, so a wrapper script can show it as it is; the usage is a --help away.
+        std::fprintf(stderr, "rebound: %s (rebound --help lists the options)\n", options.error.c_str());
+        return 2;
+    }
+    if (std::string problem = StartProblem(options); !problem.empty()) {
+        std::fprintf(stderr, "rebound: %s\n", problem.c_str());
         return 2;
     }
     if (!options.game.dataDir.empty()) {

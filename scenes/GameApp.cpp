@@ -1,5 +1,8 @@
 #include "scenes/GameApp.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "platform/os/Debug.h"
 #include "platform/physics/Physics2D.h"
 #include "progress/Keys.h"
@@ -32,6 +35,26 @@ GameApp::GameApp(const GameConfig& config, Renderer& renderer, Mixer& mixer) : c
 
 GameApp::~GameApp() {
     engine_.reset();
+}
+
+std::string GameApp::StartProblem(const GameConfig& config) {
+    std::error_code ec;
+    const std::string folder = "'" + EchoText(config.resourcesDir, 120) + "'";
+    if (!std::filesystem::is_directory(config.resourcesDir, ec))
+        return "the resources folder " + folder +
+               (std::filesystem::exists(config.resourcesDir, ec) ? " is not a folder" : " does not exist");
+    int levels = Resources(config.resourcesDir).Count("Levels");
+    if (levels == 0) return "the resources folder " + folder + " holds no levels (levels/1.txt and on)";
+    if (config.level && (*config.level < 1 || *config.level > levels))
+        return "there is no level " + std::to_string(*config.level) + ": the levels are 1 to " +
+               std::to_string(levels);
+    std::vector<std::string> scenes = SceneNames();
+    if (std::find(scenes.begin(), scenes.end(), config.firstScene) == scenes.end()) {
+        std::string list;
+        for (const std::string& name : scenes) list += (list.empty() ? "" : ", ") + name;
+        return "there is no scene '" + EchoText(config.firstScene) + "': the scenes are " + list;
+    }
+    return "";
 }
 
 void GameApp::Boot() {

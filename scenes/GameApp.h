@@ -31,6 +31,10 @@ class GameApp {
 public:
     GameApp(const GameConfig& config, Renderer& renderer, Mixer& mixer);
     ~GameApp();
+    // Why this configuration cannot start a game, as one line, or "": the resources folder is missing or has
+    // no levels, the level is not one of them, or the first scene is not a scene. Opens nothing for writing,
+    // so a front end asks before it makes a GameApp (whose constructor opens the store).
+    static std::string StartProblem(const GameConfig& config);
     // Stores --level and loads the first scene (an unknown name logs and opens "Game").
     void Boot();
     void Frame(float dt, const InputFrame& input, bool draw);

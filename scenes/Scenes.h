@@ -1,12 +1,17 @@
 #pragma once
 // The game's scenes by name. Each builder sets up its scene's objects, templates, sprites, sounds and the
 // editor settings of their behaviours.
+#include <string>
+#include <vector>
+
 class Engine;
 class Scene;
 class Assets;
 class UiManager;
 
 void RegisterScenes(Engine& engine, const Assets& assets);
+// The names RegisterScenes registers, in its order.
+std::vector<std::string> SceneNames();
 void BuildGameScene(Scene& scene, const Assets& assets);
 void BuildStartScene(Scene& scene, const Assets& assets);
 void BuildMapScene(Scene& scene, const Assets& assets);

@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "platform/os/Debug.h"
+
 namespace {
 constexpr double kMaxWaitSeconds = 24 * 60 * 60;
 constexpr int kFramesPerSecond = 60;
@@ -85,11 +87,12 @@ bool ParseKey(std::string_view s, Key& key) {
     return false;
 }
 
-// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + std::string(...).
+// Built by appending: GCC 12 at -O3 warns falsely (-Wrestrict) on "'" + std::string(...). The echo is cut
+// and escaped: a script line may be megabytes of anything.
 std::string Quoted(std::string_view s) {
     if (s.empty()) return "nothing";
     std::string quoted(1, '\'');
-    quoted.append(s);
+    quoted.append(EchoText(s));
     quoted.push_back('\'');
     return quoted;
 }
@@ -173,7 +176,7 @@ std::string ParseLine(std::string_view text, ScriptCommand& cmd) {
         cmd.name = std::string(rest);
         return "";
     }
-    return "unknown command '" + std::string(word) + "'";
+    return "unknown command " + Quoted(word);
 }
 }  // namespace
 

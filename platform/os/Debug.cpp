@@ -3,6 +3,31 @@
 #include <cstdio>
 
 namespace {
+// The length of the valid UTF-8 sequence at `i` (no overlong forms, no surrogates, at most U+10FFFF), or 0.
+size_t Utf8Length(std::string_view s, size_t i) {
+    auto byte = [&](size_t k) { return k < s.size() ? static_cast<unsigned char>(s[k]) : 0u; };
+    auto tail = [&](size_t k) { return (byte(k) & 0xC0u) == 0x80u; };
+    unsigned b = byte(i);
+    if (b < 0x80) return 1;
+    if (b >= 0xC2 && b <= 0xDF) return tail(i + 1) ? 2 : 0;
+    if (b >= 0xE0 && b <= 0xEF) {
+        unsigned lo = b == 0xE0 ? 0xA0 : 0x80, hi = b == 0xED ? 0x9F : 0xBF;
+        return byte(i + 1) >= lo && byte(i + 1) <= hi && tail(i + 2) ? 3 : 0;
+    }
+    if (b >= 0xF0 && b <= 0xF4) {
+        unsigned lo = b == 0xF0 ? 0x90 : 0x80, hi = b == 0xF4 ? 0x8F : 0xBF;
+        return byte(i + 1) >= lo && byte(i + 1) <= hi && tail(i + 2) && tail(i + 3) ? 4 : 0;
+    }
+    return 0;
+}
+
+void AppendHex(std::string& out, unsigned char b) {
+    static const char digits[] = "0123456789ABCDEF";
+    out += "\\x";
+    out.push_back(digits[b >> 4]);
+    out.push_back(digits[b & 0xF]);
+}
+
 struct LogState {
     FILE* file = nullptr;
     Debug::Sink sink;
@@ -52,4 +77,56 @@ LogCapture::LogCapture() {
 
 LogCapture::~LogCapture() {
     Debug::SetSink(std::move(previous_));
+}
+
+std::string EchoText(std::string_view text, size_t maxChars) {
+    std::string out;
+    size_t chars = 0;
+    for (size_t i = 0; i < text.size(); ++chars) {
+        if (chars == maxChars) {
+            out += "...";
+            break;
+        }
+        size_t n = Utf8Length(text, i);
+        unsigned char b = static_cast<unsigned char>(text[i]);
+        if (n == 0) {
+            AppendHex(out, b);
+            ++i;
+        } else if (n == 1 && (b < 0x20 || b == 0x7F)) {
+            if (b == '\n')
+                out += "\\n";
+            else if (b == '\t')
+                out += "\\t";
+            else if (b == '\r')
+                out += "\\r";
+            else
+                AppendHex(out, b);
+            ++i;
+        } else if (n == 2 && b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
+            // C1 controls (U+0080..U+009F) steer terminals as well.
+            AppendHex(out, b);
+            AppendHex(out, static_cast<unsigned char>(text[i + 1]));
+            i += 2;
+        } else {
+            out.append(text.substr(i, n));
+            i += n;
+        }
+    }
+    return out;
+}
+
+std::string ValidUtf8(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        if (size_t n = Utf8Length(text, i)) {
+            out.append(text.substr(i, n));
+            i += n;
+            continue;
+        }
+        unsigned char b = static_cast<unsigned char>(text[i++]);
+        out.push_back(static_cast<char>(0xC0 | (b >> 6)));
+        out.push_back(static_cast<char>(0x80 | (b & 0x3F)));
+    }
+    return out;
 }

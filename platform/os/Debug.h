@@ -16,6 +16,15 @@ public:
     static void SetQuiet(bool quiet);  // silences stderr (the file and sink still get every line)
 };
 
+// Outside text (a file name, a script line, a stored key) as it may be echoed in a message: control
+// characters and bytes that are not UTF-8 become \n, \t or \xNN, and past `maxChars` characters it is cut
+// with "...". A message never carries a whole megabyte line or a terminal escape.
+std::string EchoText(std::string_view text, size_t maxChars = 80);
+
+// The text as valid UTF-8, losing nothing: each byte that is not part of a valid sequence becomes the code
+// point of the same value (0xFF becomes U+00FF), as Latin-1 would read it. Valid text comes back unchanged.
+std::string ValidUtf8(std::string_view text);
+
 // Collects every diagnostic line while it lives; restores the previous sink on destruction.
 class LogCapture {
 public:

@@ -2,10 +2,9 @@
 
 #include <cctype>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "platform/os/Debug.h"
+#include "platform/resources/Files.h"
 
 namespace fs = std::filesystem;
 
@@ -31,18 +30,13 @@ std::string Resources::FilePath(std::string_view path) const {
 
 std::optional<std::string> Resources::LoadText(std::string_view path) const {
     if (!PlainPath(path)) {
-        Debug::Log("Resources: refusing resource path '" + std::string(path) + "'");
+        Debug::Log("Resources: refusing resource path '" + EchoText(path) + "'");
         return std::nullopt;
     }
-    std::string file = FilePath(path);
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
-        Debug::Log("Resources: missing text resource '" + std::string(path) + "' (" + file + ")");
-        return std::nullopt;
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    std::string error;
+    std::optional<std::string> text = Files::ReadRegular(FilePath(path), kMaxTextBytes, error);
+    if (!text) Debug::Log("Resources: no text resource '" + EchoText(path) + "': " + error);
+    return text;
 }
 
 int Resources::Count(std::string_view folder) const {
@@ -50,8 +44,11 @@ int Resources::Count(std::string_view folder) const {
     std::error_code ec;
     fs::path dir = fs::path(root_) / Lower(folder);
     int n = 0;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        if (it->is_regular_file(ec) && it->path().extension() == ".txt") ++n;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        // Its own error code: a dangling link must not end the listing.
+        std::error_code entry;
+        if (it->is_regular_file(entry) && it->path().extension() == ".txt") ++n;
+    }
     return n;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/os/Debug.h"
+#include "platform/resources/Files.h"
 
 namespace {
 // Text textures and fonts not used for about two seconds of frames are dropped, so an animated score or a
@@ -49,12 +50,21 @@ int FontPx(float sizePx) {
     return std::min(kMaxFontPx, static_cast<int>(std::lround(sizePx)));
 }
 
+// Encoded in memory and written whole: stb's own file writer does not check its writes, so a full disk
+// would leave a cut-short PNG and report success.
 bool WriteRgbPng(const std::string& path, int w, int h, const uint8_t* rgb) {
-    if (!stbi_write_png(path.c_str(), w, h, 3, rgb, w * 3)) {
-        Debug::Log("renderer: cannot write screenshot '" + path + "'");
-        return false;
+    std::string png;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    std::string error;
+    if (!stbi_write_png_to_func(append, &png, w, h, 3, rgb, w * 3)) {
+        error = "cannot encode the picture";
+    } else if (Files::WriteReplacing(path, png, error)) {
+        return true;
     }
-    return true;
+    Debug::Log("renderer: screenshot: " + error);
+    return false;
 }
 }  // namespace
 

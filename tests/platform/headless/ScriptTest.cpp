@@ -129,6 +129,29 @@ TEST(Script, ReportsTheFirstBadLineWithItsNumber) {
     }
 }
 
+TEST(Script, EchoedInputIsCutAndEscaped) {
+    struct Row {
+        std::string script;
+        const char* message;
+    };
+    const std::string huge(10'000'000, 'z');
+    const Row rows[] = {
+        {huge,
+         "line 1: unknown command "
+         "'zzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzzz...'"},
+        {"wait " + huge, "got 'zzzzzzzzzz"},
+        {"\x1b[2Jjump", "line 1: unknown command '\\x1B[2Jjump'"},
+        {"key \xffspace", "got '\\xFFspace'"},
+        {std::string("tap\0", 4), "unknown command 'tap\\x00'"},
+    };
+    for (const Row& row : rows) {
+        ScriptParse p = ParseScript(row.script);
+        ASSERT_FALSE(p.ok());
+        EXPECT_NE(p.error.find(row.message), std::string::npos) << p.error.substr(0, 200);
+        EXPECT_LT(p.error.size(), 200u);
+    }
+}
+
 TEST(Script, StopsAtTheFirstErrorKeepingEarlierCommands) {
     ScriptParse p = ParseScript("frames 1\nbogus\nframes 2");
     EXPECT_EQ(p.errorLine, 2);

@@ -2,6 +2,9 @@
 #include "platform/resources/Resources.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "platform/os/Debug.h"
 #include "tests/platform/EngineFixture.h"
@@ -63,6 +66,32 @@ TEST_F(ResourcesTest, PathsOutsideTheDataFolderAreRefused) {
         EXPECT_TRUE(capture.Contains("refusing")) << path << ": " << capture.Text();
     }
     EXPECT_EQ(*resources.LoadText("secret"), "outside the folders") << "a plain name at the root is fine";
+}
+
+TEST_F(ResourcesTest, OnlyRegularFilesUpToTheCapAreTextsAndCounted) {
+    // A folder, a FIFO nobody writes to (a blocking read would hang here), an oversized file, a dangling
+    // link.
+    dir.Write("levels/5.txt/inside.txt", "not a level");
+    ASSERT_EQ(mkfifo((dir.Path() + "/levels/6.txt").c_str(), 0600), 0);
+    dir.Write("levels/7.txt", std::string(Resources::kMaxTextBytes + 1, '0'));
+    std::filesystem::create_symlink(dir.Path() + "/nowhere.txt", dir.Path() + "/levels/8.txt");
+    struct Row {
+        const char* path;
+        const char* words;
+    };
+    const Row rows[] = {{"Levels/5", "is a folder"},
+                        {"Levels/6", "is not a regular file"},
+                        {"Levels/7", "is larger than 1 MB"},
+                        {"Levels/8", "No such file"}};
+    for (const Row& row : rows) {
+        LogCapture capture;
+        EXPECT_FALSE(resources.LoadText(row.path).has_value()) << row.path;
+        EXPECT_TRUE(capture.Contains(row.path)) << capture.Text();
+        EXPECT_TRUE(capture.Contains(row.words)) << row.path << ": " << capture.Text();
+    }
+    EXPECT_EQ(resources.Count("Levels"), 4) << "1, 2 and 12, and the regular if oversized 7";
+    dir.Write("levels/9.txt", std::string(Resources::kMaxTextBytes, '0'));
+    EXPECT_EQ(resources.LoadText("Levels/9")->size(), Resources::kMaxTextBytes);
 }
 
 }  // namespace

@@ -1,0 +1,182 @@
+#include "platform/resources/Files.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#include "platform/os/Debug.h"
+
+namespace {
+std::string Name(const std::string& path) {
+    return "'" + EchoText(path, 120) + "'";
+}
+
+std::string Reason() {
+    return std::strerror(errno);
+}
+
+std::string Limit(size_t bytes) {
+    constexpr size_t kMB = size_t{1} << 20;
+    if (bytes >= kMB && bytes % kMB == 0) return std::to_string(bytes / kMB) + " MB";
+    return std::to_string(bytes) + " bytes";
+}
+
+// Why a file of this kind is not read or replaced, or "" for a regular file.
+std::string NotRegular(const struct stat& st) {
+    if (S_ISREG(st.st_mode)) return "";
+    if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
+    return "is not a regular file";
+}
+
+bool WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        ssize_t n = ::write(fd, bytes.data(), bytes.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = ENOSPC;
+            return false;
+        }
+        bytes.remove_prefix(static_cast<size_t>(n));
+    }
+    return true;
+}
+
+// Closes and says whether the kernel took every byte: a network or full file system may report only here.
+bool CloseChecked(int fd) {
+    return ::close(fd) == 0 || errno == EINTR;
+}
+
+bool WriteInPlace(const std::string& path, std::string_view bytes, std::string& error) {
+    // Non-blocking open: a pipe nobody reads fails at once instead of hanging the run.
+    int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot write " + Name(path) + ": " + Reason();
+        return false;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    bool ok = WriteAll(fd, bytes);
+    int writeErrno = errno;
+    bool closed = CloseChecked(fd);
+    if (!ok || !closed) {
+        if (!ok) errno = writeErrno;
+        error = "cannot write " + Name(path) + ": " + Reason();
+        return false;
+    }
+    return true;
+}
+}  // namespace
+
+namespace Files {
+std::optional<std::string> ReadRegular(const std::string& path, size_t maxBytes, std::string& error) {
+    // Looked at before opening: opening a device or a FIFO can block or have effects of its own.
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        error = "cannot read " + Name(path) + ": " + Reason();
+        return std::nullopt;
+    }
+    if (std::string why = NotRegular(st); !why.empty()) {
+        error = Name(path) + " " + why;
+        return std::nullopt;
+    }
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot read " + Name(path) + ": " + Reason();
+        return std::nullopt;
+    }
+    // Checked again on what was opened: the name may have been swapped in between.
+    std::string why = ::fstat(fd, &st) != 0 ? Reason() : NotRegular(st);
+    if (why.empty() && static_cast<unsigned long long>(st.st_size) > maxBytes)
+        why = "is larger than " + Limit(maxBytes);
+    std::string text;
+    if (why.empty()) {
+        text.resize(static_cast<size_t>(st.st_size));
+        size_t got = 0;
+        // Read to the end, not to the size seen: the file may be growing. One byte more than the cap tells.
+        std::vector<char> chunk(64 * 1024);
+        while (true) {
+            ssize_t n = ::read(fd, chunk.data(), chunk.size());
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                why = "cannot be read: " + Reason();
+                break;
+            }
+            if (n == 0) break;
+            if (got + static_cast<size_t>(n) > maxBytes) {
+                why = "is larger than " + Limit(maxBytes);
+                break;
+            }
+            if (got + static_cast<size_t>(n) > text.size()) text.resize(got + static_cast<size_t>(n));
+            std::memcpy(text.data() + got, chunk.data(), static_cast<size_t>(n));
+            got += static_cast<size_t>(n);
+        }
+        text.resize(got);
+    }
+    ::close(fd);
+    if (!why.empty()) {
+        error = Name(path) + " " + why;
+        return std::nullopt;
+    }
+    return text;
+}
+
+bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error) {
+    if (path.empty()) {
+        error = "cannot write a file without a name";
+        return false;
+    }
+    struct stat st {};
+    if (::stat(path.c_str(), &st) == 0 && !S_ISREG(st.st_mode)) {
+        if (S_ISDIR(st.st_mode)) {
+            error = "cannot write " + Name(path) + ": it is a folder";
+            return false;
+        }
+        return WriteInPlace(path, bytes, error);
+    }
+    std::string temp = path + ".partial-XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot write " + Name(path) + ": " + Reason();
+        return false;
+    }
+    // mkostemp makes the file private; the finished one gets the usual permissions.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, 0666 & ~mask);
+    bool ok = WriteAll(fd, bytes) && (::fsync(fd) == 0 || errno == EINVAL);
+    int writeErrno = errno;
+    bool closed = CloseChecked(fd);
+    if (!ok) errno = writeErrno;
+    if (ok && closed && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+    error = "cannot write " + Name(path) + ": " + Reason();
+    ::unlink(temp.c_str());
+    return false;
+}
+
+bool AppendWhole(const std::string& path, std::string_view bytes, std::string& error) {
+    int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        error = "cannot append to " + Name(path) + ": " + Reason();
+        return false;
+    }
+    int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    struct stat st {};
+    bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    bool ok = WriteAll(fd, bytes);
+    int writeErrno = errno;
+    if (!ok && regular) {
+        int truncated = ::ftruncate(fd, st.st_size);
+        (void)truncated;  // nothing more can be done for the file; the caller hears of the failure
+    }
+    bool closed = CloseChecked(fd);
+    if (!ok) errno = writeErrno;
+    if (ok && closed) return true;
+    error = "cannot append to " + Name(path) + ": " + Reason();
+    return false;
+}
+}  // namespace Files

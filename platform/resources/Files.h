@@ -1,0 +1,23 @@
+#pragma once
+// Whole-file reads and writes that refuse to hang, to eat memory or to leave half a file behind. Every
+// failure comes back as one line naming the file and the reason; nothing here logs or throws.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Files {
+// The bytes of a regular file of at most `maxBytes`. A directory, a FIFO, a device or a larger file is
+// refused without reading it (opened non-blocking, so a FIFO with no writer never blocks).
+std::optional<std::string> ReadRegular(const std::string& path, size_t maxBytes, std::string& error);
+
+// Replaces `path` with `bytes` whole: they go to a temporary file beside it, which is synced, closed and
+// renamed over the old one only when every write succeeded, so a cut-short file never stands under the real
+// name. A target that exists and is not a regular file (a device, a pipe) is written in place, as there is
+// nothing to rename over; a directory is refused.
+bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error);
+
+// Appends `bytes` in one go, or not at all: after a failed or short write the file is cut back to its old
+// length, so a reader never meets half a line.
+bool AppendWhole(const std::string& path, std::string_view bytes, std::string& error);
+}  // namespace Files

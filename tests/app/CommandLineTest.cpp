@@ -1,0 +1,136 @@
+// The executable's options: what parses, and what is refused before anything is written.
+#include "app/CommandLine.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A scratch folder with a resources tree of three levels and a script.
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "rebound-cli-XXXXXX").string();
+        if (mkdtemp(pattern.data())) path = pattern;
+        fs::create_directories(path + "/res/levels");
+        for (int n = 1; n <= 3; ++n)
+            std::ofstream(path + "/res/levels/" + std::to_string(n) + ".txt") << "level";
+        fs::create_directories(path + "/empty/levels");
+        fs::create_directories(path + "/folders/levels/1.txt");
+        std::ofstream(path + "/play.txt") << "wait 1\n";
+        std::ofstream(path + "/a-file") << "x";
+        mkfifo((path + "/fifo").c_str(), 0600);
+    }
+    ~Scratch() {
+        std::error_code ec;
+        fs::remove_all(path, ec);
+    }
+    std::string path;
+};
+
+std::vector<std::string> Split(const std::string& line, const std::string& root) {
+    std::vector<std::string> args;
+    size_t start = 0;
+    while (start <= line.size()) {
+        size_t end = line.find(' ', start);
+        if (end == std::string::npos) end = line.size();
+        std::string word = line.substr(start, end - start);
+        if (word == "''") word.clear();
+        size_t at = word.find('@');  // @ stands for the scratch folder
+        if (at != std::string::npos) word.replace(at, 1, root);
+        if (!line.empty()) args.push_back(word);
+        start = end + 1;
+    }
+    return args;
+}
+
+TEST(CommandLine, ParsesOrRefusesEachOption) {
+    struct Row {
+        const char* line;
+        const char* error;  // "" when it parses
+    };
+    const Row rows[] = {
+        {"", ""},
+        {"--headless --script s.txt", ""},
+        {"--level 7 --seed 3 --now 2026-12-22T10:00:00 --window 600x1000 --fps --autoplay", ""},
+        {"--headless", "--headless needs --script FILE"},
+        {"--script", "--script needs a value"},
+        {"--script ''", "--script needs a file name"},
+        {"--data-dir ''", "--data-dir needs a folder name"},
+        {"--resources ''", "--resources needs a folder name"},
+        {"--level 0", "--level needs a level number, not '0'"},
+        {"--level -2", "not '-2'"},
+        {"--level 2x", "not '2x'"},
+        {"--seed -1", "--seed needs a non-negative integer"},
+        {"--now yesterday", "--now needs a date and time"},
+        {"--window 50x50", "--window needs a size like 540x960, not '50x50'"},
+        {"--ads fill=2", "--ads: "},
+        {"--jump", "unknown option '--jump'"},
+    };
+    for (const Row& row : rows) {
+        CommandLine cl = ParseCommandLine(Split(row.line, ""), "/nowhere/rebound");
+        if (*row.error == '\0')
+            EXPECT_EQ(cl.error, "") << row.line;
+        else
+            EXPECT_NE(cl.error.find(row.error), std::string::npos) << row.line << " -> " << cl.error;
+    }
+}
+
+TEST(CommandLine, EchoedOptionsAreCutAndEscaped) {
+    CommandLine cl = ParseCommandLine({"--\x1b]0;title\x07" + std::string(5000, 'x')}, "rebound");
+    EXPECT_EQ(cl.error.find('\x1b'), std::string::npos) << cl.error;
+    EXPECT_NE(cl.error.find("\\x1B]0;title\\x07xxx"), std::string::npos) << cl.error;
+    EXPECT_LT(cl.error.size(), 150u);
+}
+
+TEST(CommandLine, WhatCannotStartIsRefusedBeforeAnythingIsWritten) {
+    Scratch s;
+    struct Row {
+        const char* line;
+        const char* problem;  // "" when it can start
+    };
+    const Row rows[] = {
+        {"--resources @/res", ""},
+        {"--resources @/res --level 3", ""},
+        {"--resources @/res --level 1 --scene Map", ""},
+        {"--resources @/res --scene Start", ""},
+        {"--resources @/res --headless --script @/play.txt", ""},
+        {"--resources @/res --level 4", "there is no level 4: the levels are 1 to 3"},
+        {"--resources @/res --level 1000000", "there is no level 1000000"},
+        {"--resources @/missing", "the resources folder '@/missing' does not exist"},
+        {"--resources @/a-file", "the resources folder '@/a-file' is not a folder"},
+        {"--resources @/empty", "the resources folder '@/empty' holds no levels"},
+        {"--resources @/folders", "holds no levels"},
+        {"--resources @/res --scene Bogus", "there is no scene 'Bogus': the scenes are Start, Map, Game"},
+        {"--resources @/res --scene game", "there is no scene 'game'"},
+        {"--resources @/res --headless --script @", "script '@' is a folder"},
+        {"--resources @/res --headless --script @/fifo", "script '@/fifo' is not a regular file"},
+        {"--resources @/res --headless --script /dev/zero", "script '/dev/zero' is not a regular file"},
+        {"--resources @/res --headless --script @/nope.txt", "cannot read script '@/nope.txt': No such file"},
+        {"--resources @/res --data-dir @/a-file", "the data folder '@/a-file' is not a folder"},
+    };
+    for (const Row& row : rows) {
+        std::vector<std::string> args = Split(row.line, s.path);
+        args.push_back("--data-dir");
+        args.push_back(s.path + "/data");
+        if (std::string(row.line).find("--data-dir") != std::string::npos) args.resize(args.size() - 2);
+        CommandLine cl = ParseCommandLine(args, "/nowhere/rebound");
+        ASSERT_EQ(cl.error, "") << row.line;
+        std::string want = row.problem;
+        if (size_t at = want.find('@'); at != std::string::npos) want.replace(at, 1, s.path);
+        std::string problem = StartProblem(cl);
+        if (want.empty())
+            EXPECT_EQ(problem, "") << row.line;
+        else
+            EXPECT_NE(problem.find(want), std::string::npos) << row.line << " -> " << problem;
+        EXPECT_FALSE(fs::exists(s.path + "/data")) << row.line << ": checking made the data folder";
+    }
+}
+
+}  // namespace
