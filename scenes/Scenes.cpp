@@ -3,8 +3,18 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Widgets.h"
 #include "scenes/Assets.h"
+#include "scenes/WidgetBuilder.h"
+#include "screens/NoticeBanner.h"
 #include "services/SoundManager.h"
+
+namespace {
+// Above every scene's screens and panels, below the advert card, which covers everything while it plays.
+constexpr int kNoticeSortingOrder = 900;
+}  // namespace
 
 void RegisterScenes(Engine& engine, const Assets& assets) {
     engine.scenes().Register("Start", [&assets](Scene& scene) { BuildStartScene(scene, assets); });
@@ -33,4 +43,31 @@ void AddSoundManager(Scene& scene, const Assets& assets) {
     sound.star2 = assets.Clip("star2");
     sound.star3 = assets.Clip("star3");
     sound.loseSound = assets.Clip("loseSound");
+}
+
+void AddNoticeBanner(Scene& scene, const Assets& assets) {
+    WidgetBuilder b(scene, assets);
+    GameObject& root = scene.CreateObject("NoticeBanner");
+    root.AddComponent<Canvas>().sortingOrder = kNoticeSortingOrder;
+
+    // A card hanging from the top edge, over the top bar: it is gone again before the player needs the bar.
+    GameObject& panel = b.Widget("_noticePanel", root, {0.5f, 1}, {0, -26}, {960, 236});
+    panel.GetComponent<RectTransform>()->pivot = {0.5f, 1};
+    auto& banner = root.AddComponent<NoticeBanner>();
+    NoticeBanner* self = &banner;
+    b.Pressable(panel, "panel", [self] { self->Dismiss(); });
+
+    Image& badge = b.Picture("badge", panel, "button_round", {0, 0.5f}, {104, 6}, {132, 132});
+    badge.color = Color::Rgb(0xff9a3c);
+    b.Label("mark", badge.gameObject(), "!", 86, {0.5f, 0.5f}, {0, 6}, {120, 120});
+    b.Picture("close", panel, "icon_close", {1, 1}, {-48, -46}, {46, 46}).color = {1, 1, 1, 0.7f};
+
+    banner._panel = &panel;
+    banner._title =
+        &b.Label("_noticeTitle", panel, "", 54, {0.5f, 0.5f}, {64, 46}, {720, 72}, kGold, TextAlign::Left);
+    banner._line1 = &b.Label("_noticeLine1", panel, "", 38, {0.5f, 0.5f}, {64, -20}, {720, 52}, kPale,
+                             TextAlign::Left, false);
+    banner._line2 = &b.Label("_noticeLine2", panel, "", 38, {0.5f, 0.5f}, {64, -66}, {720, 52}, kPale,
+                             TextAlign::Left, false);
+    banner.lineWidth = 700;
 }

@@ -49,7 +49,7 @@ GameHarness::GameHarness(HarnessOptions options) : renderer_(options.width, opti
         resources = levelsDir_;
     }
     GameConfig config;
-    config.dataDir = "";
+    config.dataDir = options.dataDir;
     config.resourcesDir = resources;
     config.seed = options.seed;
     config.level = options.level;
