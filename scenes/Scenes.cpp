@@ -51,23 +51,28 @@ void AddNoticeBanner(Scene& scene, const Assets& assets) {
     root.AddComponent<Canvas>().sortingOrder = kNoticeSortingOrder;
 
     // A card hanging from the top edge, over the top bar: it is gone again before the player needs the bar.
+    // The glass panel is laid twice, a dark copy under the lit one, so the scene does not show through.
     GameObject& panel = b.Widget("_noticePanel", root, {0.5f, 1}, {0, -26}, {960, 236});
     panel.GetComponent<RectTransform>()->pivot = {0.5f, 1};
     auto& banner = root.AddComponent<NoticeBanner>();
     NoticeBanner* self = &banner;
-    b.Pressable(panel, "panel", [self] { self->Dismiss(); });
+    b.Pressable(panel, "panel", [self] { self->Dismiss(); }).targetGraphic->color = {0.05f, 0.06f, 0.2f, 1};
+    GameObject& face = b.Widget("face", panel, {0.5f, 0.5f}, {0, 0}, {0, 0});
+    face.GetComponent<RectTransform>()->Stretch();
+    auto& faceImage = face.AddComponent<Image>();
+    faceImage.sprite = assets.UiSprite("panel");
+    faceImage.raycastTarget = false;
 
-    Image& badge = b.Picture("badge", panel, "button_round", {0, 0.5f}, {104, 6}, {132, 132});
-    badge.color = Color::Rgb(0xff9a3c);
-    b.Label("mark", badge.gameObject(), "!", 86, {0.5f, 0.5f}, {0, 6}, {120, 120});
-    b.Picture("close", panel, "icon_close", {1, 1}, {-48, -46}, {46, 46}).color = {1, 1, 1, 0.7f};
+    Image& badge = b.Picture("badge", panel, "button_orange", {0, 0.5f}, {108, 4}, {128, 128});
+    b.Label("mark", badge.gameObject(), "!", 84, {0.5f, 0.5f}, {0, 8}, {120, 120});
+    b.Picture("close", panel, "icon_close", {1, 1}, {-44, -42}, {40, 40}).color = {1, 1, 1, 0.6f};
 
     banner._panel = &panel;
     banner._title =
         &b.Label("_noticeTitle", panel, "", 54, {0.5f, 0.5f}, {64, 46}, {720, 72}, kGold, TextAlign::Left);
-    banner._line1 = &b.Label("_noticeLine1", panel, "", 38, {0.5f, 0.5f}, {64, -20}, {720, 52}, kPale,
+    banner._line1 = &b.Label("_noticeLine1", panel, "", 38, {0.5f, 0.5f}, {56, -22}, {700, 52}, kPale,
                              TextAlign::Left, false);
-    banner._line2 = &b.Label("_noticeLine2", panel, "", 38, {0.5f, 0.5f}, {64, -66}, {720, 52}, kPale,
+    banner._line2 = &b.Label("_noticeLine2", panel, "", 38, {0.5f, 0.5f}, {56, -68}, {700, 52}, kPale,
                              TextAlign::Left, false);
-    banner.lineWidth = 700;
+    banner.lineWidth = 680;
 }

@@ -28,6 +28,7 @@ void NoticeBanner::Awake() {
     registered_ = true;
     engine().DontDestroyOnLoad(gameObject());
     if (RectTransform* rect = PanelRect()) shownY_ = rect->anchoredPosition.y;
+    if (_title) titleSize_ = _title->fontSize;
     if (_line1) detailSize_ = _line1->fontSize;
     Text* lines[2] = {_line1, _line2};
     for (int i = 0; i < 2; ++i)
@@ -122,7 +123,11 @@ void NoticeBanner::SetDetail(const std::string& detail) {
 }
 
 void NoticeBanner::Present(const Message& m) {
-    if (_title) _title->text = m.title;
+    if (_title) {
+        _title->text = m.title;
+        const float w = engine().renderer().MeasureText(m.title, titleSize_, _title->bold).x;
+        _title->fontSize = w > lineWidth ? titleSize_ * lineWidth / w : titleSize_;
+    }
     SetDetail(m.detail);
     phase_ = Phase::In;
     clock_ = 0;

@@ -65,6 +65,7 @@ private:
     Phase phase_ = Phase::Hidden;
     float clock_ = 0;
     float shownY_ = 0;  // the panel's place as the scene laid it out
+    float titleSize_ = 50;
     float detailSize_ = 40;
     float lineY_[2] = {0, 0};  // the two detail lines' places
 };
