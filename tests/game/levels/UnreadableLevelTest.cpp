@@ -5,6 +5,7 @@
 #include <climits>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "gameplay/GameManager.h"
@@ -25,12 +26,12 @@ namespace {
 
 const char* kRow = "10 00 00 00 00 00 00 00 00 10";
 
-// Levels 1 to 9, level 7 as given (nullptr: no file at all).
-HarnessOptions NineLevels(const char* seventh, int current) {
+// Levels 1 to 9, level 7 as given (none: no file at all).
+HarnessOptions NineLevels(const std::optional<std::string>& seventh, int current) {
     HarnessOptions o;
     for (int n = 1; n <= 9; ++n) {
         if (n != 7) o.Level(n, LevelText({kRow}, 20 + n, 100, 200, 300, n));
-        if (n == 7 && seventh) o.Level(7, seventh);
+        if (n == 7 && seventh) o.Level(7, *seventh);
     }
     o.Current(current).Pref("LastLevel", 3).Pref("Gold", 40);
     return o;
@@ -67,7 +68,7 @@ std::string ShownText(GameHarness& h, const std::string& name) {
 TEST(UnreadableLevel, GoesBackToTheMapWithOneLineAndSavesNothing) {
     struct Row {
         const char* what;
-        const char* seventh;                      // level 7's text; nullptr: no file
+        std::optional<std::string> seventh;       // level 7's text; none: no file
         std::function<void(GameHarness&)> spoil;  // changes the levels folder before the game opens
         int current;
         const char* line;    // the reported line
@@ -75,7 +76,7 @@ TEST(UnreadableLevel, GoesBackToTheMapWithOneLineAndSavesNothing) {
         int lastLevelAfter;  // as the map leaves it
     };
     const Row rows[] = {
-        {"a gap in the numbering", nullptr, nullptr, 7,
+        {"a gap in the numbering", std::nullopt, nullptr, 7,
          "level 7 cannot be read: levels/7.txt is missing or cannot be read", "Level 7 could not be loaded",
          7},
         {"an empty file", "", nullptr, 7, "level 7 cannot be read: levels/7.txt is empty",
@@ -91,8 +92,8 @@ TEST(UnreadableLevel, GoesBackToTheMapWithOneLineAndSavesNothing) {
          "level 7 cannot be read: levels/7.txt has no grid rows", "Level 7 could not be loaded", 7},
         {"half a header", "7\n30\n", nullptr, 7, "level 7 cannot be read: levels/7.txt has no grid rows",
          "Level 7 could not be loaded", 7},
-        {"binary", kBinary.c_str(), nullptr, 7,
-         "level 7 cannot be read: levels/7.txt has no readable grid row", "Level 7 could not be loaded", 7},
+        {"binary", kBinary, nullptr, 7, "level 7 cannot be read: levels/7.txt has no readable grid row",
+         "Level 7 could not be loaded", 7},
         // A "CurrentLevel" beyond the levels, or below them, names no file the game has.
         {"CurrentLevel past the last level", "", nullptr, 10,
          "level 10 cannot be read: levels/10.txt is missing or cannot be read",
@@ -151,7 +152,7 @@ TEST(UnreadableLevel, ReadableLevelsStillPlayThroughBadCells) {
     };
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        GameHarness h(NineLevels(r.text.c_str(), 7));
+        GameHarness h(NineLevels(r.text, 7));
         h.RunFrames(1);
         EXPECT_TRUE(h.App().application().Errors().empty());
         EXPECT_EQ(h.Engine().activeScene().name(), "Game");
@@ -164,7 +165,7 @@ TEST(UnreadableLevel, ReadableLevelsStillPlayThroughBadCells) {
 
 TEST(UnreadableLevel, TheNextLevelButtonAfterTheLastReadableLevelLeadsToTheMap) {
     // Level 6 is won; level 7 is missing: the win is saved as usual, the next one does not open.
-    GameHarness h(NineLevels(nullptr, 6));
+    GameHarness h(NineLevels(std::nullopt, 6));
     ASSERT_TRUE(h.Launch());
     h.Game().Score = 250;
     h.Game().bricksNumber = 0;
