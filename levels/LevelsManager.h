@@ -37,8 +37,7 @@ public:
     // Why the level loaded last cannot be played ("levels/7.txt is empty"); empty when it can. A level
     // without a readable grid leaves the limit, the star targets, the grid and the store as they were.
     const std::string& LoadProblem() const { return loadProblem_; }
-    // The limit counter moves by whole bonuses; it stops at the ends of its range rather than overflow,
-    // whatever limit a level file gave.
+    // Moves the limit counter, stopping at the ends of its range: a level file may give any 32-bit limit.
     void AddToLimit(int delta);
     void CreateLevel();
     void SetBlockMaterial(GameObject& block, int code);
