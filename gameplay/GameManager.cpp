@@ -1,5 +1,6 @@
 #include "gameplay/GameManager.h"
 
+#include <limits>
 #include <string>
 
 #include "gameplay/BallScript.h"
@@ -19,6 +20,7 @@
 #include "platform/render/TextMesh.h"
 #include "platform/tween/Tweens.h"
 #include "progress/Keys.h"
+#include "screens/NoticeBanner.h"
 #include "screens/UiManager.h"
 #include "services/SoundManager.h"
 
@@ -41,8 +43,7 @@ void GameManager::Start() {
     Instance = this;
     CurrentGameState = GameState::PreStart;
     PlayerPrefs& store = prefs();
-    int level = Keys::Get(store, Keys::CurrentLevel);
-    if (level == 0) Keys::Set(store, Keys::CurrentLevel, 1);
+    const int level = Keys::Get(store, Keys::CurrentLevel);
     engine().application().targetFrameRate = 60;
     engine().time().targetFrameRate = 60;
 
@@ -51,7 +52,11 @@ void GameManager::Start() {
         Debug::Log("GameManager: no level loader in the scene");
         return;
     }
+    if (level < 0) return RefuseLevel(level, "\"CurrentLevel\" holds no level number");
     levels->GetLevel(level);
+    if (!levels->isReady) return RefuseLevel(levels->LevelNumber, levels->LoadProblem());
+    // Only once the level opens: one that cannot be played leaves the store as it was.
+    if (level == 0) Keys::Set(store, Keys::CurrentLevel, 1);
     if (levels->LevelNumber >= 6 && tutorialFinger) tutorialFinger->SetActive(false);
     allBricks = FindGameObjectsWithTag("Brick");
     bricksNumber = startBricks = levels->SumBricks;
@@ -68,8 +73,21 @@ void GameManager::Start() {
     }
     if (Keys::Get(store, Keys::Limit) == 1) {
         Keys::Set(store, Keys::Limit, 0);
-        levels->LimitLevel += 5;
+        levels->AddToLimit(5);
     }
+}
+
+void GameManager::RefuseLevel(int level, const std::string& why) {
+    refused_ = true;
+    const std::string line = "level " + std::to_string(level) + " cannot be read: " + why;
+    Debug::Log("GameManager: " + line + "; back to the map");
+    engine().application().ReportError(line);
+    if (NoticeBanner* banner = NoticeBanner::Instance) {
+        banner->Show(level >= 1 ? "Level " + std::to_string(level) + " could not be loaded"
+                                : "This level could not be loaded",
+                     "Its level file is missing or damaged");
+    }
+    engine().scenes().LoadScene("Map");
 }
 
 void GameManager::CreateBall() {
@@ -90,7 +108,7 @@ void GameManager::CreateBall() {
 }
 
 void GameManager::Update() {
-    if (inert_) return;
+    if (inert_ || refused_) return;
     if (CurrentGameState == GameState::Start) {
         Input& in = input();
         if (in.GetKeyDown(Key::Space)) StartGame();
@@ -130,25 +148,34 @@ void GameManager::StartGame() {
 
 void GameManager::SaveLevel() {
     LevelsManager* levels = LevelsManager::Instance;
-    if (!levels) return;
+    // A level that never opened has no win to record.
+    if (!levels || !levels->isReady || refused_) return;
     PlayerPrefs& store = prefs();
+    // One commit for the whole win: a crash part way leaves the store as it was before the win.
+    PlayerPrefs::Transaction win(store);
     const int n = levels->LevelNumber;
-    const int stars = levels->GetStarsLevel();
-    int state = Keys::Get(store, Keys::LevelKey(n));
-    if (state == 0 || state == 1 || state < stars + 1) Keys::Set(store, Keys::LevelKey(n), stars + 1);
-    if (Keys::Get(store, Keys::LevelKey(n + 1)) == 0) Keys::Set(store, Keys::LevelKey(n + 1), 1);
+    const int result = levels->GetStarsLevel() + 1;
+    const int state = Keys::Get(store, Keys::LevelKey(n));
+    // A state outside 0..4 is none the game wrote: the real result replaces it.
+    if (state <= 1 || state > 4 || state < result) Keys::Set(store, Keys::LevelKey(n), result);
+    const bool hasNext = n < std::numeric_limits<int>::max();
+    if (hasNext && Keys::Get(store, Keys::LevelKey(n + 1)) == 0) Keys::Set(store, Keys::LevelKey(n + 1), 1);
     if (n >= maxLevel) {
         engine().analytics().Send("finish_levels", {{"Levels", n}, {"Coins", Keys::Get(store, Keys::Gold)}});
         return;
     }
+    // From here n < maxLevel, so n + 1 is a level number.
     if (Keys::Get(store, Keys::LimitKey(n + 1)) == 0) {
         int limit = levels->GetDataLevel(n + 1);
         Keys::Set(store, Keys::LimitKey(n + 1), limit);
         Debug::Log(std::to_string(n + 1) + "   Next Target  " + std::to_string(limit));
     }
-    Keys::Set(store, Keys::CurrentLevel, Keys::Get(store, Keys::CurrentLevel, 1) + 1);
-    int current = Keys::Get(store, Keys::CurrentLevel);
-    if (Keys::Get(store, Keys::LastLevel) < current) Keys::Set(store, Keys::LastLevel, current);
+    int current = Keys::Get(store, Keys::CurrentLevel, 1);
+    // It holds the level being played; a value outside the levels moves on from the level won instead.
+    if (current < 1 || current > maxLevel || current == std::numeric_limits<int>::max()) current = n;
+    Keys::Set(store, Keys::CurrentLevel, current + 1);
+    int reached = Keys::Get(store, Keys::CurrentLevel);
+    if (Keys::Get(store, Keys::LastLevel) < reached) Keys::Set(store, Keys::LastLevel, reached);
 }
 
 void GameManager::RestBallPaddle() {
@@ -209,7 +236,7 @@ void GameManager::PaddleCollider(GameObject& contact) {
     Vec3 at = contact.transform().position();
     if (tag == "Ball") {
         if (auto* s = SoundManager::Instance) s->PaddleSound();
-        if (levels) levels->LimitLevel -= 1;
+        if (levels) levels->AddToLimit(-1);
     } else if (tag == "Star") {
         Score += 100;
         ShowPopup("100", at);

@@ -1,6 +1,7 @@
 #pragma once
 // The game scene's controller: opens the level, puts a ball on the paddle, waits for the launch, runs the
 // state machine, decides win and loss, saves progress on a win, and turns contacts into game events.
+#include <string>
 #include <vector>
 
 #include "gameplay/GameState.h"
@@ -62,6 +63,8 @@ public:
     void becomeBrickToTrigger(bool flag);
 
     bool IsInert() const { return inert_; }
+    // True when the level asked for could not be played: nothing was built and the map is on its way.
+    bool RefusedLevel() const { return refused_; }
 
 private:
     enum class Drop { Star, SuperStar, Fire, Scale, Live, ExtraBall };
@@ -73,5 +76,8 @@ private:
     void DropOutcome(Drop drop, Vec3 position);
     void ShowPopup(const char* points, Vec3 at);
     void EnterLose();
+    // Reports a level that cannot be played, tells the player and goes back to the map.
+    void RefuseLevel(int level, const std::string& why);
     bool inert_ = false;
+    bool refused_ = false;
 };

@@ -122,14 +122,18 @@ void ReadHeader(std::string_view line, int index, int fileLine, std::string_view
 void ReadRow(std::string_view line, int fileLine, std::string_view source, LevelFile& level) {
     std::array<int, COL>& cells = level.matrix[level.rows];
     std::string badColumns;
+    bool anyRead = false;
     for (int c = 0; c < COL; ++c) {
         const size_t at = static_cast<size_t>(c) * kCellStride;
         if (at + kCellWidth > line.size()) break;  // cut off: stays 0, reported with the row length
         if (ReadNumber(line.substr(at, kCellWidth), cells[c]) == NumberRead::invalid) {
             if (!badColumns.empty()) badColumns += ", ";
             badColumns += std::to_string(c);
+        } else {
+            anyRead = true;
         }
     }
+    if (anyRead) ++level.readableRows;
 
     std::string problems;
     if (line.size() < static_cast<size_t>(kRowLength)) {

@@ -33,6 +33,9 @@ struct LevelFile {
     std::optional<int> number, limit, star1, star2, star3;
     std::array<std::array<int, COL>, ROW> matrix{};  // cell codes; rows the file does not supply stay 0
     int rows = 0;                                    // grid rows read (at most ROW)
+    // Grid rows with at least one cell that reads as a number or as blank. A file whose rows are all
+    // unreadable (binary, prose) has no grid a level can be built from, though each cell reads 0.
+    int readableRows = 0;
 };
 
 // `source` names the file in diagnostics ("Levels/12"). Never throws; see the top of this header for what

@@ -1,6 +1,8 @@
 #include "levels/LevelsManager.h"
 
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <string>
 
 #include "gameplay/Block_Script.h"
@@ -36,30 +38,48 @@ void LevelsManager::ZeroMat() {
 
 void LevelsManager::GetLevel(int level) {
     LoadLevel(level);
+    if (!loadProblem_.empty()) return;
     CreateLevel();
     isReady = true;
+}
+
+std::string LevelsManager::ReadProblem(const std::optional<std::string>& text, const LevelFile* file) const {
+    // The file as the player's install names it, without the folder it was found in.
+    std::string name = "levels/" + std::to_string(LevelNumber) + ".txt";
+    if (!text) return name + " is missing or cannot be read";
+    if (text->find_first_not_of(" \t\r\n\v\f") == std::string::npos) return name + " is empty";
+    if (file->rows == 0) return name + " has no grid rows";
+    if (file->readableRows == 0) return name + " has no readable grid row";
+    return {};
 }
 
 void LevelsManager::LoadLevel(int level) {
     if (level == 0) level = 1;
     std::string path = "Levels/" + std::to_string(level);
     itemsDB = engine().resources().LoadText(path);
-    if (!itemsDB) {
-        // Callers only ask for levels that exist; if one is missing the wall stays empty and the header
-        // keeps its values, which a diagnostic line has already explained.
-        Debug::Log("LevelsManager: level " + std::to_string(level) + " has no file; building an empty wall");
-    } else {
-        LevelFile file = ParseLevelFile(*itemsDB, path);
-        if (file.number) LevelNumber = *file.number;
-        if (file.limit) LimitLevel = *file.limit;
-        if (file.star1) TargetStar1 = *file.star1;
-        if (file.star2) TargetStar2 = *file.star2;
-        if (file.star3) TargetStar3 = *file.star3;
-        for (int r = 0; r < file.rows && r < ROW; ++r) matrix[r] = file.matrix[r];
+    std::optional<LevelFile> file;
+    if (itemsDB) file = ParseLevelFile(*itemsDB, path);
+    LevelNumber = level;
+    loadProblem_ = ReadProblem(itemsDB, file ? &*file : nullptr);
+    if (!loadProblem_.empty()) {
+        Debug::Log("LevelsManager: level " + std::to_string(level) + " cannot be played: " + loadProblem_);
+        return;
     }
+    if (file->number) LevelNumber = *file->number;
+    if (file->limit) LimitLevel = *file->limit;
+    if (file->star1) TargetStar1 = *file->star1;
+    if (file->star2) TargetStar2 = *file->star2;
+    if (file->star3) TargetStar3 = *file->star3;
+    for (int r = 0; r < file->rows && r < ROW; ++r) matrix[r] = file->matrix[r];
     LevelNumber = level;
     int stored = Keys::Get(prefs(), Keys::LimitKey(LevelNumber));
     if (LimitLevel >= 1 && LimitLevel != stored) Keys::Set(prefs(), Keys::LimitKey(LevelNumber), LimitLevel);
+}
+
+void LevelsManager::AddToLimit(int delta) {
+    const long long sum = static_cast<long long>(LimitLevel) + delta;
+    LimitLevel = static_cast<int>(
+        std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 void LevelsManager::CreateLevel() {

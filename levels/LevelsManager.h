@@ -31,8 +31,14 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
+    // Builds the wall only for a level that LoadLevel could read; otherwise isReady stays false.
     void GetLevel(int level);
     void LoadLevel(int level);
+    // Why the level loaded last cannot be played ("levels/7.txt is empty"); empty when it can. A level
+    // without a readable grid leaves the limit, the star targets, the grid and the store as they were.
+    const std::string& LoadProblem() const { return loadProblem_; }
+    // Moves the limit counter, stopping at the ends of its range: a level file may give any 32-bit limit.
+    void AddToLimit(int delta);
     void CreateLevel();
     void SetBlockMaterial(GameObject& block, int code);
     int GetStarsLevel() const;
@@ -43,6 +49,8 @@ public:
     bool CellOf(const GameObject& brick, int& row, int& col) const;
 
 private:
+    std::string ReadProblem(const std::optional<std::string>& text, const LevelFile* file) const;
     bool inert_ = false;
+    std::string loadProblem_;
     Vec3 containerAtBuild_;  // where parentBrick stood while the bricks were attached to it
 };

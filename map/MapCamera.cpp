@@ -16,7 +16,10 @@ void MapCamera::Awake() {
     cam = scene().mainCamera();
     if (!cam) Debug::Log("MapCamera: the map has no main camera; the map will not scroll");
     const Vec3 p = CameraPosition();
-    SetCameraPosition({p.x, Keys::Get(prefs(), Keys::Camera), p.z});
+    // A height that is not a number would never come back between the limits.
+    float saved = Keys::Get(prefs(), Keys::Camera);
+    if (!std::isfinite(saved)) saved = 0;
+    SetCameraPosition({p.x, saved, p.z});
     currenPos = CameraPosition();
 }
 

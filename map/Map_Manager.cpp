@@ -31,7 +31,8 @@ void Map_Manager::Start() {
 
     const int cur = Keys::Get(store, Keys::CurrentLevel);
     int last = Keys::Get(store, Keys::LastLevel);
-    if (cur > last) {
+    // Only a level that exists is a level reached: a stray "CurrentLevel" is not copied on.
+    if (cur > last && cur >= 1 && cur <= maxLevel) {
         Keys::Set(store, Keys::LastLevel, cur);
         last = cur;
     }

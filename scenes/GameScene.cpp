@@ -185,6 +185,7 @@ GameObject& MakePopup(Scene& scene) {
 void BuildGameScene(Scene& scene, const Assets& assets) {
     Engine& engine = scene.engine();
     AddSoundManager(scene, assets);
+    AddNoticeBanner(scene, assets);
 
     GameObject& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.tag = "MainCamera";

@@ -252,6 +252,7 @@ void BuildMapScene(Scene& scene, const Assets& assets) {
     Engine& engine = scene.engine();
     AddSoundManager(scene, assets);
     AddAdsManager(scene, assets);
+    AddNoticeBanner(scene, assets);
     Builder b(scene, assets);
     const float canvasH = b.CanvasHeight();
     const float scale = Canvas().ScaleFactor(engine.ScreenWidth(), engine.ScreenHeight());

@@ -98,6 +98,7 @@ void BuildStartScene(Scene& scene, const Assets& assets) {
     Engine& engine = scene.engine();
     AddSoundManager(scene, assets);
     AddAdsManager(scene, assets);
+    AddNoticeBanner(scene, assets);
 
     GameObject& cameraObject = scene.CreateObject("Main Camera");
     cameraObject.tag = "MainCamera";

@@ -246,7 +246,7 @@ void UiManager::AgainLevel() {
         if (GameManager* gm = GameManager::Instance) gm->RestBallPaddle();
         if (LevelsManager* levels = LevelsManager::Instance) {
             if (levels->LimitLevel < 0) levels->LimitLevel = 0;
-            levels->LimitLevel += 3;
+            levels->AddToLimit(3);
         }
         ads->Result = false;
         _watchRewarded = true;
@@ -259,8 +259,9 @@ void UiManager::AgainLevel() {
 
 void UiManager::RetryLevel() {
     PlayerPrefs& store = prefs();
-    int c = Keys::Get(store, Keys::CurrentLevel);
-    if (c - 1 >= 1) Keys::Set(store, Keys::CurrentLevel, c - 1);
+    // Compared before subtracting, so no stored value can overflow.
+    const int c = Keys::Get(store, Keys::CurrentLevel);
+    if (c >= 2) Keys::Set(store, Keys::CurrentLevel, c - 1);
     AgainLevel();
 }
 
@@ -348,7 +349,7 @@ void UiManager::CollectBonus(GameObject& bonus) {
 
 void UiManager::Arrive(GameObject* bonus) {
     if (bonus->tag == "Live") {
-        if (LevelsManager* levels = LevelsManager::Instance) levels->LimitLevel += 5;
+        if (LevelsManager* levels = LevelsManager::Instance) levels->AddToLimit(5);
         AnimationToLimit();
         Destroy(*bonus);
         if (auto* s = SoundManager::Instance) s->BonusSound();

@@ -18,6 +18,7 @@
 #include "platform/render/Camera.h"
 #include "platform/store/PlayerPrefs.h"
 #include "scenes/GameApp.h"
+#include "screens/NoticeBanner.h"
 #include "services/SoundManager.h"
 
 #ifndef REBOUND_DATA_DIR
@@ -49,7 +50,7 @@ GameHarness::GameHarness(HarnessOptions options) : renderer_(options.width, opti
         resources = levelsDir_;
     }
     GameConfig config;
-    config.dataDir = "";
+    config.dataDir = options.dataDir;
     config.resourcesDir = resources;
     config.seed = options.seed;
     config.level = options.level;
@@ -59,6 +60,9 @@ GameHarness::GameHarness(HarnessOptions options) : renderer_(options.width, opti
     app_ = std::make_unique<GameApp>(config, renderer_, mixer_);
     for (const auto& [key, value] : options.prefs) app_->prefs().SetInt(key, value);
     app_->Boot();
+    // A store kept in memory is the harness's choice, not a player's problem: no banner says it cannot save.
+    if (options.dataDir.empty() && NoticeBanner::Instance)
+        NoticeBanner::Instance->canSave = [] { return true; };
 }
 
 GameHarness::~GameHarness() {

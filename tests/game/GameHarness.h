@@ -42,7 +42,8 @@ struct HarnessOptions {
     std::optional<int> level;                        // as --level: written under "CurrentLevel" by the boot
     uint64_t seed = 1;
     std::string firstScene = "Game";
-    bool quiet = true;  // keep the diagnostic log off stderr
+    std::string dataDir;  // where prefs.db lives; empty keeps the store in memory (and tells no save problem)
+    bool quiet = true;    // keep the diagnostic log off stderr
 
     HarnessOptions& Level(int n, std::string text) {
         levels[n] = std::move(text);

@@ -204,6 +204,44 @@ TEST(LevelFile, FewerRowsLeaveTheRestEmpty) {
     }
 }
 
+TEST(LevelFile, ARowIsReadableWhenOneOfItsCellsReads) {
+    // Only a file whose rows are all unreadable has no grid to build; each cell still reads 0 either way.
+    struct Row {
+        std::string line;
+        bool readable;
+    };
+    const Row rows[] = {
+        {"10 00 00 00 00 00 00 00 00 00", true},
+        {"xx yy zz 10 ww", true},                  // one number among garbage
+        {"                              ", true},  // blank cells are empty by design
+        {"00", true},                              // cut short after one cell
+        {"1", false},                              // not even one whole cell
+        {"#!/bin/sh -e, then more of a script", false},
+        {std::string("\x7f"
+                     "ELF\x02\x01\x01\0\0\0\0\0\0\0\0\0",
+                     16),
+         false},
+        {"-- ++ .. !! ~~ ?? ** // && %%", false},
+    };
+    for (const Row& r : rows) {
+        const std::string& line = r.line;
+        SCOPED_TRACE(Quoted(line));
+        LogCapture quiet;
+        const LevelFile one = ParseLevelFile("7\n30\n1\n2\n3\n" + line + "\n", "Levels/7");
+        EXPECT_EQ(one.rows, 1);
+        EXPECT_EQ(one.readableRows, r.readable ? 1 : 0);
+        // Next to a readable row the count says which rows read.
+        const LevelFile two = ParseLevelFile("7\n30\n1\n2\n3\n" + line + "\n10 10\n", "Levels/7");
+        EXPECT_EQ(two.rows, 2);
+        EXPECT_EQ(two.readableRows, r.readable ? 2 : 1);
+    }
+    LogCapture quiet;
+    std::string many = "7\n30\n1\n2\n3\n";
+    for (int i = 0; i < ROW; ++i) many += "?? ?? ??\n";
+    many += "10 10 10\n";  // a 15th row is ignored, readable or not
+    EXPECT_EQ(ParseLevelFile(many, "Levels/7").readableRows, 0);
+}
+
 TEST(LevelFile, CellCodeTable) {
     struct Row {
         int code;

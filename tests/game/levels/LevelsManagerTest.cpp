@@ -260,18 +260,35 @@ TEST(LevelLoad, LimitKeyIsWrittenOnlyForAPositiveLimitThatDiffers) {
     }
 }
 
-TEST(LevelLoad, MissingLevelFileLogsAndBuildsAnEmptyWall) {
-    LogCapture log;
-    GameHarness h(HarnessOptions().Level(1, LevelText({kFirstCell})).Current(9));
+TEST(LevelLoad, ALevelWithoutAReadableGridChangesNothing) {
+    struct Row {
+        int level;
+        const char* problem;
+    };
+    const Row rows[] = {{9, "levels/9.txt is missing or cannot be read"},
+                        {2, "levels/2.txt is empty"},
+                        {3, "levels/3.txt has no grid rows"},
+                        {4, "levels/4.txt has no readable grid row"}};
+    GameHarness h(HarnessOptions()
+                      .Level(1, LevelText({kFirstCell}, 42))
+                      .Level(2, "")
+                      .Level(3, "3\n17\n100\n200\n300\n")
+                      .Level(4, "4\n17\n100\n200\n300\n?\n#!/bin/sh -e, then more of a script\n"));
     h.RunFrames(1);
-    EXPECT_TRUE(log.Contains("level 9 has no file")) << log.Text();
-    EXPECT_TRUE(h.Tagged("Brick").empty());
-    EXPECT_EQ(h.Levels().SumBricks, 0);
-    EXPECT_EQ(h.Levels().LevelNumber, 9);
-    EXPECT_TRUE(h.Levels().isReady);
-    EXPECT_EQ(h.Prefs().GetInt("TargetLevel9", -1), -1);
-    h.RunSeconds(3);  // the scene goes on without a wall
-    EXPECT_EQ(h.Game().CurrentGameState, GameState::Start);
+    ASSERT_TRUE(h.Levels().LoadProblem().empty());
+    const auto matrix = h.Levels().matrix;
+    for (const Row& r : rows) {
+        LogCapture log;
+        h.Levels().LoadLevel(r.level);
+        EXPECT_EQ(h.Levels().LoadProblem(), r.problem);
+        EXPECT_TRUE(log.Contains("level " + std::to_string(r.level) + " cannot be played: " + r.problem))
+            << log.Text();
+        EXPECT_EQ(h.Levels().LimitLevel, 42) << r.level << ": the header stays as it was";
+        EXPECT_EQ(h.Levels().matrix, matrix) << r.level;
+        EXPECT_EQ(h.Prefs().GetInt("TargetLevel" + std::to_string(r.level), -1), -1) << r.level;
+    }
+    h.Levels().LoadLevel(1);
+    EXPECT_TRUE(h.Levels().LoadProblem().empty()) << "a readable level clears the last problem";
 }
 
 TEST(LevelLoad, StarsCountEachTargetOnItsOwn) {

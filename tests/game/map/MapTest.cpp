@@ -2,6 +2,8 @@
 // files (120 of them), progress seeded into the store, buttons pressed or tapped where they are drawn.
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -198,6 +200,22 @@ TEST(Map, TheLevelReachedIsRaisedToTheCurrentLevelAndMarked) {
             const bool marked = f.LevelButton(n).picture->sprite == f.Map().levelCurrent;
             EXPECT_EQ(marked, n == r.marked) << n;
         }
+    }
+}
+
+TEST(Map, StrayStoredLevelsAreNotCopiedOn) {
+    // The real map has 120 levels. Only a "CurrentLevel" that names one of them raises the level reached.
+    struct Row {
+        int current, last, stored, marked;
+    };
+    const Row rows[] = {{INT_MAX, 5, 5, 5},        {121, 5, 5, 5},       {120, 5, 120, 120},
+                        {-1, INT_MIN, INT_MIN, 1}, {INT_MIN, -1, -1, 1}, {3, INT_MAX, INT_MAX, 120}};
+    for (const Row& r : rows) {
+        SCOPED_TRACE(std::to_string(r.current) + "/" + std::to_string(r.last));
+        MapFixture f(MapOptions({{"CurrentLevel", r.current}, {"LastLevel", r.last}}));
+        EXPECT_EQ(f.h.Prefs().GetInt("LastLevel"), r.stored);
+        EXPECT_EQ(f.h.Prefs().GetInt("CurrentLevel"), r.current) << "the map does not write it on its own";
+        EXPECT_EQ(f.LevelButton(r.marked).picture->sprite, f.Map().levelCurrent);
     }
 }
 
@@ -449,7 +467,11 @@ TEST(MapCamera, OpensAtTheSavedHeightAndKeepsToItsLimits) {
         float afterTouch;
     };
     // The scene's limits: 0 at the bottom; the top well above the screen with 120 levels.
-    const Row rows[] = {{0, 0, 0}, {350.25f, 350.25f, 350.25f}, {-80, -80, 0}, {1e7f, 1e7f, -1}};
+    // A height that is not a number opens the map at its foot.
+    const Row rows[] = {{0, 0, 0},        {350.25f, 350.25f, 350.25f},
+                        {-80, -80, 0},    {1e7f, 1e7f, -1},
+                        {NAN, 0, 0},      {INFINITY, 0, 0},
+                        {-INFINITY, 0, 0}};
     for (const Row& r : rows) {
         SCOPED_TRACE(r.saved);
         GameHarness h(MapOptions());
@@ -464,7 +486,7 @@ TEST(MapCamera, OpensAtTheSavedHeightAndKeepsToItsLimits) {
         h.RunFrames(1);
         const float expected = r.afterTouch < 0 ? map->endMap : r.afterTouch;
         EXPECT_FLOAT_EQ(cam->transform().position().y, expected);
-        if (r.saved != r.afterTouch) {
+        if (r.opened != r.afterTouch) {
             EXPECT_FLOAT_EQ(cam->transform().position().x, 0);
             EXPECT_FLOAT_EQ(cam->transform().position().z, 0);
         }

@@ -1,0 +1,165 @@
+#include "screens/NoticeBanner.h"
+
+#include <algorithm>
+
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/os/Debug.h"
+#include "platform/render/Renderer.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/tween/Tweens.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Widgets.h"
+
+NoticeBanner* NoticeBanner::Instance = nullptr;
+
+namespace {
+constexpr size_t kMostWaiting = 3;
+constexpr float kAbove = 420;  // canvas units above its place: out of sight on every screen
+}  // namespace
+
+void NoticeBanner::Awake() {
+    if (Instance && Instance != this) {
+        Destroy(gameObject());
+        return;
+    }
+    Instance = this;
+    registered_ = true;
+    engine().DontDestroyOnLoad(gameObject());
+    if (RectTransform* rect = PanelRect()) shownY_ = rect->anchoredPosition.y;
+    if (_title) titleSize_ = _title->fontSize;
+    if (_line1) detailSize_ = _line1->fontSize;
+    Text* lines[2] = {_line1, _line2};
+    for (int i = 0; i < 2; ++i)
+        if (RectTransform* r = lines[i] ? lines[i]->gameObject().GetComponent<RectTransform>() : nullptr)
+            lineY_[i] = r->anchoredPosition.y;
+    if (_panel) _panel->SetActive(false);
+}
+
+void NoticeBanner::Start() {
+    if (!registered_) return;
+    WatchStore();
+}
+
+void NoticeBanner::OnDestroy() {
+    if (registered_ && Instance == this) Instance = nullptr;
+}
+
+void NoticeBanner::Remap(const CloneMap& map) {
+    _panel = map.Map(_panel);
+    _title = map.Map(_title);
+    _line1 = map.Map(_line1);
+    _line2 = map.Map(_line2);
+}
+
+void NoticeBanner::WatchStore() {
+    if (toldSave_) return;
+    const bool ok = canSave ? canSave() : prefs().CanSave();
+    if (ok) return;
+    toldSave_ = true;
+    std::string why = saveProblem ? saveProblem() : prefs().SaveProblem();
+    if (why.empty()) why = "Your progress will be lost when the game closes";
+    Show("Progress cannot be saved", why);
+}
+
+void NoticeBanner::Show(std::string title, std::string detail) {
+    Debug::Log("NoticeBanner: " + title + ": " + detail);
+    if (waiting_.size() >= kMostWaiting) {
+        Debug::Log("NoticeBanner: too many messages waiting; this one is not shown");
+        return;
+    }
+    waiting_.push_back({std::move(title), std::move(detail)});
+}
+
+void NoticeBanner::Dismiss() {
+    if (phase_ == Phase::In || phase_ == Phase::Held) {
+        phase_ = Phase::Out;
+        clock_ = 0;
+    }
+}
+
+bool NoticeBanner::IsShowing() const {
+    return phase_ != Phase::Hidden;
+}
+
+RectTransform* NoticeBanner::PanelRect() const {
+    return _panel ? _panel->GetComponent<RectTransform>() : nullptr;
+}
+
+void NoticeBanner::Place(float shown) {
+    if (RectTransform* rect = PanelRect()) rect->anchoredPosition.y = shownY_ + kAbove * (1 - shown);
+}
+
+void NoticeBanner::SetDetail(const std::string& detail) {
+    Renderer& renderer = engine().renderer();
+    auto width = [&](const std::string& s) { return renderer.MeasureText(s, detailSize_, false).x; };
+    std::string first = detail, second;
+    if (width(detail) > lineWidth) {
+        // Two lines, broken at the space nearest the middle.
+        size_t best = std::string::npos;
+        for (size_t i = detail.find(' '); i != std::string::npos; i = detail.find(' ', i + 1))
+            if (best == std::string::npos ||
+                std::max(i, detail.size() - i) < std::max(best, detail.size() - best))
+                best = i;
+        if (best != std::string::npos) {
+            first = detail.substr(0, best);
+            second = detail.substr(best + 1);
+        }
+    }
+    // Whatever still does not fit is drawn smaller rather than cut off.
+    auto fit = [&](Text* text, const std::string& s) {
+        if (!text) return;
+        text->text = s;
+        const float w = width(s);
+        text->fontSize = w > lineWidth ? detailSize_ * lineWidth / w : detailSize_;
+        text->gameObject().SetActive(!s.empty());
+    };
+    fit(_line1, first);
+    fit(_line2, second);
+    // A single line sits midway between the places of the two.
+    if (RectTransform* r1 = _line1 ? _line1->gameObject().GetComponent<RectTransform>() : nullptr)
+        r1->anchoredPosition.y = second.empty() ? (lineY_[0] + lineY_[1]) * 0.5f : lineY_[0];
+}
+
+void NoticeBanner::Present(const Message& m) {
+    if (_title) {
+        _title->text = m.title;
+        const float w = engine().renderer().MeasureText(m.title, titleSize_, _title->bold).x;
+        _title->fontSize = w > lineWidth ? titleSize_ * lineWidth / w : titleSize_;
+    }
+    SetDetail(m.detail);
+    phase_ = Phase::In;
+    clock_ = 0;
+    Place(0);
+    if (_panel) _panel->SetActive(true);
+}
+
+void NoticeBanner::Update() {
+    if (!registered_) return;
+    WatchStore();
+    if (phase_ == Phase::Hidden) {
+        if (waiting_.empty()) return;
+        Present(waiting_.front());
+        waiting_.pop_front();
+    }
+    clock_ += time().deltaTime;
+    switch (phase_) {
+        case Phase::Hidden:
+            return;
+        case Phase::In:
+            Place(ApplyEase(Ease::OutBack, std::min(1.f, clock_ / slideSeconds)));
+            if (clock_ >= slideSeconds) phase_ = Phase::Held, clock_ = 0;
+            return;
+        case Phase::Held:
+            Place(1);
+            if (clock_ >= showSeconds) phase_ = Phase::Out, clock_ = 0;
+            return;
+        case Phase::Out:
+            Place(1 - ApplyEase(Ease::InQuad, std::min(1.f, clock_ / slideSeconds)));
+            if (clock_ < slideSeconds) return;
+            phase_ = Phase::Hidden;
+            if (_panel) _panel->SetActive(false);
+            return;
+    }
+}

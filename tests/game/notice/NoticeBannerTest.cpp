@@ -1,0 +1,162 @@
+// The banner that tells the player progress cannot be saved, as a player meets it: once per run, in whatever
+// scene the problem shows up, over play that goes on, and gone with a tap or by itself.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "gameplay/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
+#include "platform/render/Renderer.h"
+#include "platform/ui/Widgets.h"
+#include "screens/NoticeBanner.h"
+#include "tests/game/GameHarness.h"
+
+namespace {
+
+const char* kProblem = "The save file is read-only";
+
+// The store's answer, as a test decides it.
+struct FakeStatus {
+    bool canSave = true;
+    std::string problem = kProblem;
+    void Install(NoticeBanner& banner) {
+        banner.canSave = [this] { return canSave; };
+        banner.saveProblem = [this] { return problem; };
+    }
+};
+
+NoticeBanner& Banner() {
+    EXPECT_NE(NoticeBanner::Instance, nullptr);
+    return *NoticeBanner::Instance;
+}
+
+std::string ShownText(GameHarness& h, const std::string& name) {
+    GameObject* g = h.Find(name);
+    auto* t = g ? g->GetComponent<Text>() : nullptr;
+    return t && g->activeInHierarchy() ? t->text : "";
+}
+
+std::string Detail(GameHarness& h) {
+    const std::string second = ShownText(h, "_noticeLine2");
+    return ShownText(h, "_noticeLine1") + (second.empty() ? "" : " " + second);
+}
+
+bool PanelShown(GameHarness& h) {
+    GameObject* panel = h.Find("_noticePanel");
+    return panel && panel->activeInHierarchy();
+}
+
+int Banners(GameHarness& h) {
+    int n = 0;
+    for (Scene* s : {&h.Engine().activeScene(), &h.Engine().persistentScene()})
+        for (const auto& g : s->Objects())
+            if (!g->IsDestroyed() && g->GetComponent<NoticeBanner>()) ++n;
+    return n;
+}
+
+}  // namespace
+
+TEST(NoticeBanner, ASaveProblemAtStartIsToldOncePerRun) {
+    HarnessOptions o;
+    o.firstScene = "Start";
+    GameHarness h(o);
+    FakeStatus status;
+    status.canSave = false;
+    status.Install(Banner());
+    h.RunFrames(30);
+    EXPECT_TRUE(PanelShown(h));
+    EXPECT_EQ(ShownText(h, "_noticeTitle"), "Progress cannot be saved");
+    EXPECT_EQ(Detail(h), kProblem);
+    h.RunSeconds(Banner().showSeconds + 1);
+    EXPECT_FALSE(PanelShown(h)) << "it goes by itself";
+    EXPECT_TRUE(Banner().ToldSaveProblem());
+
+    // The store still cannot save in every later scene, and it came back once: nothing more is said.
+    for (const char* scene : {"Map", "Game", "Map", "Start"}) {
+        h.Engine().scenes().LoadScene(scene);
+        h.RunSeconds(1);
+        EXPECT_EQ(h.Engine().activeScene().name(), scene);
+        EXPECT_FALSE(PanelShown(h)) << scene;
+        EXPECT_EQ(Banners(h), 1) << scene << ": the first banner lives on, later ones leave";
+    }
+    status.canSave = true;
+    h.RunFrames(5);
+    status.canSave = false;
+    h.RunSeconds(1);
+    EXPECT_FALSE(PanelShown(h)) << "once per run, however often the store fails";
+}
+
+TEST(NoticeBanner, NothingIsShownWhileProgressSaves) {
+    for (const char* first : {"Start", "Map", "Game"}) {
+        HarnessOptions o;
+        o.firstScene = first;
+        GameHarness h(o);
+        FakeStatus status;
+        status.Install(Banner());
+        h.RunSeconds(2);
+        EXPECT_FALSE(PanelShown(h)) << first;
+        EXPECT_FALSE(Banner().ToldSaveProblem()) << first;
+    }
+}
+
+TEST(NoticeBanner, AProblemDuringPlayIsToldWithoutStoppingPlay) {
+    GameHarness h(HarnessOptions().Level(1, LevelText({"10 00 00 00 00 00 00 00 00 10"})));
+    FakeStatus status;
+    status.Install(Banner());
+    ASSERT_TRUE(h.Launch());
+    h.RunFrames(10);
+    EXPECT_FALSE(PanelShown(h));
+
+    status.canSave = false;  // the disk filled up, say
+    status.problem = "The disk is full";
+    h.RunFrames(30);
+    ASSERT_TRUE(PanelShown(h));
+    EXPECT_EQ(Detail(h), "The disk is full");
+    EXPECT_EQ(h.Game().CurrentGameState, GameState::Playing);
+
+    // The finger below the banner still steers the paddle.
+    const float x0 = h.Game().paddle->transform().position().x;
+    h.Down(0.5f, 0.85f);
+    h.RunFrames(2);
+    h.Move(0.2f, 0.85f);
+    h.RunFrames(20);
+    h.Up();
+    h.RunFrames(1);
+    EXPECT_LT(h.Game().paddle->transform().position().x, x0 - 0.5f);
+    EXPECT_TRUE(PanelShown(h));
+
+    // A tap on the banner sends it away at once.
+    h.Tap(0.5f, 0.07f);
+    h.RunSeconds(Banner().slideSeconds + 0.1);
+    EXPECT_FALSE(PanelShown(h));
+    EXPECT_FALSE(Banner().IsShowing());
+    EXPECT_EQ(h.Game().CurrentGameState, GameState::Playing);
+}
+
+TEST(NoticeBanner, MessagesWaitTheirTurnAndLongLinesFit) {
+    GameHarness h(HarnessOptions().Level(1, LevelText({"10 00 00 00 00 00 00 00 00 10"})));
+    FakeStatus status;
+    status.canSave = false;
+    status.problem =
+        "The data folder /home/player/.local/share/rebound cannot be written to, so nothing you win is kept";
+    status.Install(Banner());
+    Banner().Show("Level 7 could not be loaded", "Its level file is missing or damaged");
+    h.RunFrames(30);
+    EXPECT_EQ(ShownText(h, "_noticeTitle"), "Level 7 could not be loaded") << "the first message first";
+    Banner().Dismiss();
+    h.RunSeconds(Banner().slideSeconds + 0.2);
+    EXPECT_EQ(ShownText(h, "_noticeTitle"), "Progress cannot be saved");
+    EXPECT_EQ(Detail(h), status.problem) << "the whole line, over two lines";
+
+    // Each line fits the banner: broken at a space, and drawn smaller if it still does not fit.
+    Renderer& r = h.Engine().renderer();
+    for (const char* name : {"_noticeLine1", "_noticeLine2"}) {
+        GameObject* g = h.Find(name);
+        ASSERT_NE(g, nullptr);
+        auto* t = g->GetComponent<Text>();
+        EXPECT_TRUE(g->activeInHierarchy()) << name;
+        EXPECT_LE(r.MeasureText(t->text, t->fontSize, false).x, Banner().lineWidth + 0.5f) << name;
+    }
+}
