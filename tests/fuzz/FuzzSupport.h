@@ -1,0 +1,80 @@
+#pragma once
+// What the fuzz targets share: a scratch folder per process, a way to fail loudly on a broken promise
+// (libFuzzer keeps the input of any abort), and a check that a message meant for one log or terminal line is
+// one line.
+#include <stdlib.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+namespace fuzz {
+
+// A broken promise is a crash as far as the fuzzer is concerned, so the input is saved like any other.
+[[noreturn]] inline void Fail(const std::string& what) {
+    std::fprintf(stderr, "fuzz: %s\n", what.c_str());
+    std::fflush(stderr);
+    abort();
+}
+
+// One folder for the whole process (made on first use, under /dev/shm when it exists so the store's
+// fsyncs cost nothing); Fresh() empties it before each input.
+class Scratch {
+public:
+    static Scratch& Get() {
+        static Scratch scratch;
+        return scratch;
+    }
+    const std::string& Path() const { return path_; }
+    void Fresh() {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(path_, ec))
+            std::filesystem::remove_all(entry.path(), ec);
+    }
+
+private:
+    Scratch() {
+        std::error_code ec;
+        std::string base = std::filesystem::is_directory("/dev/shm", ec)
+                               ? std::string("/dev/shm")
+                               : std::filesystem::temp_directory_path(ec).string();
+        std::string pattern = base + "/rebound-fuzz-XXXXXX";
+        if (!mkdtemp(pattern.data())) Fail("cannot make a scratch folder under " + base);
+        path_ = pattern;
+    }
+    ~Scratch() {
+        std::error_code ec;
+        std::filesystem::remove_all(path_, ec);
+    }
+    std::string path_;
+};
+
+// At most `cap` bytes of `bytes`, with control and non-ASCII bytes as \xNN, for the report of a failure.
+inline std::string Escaped(std::string_view bytes, size_t cap = 160) {
+    std::string out;
+    for (unsigned char c : bytes.substr(0, cap)) {
+        if (c >= 0x20 && c < 0x7f && c != '\\') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char buf[5];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        }
+    }
+    if (bytes.size() > cap) out += "...";
+    return out;
+}
+
+// Messages that echo user input must stay one short printable line: no control bytes (a terminal escape or a
+// newline would forge output), and a cap so a 10 MB line is not echoed back whole.
+inline void CheckOneLine(std::string_view message, std::string_view what, size_t cap = 1024) {
+    if (message.size() > cap)
+        Fail(std::string(what) + " is " + std::to_string(message.size()) + " bytes long, over " +
+             std::to_string(cap) + ": " + Escaped(message));
+    for (unsigned char c : message)
+        if (c < 0x20 || c == 0x7f)
+            Fail(std::string(what) + " holds control byte " + std::to_string(c) + ": " + Escaped(message));
+}
+
+}  // namespace fuzz

@@ -1,0 +1,139 @@
+// A level file booted in the real game scene, the way the executable boots it, with an in-memory store, and
+// played for a bounded number of frames. The input is the level text; after an optional NUL byte the rest is
+// a touch program (three bytes a step: what and how long, x, y), else the autoplayer plays.
+//
+// Whatever the text: no crash, no ball outside the play area, and no win of a level that has nothing to
+// clear (such a level must never be won, let alone saved as won).
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <fstream>
+#include <string>
+#include <string_view>
+
+#include "gameplay/GameManager.h"
+#include "levels/LevelFile.h"
+#include "platform/audio/Mixer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/os/Debug.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "scenes/AutoPlayer.h"
+#include "scenes/GameApp.h"
+#include "tests/fuzz/FuzzSupport.h"
+
+namespace {
+constexpr int kFrames = 600;  // ten seconds of play: boot, launch, a good many contacts
+constexpr int kWidth = 1080, kHeight = 1920;
+
+// One finger driven by the program bytes.
+class TouchProgram {
+public:
+    explicit TouchProgram(std::string_view bytes) : bytes_(bytes) {}
+    void Fill(InputFrame& frame) {
+        if (hold_ == 0 && pos_ + 3 <= bytes_.size()) {
+            const auto op = static_cast<unsigned char>(bytes_[pos_]);
+            at_ = {static_cast<unsigned char>(bytes_[pos_ + 1]) / 255.f * kWidth,
+                   static_cast<unsigned char>(bytes_[pos_ + 2]) / 255.f * kHeight};
+            pos_ += 3;
+            hold_ = 1 + (op >> 2);  // up to 64 frames
+            switch (op & 3) {
+                case 0:
+                    phase_ = down_ ? TouchPhase::Moved : TouchPhase::Began, down_ = true;
+                    break;
+                case 1:
+                    phase_ = down_ ? TouchPhase::Moved : TouchPhase::Began, down_ = true;
+                    break;
+                case 2:
+                    phase_ = down_ ? TouchPhase::Ended : phase_, lifting_ = down_;
+                    break;
+                default:
+                    break;  // keep whatever the finger does
+            }
+        }
+        if (down_) frame.touches.push_back({0, phase_, at_});
+        if (hold_ > 0) --hold_;
+        if (lifting_) {
+            down_ = lifting_ = false;
+        } else if (down_) {
+            phase_ = TouchPhase::Stationary;
+        }
+    }
+
+private:
+    std::string_view bytes_;
+    size_t pos_ = 0;
+    int hold_ = 0;
+    bool down_ = false, lifting_ = false;
+    TouchPhase phase_ = TouchPhase::Began;
+    Vec2 at_;
+};
+
+void CheckBalls(Engine& engine, int frame) {
+    Camera* camera = engine.activeScene().mainCamera();
+    const float halfWidth = camera ? camera->VisibleWidth() / 2 : 3;
+    for (GameObject* ball : engine.FindGameObjectsWithTag("Ball")) {
+        Vec3 p = ball->transform().position();
+        // The walls' inner faces are the screen edges and the top block's lower face is at 3.25; a ball may
+        // only leave downwards, towards the floor sensor.
+        if (!std::isfinite(p.x) || !std::isfinite(p.y) || std::fabs(p.x) > halfWidth + 0.05f || p.y > 3.3f) {
+            fuzz::Fail("ball outside the play area at (" + std::to_string(p.x) + ", " + std::to_string(p.y) +
+                       ") in frame " + std::to_string(frame));
+        }
+    }
+}
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    Debug::SetSink([](std::string_view) {});  // a fuzzed level logs plenty; only crashes matter here
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    std::string_view input(reinterpret_cast<const char*>(data), size);
+    const size_t cut = input.find('\0');
+    const std::string_view level = input.substr(0, cut);
+    const bool scripted = cut != std::string_view::npos;
+    const std::string_view program = scripted ? input.substr(cut + 1) : std::string_view();
+
+    fuzz::Scratch& scratch = fuzz::Scratch::Get();
+    scratch.Fresh();
+    std::filesystem::create_directories(scratch.Path() + "/levels");
+    {
+        std::ofstream out(scratch.Path() + "/levels/1.txt", std::ios::binary);
+        out.write(level.data(), static_cast<std::streamsize>(level.size()));
+        if (!out) fuzz::Fail("cannot write the level to " + scratch.Path());
+    }
+    const int toClear = CountBricksToClear(ParseLevelFile(level, "Levels/1"));
+
+    NullRenderer renderer(kWidth, kHeight);
+    RecordingMixer mixer;
+    GameConfig config;
+    config.dataDir = "";
+    config.resourcesDir = scratch.Path();
+    config.seed = size;
+    config.level = 1;
+    config.firstScene = "Game";
+    config.assets.drawArt = false;
+    config.assets.synthesizeSound = false;
+    GameApp app(config, renderer, mixer);
+    app.Boot();
+    AutoPlayer autoPlayer;
+    TouchProgram touches(program);
+    for (int frame = 0; frame < kFrames; ++frame) {
+        InputFrame in;
+        if (scripted)
+            touches.Fill(in);
+        else
+            autoPlayer.Fill(app.engine(), in);
+        app.Frame(1.f / 60, in, false);
+        GameManager* gm = GameManager::Instance;
+        if (!gm) continue;  // the scene left for the map (a button, or a level it would not play)
+        if (gm->CurrentGameState == GameState::Won && toClear == 0)
+            fuzz::Fail("a level with no bricks was won");
+        if (gm->CurrentGameState == GameState::Playing) CheckBalls(app.engine(), frame);
+    }
+    if (toClear == 0 && app.prefs().GetInt("1") >= 2) fuzz::Fail("a level with no bricks was saved as won");
+    return 0;
+}
