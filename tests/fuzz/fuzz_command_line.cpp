@@ -49,7 +49,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (cl.headless && cl.script.empty()) fuzz::Fail("a headless run without a script accepted");
     // An empty folder name would keep the player's progress in memory without a word.
     if (dataDirGiven && cl.game.dataDir.empty()) fuzz::Fail("an empty --data-dir accepted");
-    if (cl.game.firstScene.empty()) fuzz::Fail("no first scene");
+    // An unknown scene would only be logged at boot, and the run would go on as if nothing were wrong.
+    const std::string& scene = cl.game.firstScene;
+    if (scene != "Start" && scene != "Map" && scene != "Game")
+        fuzz::Fail("first scene '" + fuzz::Escaped(scene) + "' accepted");
     UsageText();
     return 0;
 }
