@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/Debug.h"
+
 namespace fuzz {
 
 // A broken promise is a crash as far as the fuzzer is concerned, so the input is saved like any other.
@@ -49,6 +51,12 @@ private:
     }
     std::string path_;
 };
+
+// The game's diagnostics, dropped: a fuzzed input makes plenty. FUZZ_LOG=1 shows them, to follow a crash.
+inline void QuietLog() {
+    if (getenv("FUZZ_LOG")) return;
+    Debug::SetSink([](std::string_view) {});
+}
 
 // At most `cap` bytes of `bytes`, with control and non-ASCII bytes as \xNN, for the report of a failure.
 inline std::string Escaped(std::string_view bytes, size_t cap = 160) {

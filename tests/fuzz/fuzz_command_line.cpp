@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "app/CommandLine.h"
-#include "platform/os/Debug.h"
 #include "tests/fuzz/FuzzSupport.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+    fuzz::QuietLog();
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view text(reinterpret_cast<const char*>(data), size);
@@ -34,9 +38,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ++i;
     }
 
-    Debug::Sink previous = Debug::SetSink([](std::string_view) {});
     CommandLine cl = ParseCommandLine(args, "rebound");
-    Debug::SetSink(previous);
 
     if (!cl.error.empty()) {
         fuzz::CheckOneLine(cl.error, "the command-line error", 512);

@@ -1,9 +1,14 @@
 // A level file booted in the real game scene, the way the executable boots it, with an in-memory store, and
-// played for a bounded number of frames. The input is the level text; after an optional NUL byte the rest is
-// a touch program (three bytes a step: what and how long, x, y), else the autoplayer plays.
+// played for a bounded number of frames. The input is
+//   level text [NUL touch program [NUL stored values]]
+// The touch program is three bytes a step (what and how long, x, y); without a step the autoplayer plays. The
+// stored values are "key=integer" lines put in the store before boot, the way a long-played (or tampered)
+// save would hold them; without them the run is a `--level 1`.
 //
-// Whatever the text: no crash, no ball outside the play area, and no win of a level that has nothing to
-// clear (such a level must never be won, let alone saved as won).
+// Whatever the input: no crash or undefined behaviour, no ball outside the play area, and no win of a level
+// that has nothing to clear.
+#include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -12,13 +17,13 @@
 #include <string_view>
 
 #include "gameplay/GameManager.h"
-#include "levels/LevelFile.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/os/Debug.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/store/PlayerPrefs.h"
 #include "scenes/AutoPlayer.h"
 #include "scenes/GameApp.h"
 #include "tests/fuzz/FuzzSupport.h"
@@ -70,6 +75,21 @@ private:
     Vec2 at_;
 };
 
+// "key=integer" lines; anything else is skipped, so every input still boots.
+void StoreValues(std::string_view text, PlayerPrefs& prefs) {
+    while (!text.empty()) {
+        const size_t end = std::min(text.find('\n'), text.size());
+        const std::string_view line = text.substr(0, end);
+        text.remove_prefix(std::min(end + 1, text.size()));
+        const size_t eq = line.find('=');
+        if (eq == std::string_view::npos) continue;
+        int value = 0;
+        const std::string_view number = line.substr(eq + 1);
+        auto [at, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
+        if (ec == std::errc() && at == number.data() + number.size()) prefs.SetInt(line.substr(0, eq), value);
+    }
+}
+
 void CheckBalls(Engine& engine, int frame) {
     Camera* camera = engine.activeScene().mainCamera();
     const float halfWidth = camera ? camera->VisibleWidth() / 2 : 3;
@@ -86,7 +106,7 @@ void CheckBalls(Engine& engine, int frame) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-    Debug::SetSink([](std::string_view) {});  // a fuzzed level logs plenty; only crashes matter here
+    fuzz::QuietLog();
     return 0;
 }
 
@@ -94,8 +114,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string_view input(reinterpret_cast<const char*>(data), size);
     const size_t cut = input.find('\0');
     const std::string_view level = input.substr(0, cut);
-    const bool scripted = cut != std::string_view::npos;
-    const std::string_view program = scripted ? input.substr(cut + 1) : std::string_view();
+    std::string_view program = cut != std::string_view::npos ? input.substr(cut + 1) : std::string_view();
+    const size_t cut2 = program.find('\0');
+    const bool stored = cut2 != std::string_view::npos;
+    const std::string_view values = stored ? program.substr(cut2 + 1) : std::string_view();
+    program = program.substr(0, cut2);
+    const bool scripted = program.size() >= 3;
 
     fuzz::Scratch& scratch = fuzz::Scratch::Get();
     scratch.Fresh();
@@ -105,7 +129,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         out.write(level.data(), static_cast<std::streamsize>(level.size()));
         if (!out) fuzz::Fail("cannot write the level to " + scratch.Path());
     }
-    const int toClear = CountBricksToClear(ParseLevelFile(level, "Levels/1"));
 
     NullRenderer renderer(kWidth, kHeight);
     RecordingMixer mixer;
@@ -113,11 +136,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     config.dataDir = "";
     config.resourcesDir = scratch.Path();
     config.seed = size;
-    config.level = 1;
+    if (!stored) config.level = 1;  // else CurrentLevel comes from the stored values
     config.firstScene = "Game";
     config.assets.drawArt = false;
     config.assets.synthesizeSound = false;
     GameApp app(config, renderer, mixer);
+    StoreValues(values, app.prefs());
     app.Boot();
     AutoPlayer autoPlayer;
     TouchProgram touches(program);
@@ -130,10 +154,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         app.Frame(1.f / 60, in, false);
         GameManager* gm = GameManager::Instance;
         if (!gm) continue;  // the scene left for the map (a button, or a level it would not play)
-        if (gm->CurrentGameState == GameState::Won && toClear == 0)
+        // Whichever level the game chose to load, one without bricks to clear must not be won.
+        if (gm->CurrentGameState == GameState::Won && gm->startBricks == 0)
             fuzz::Fail("a level with no bricks was won");
         if (gm->CurrentGameState == GameState::Playing) CheckBalls(app.engine(), frame);
     }
-    if (toClear == 0 && app.prefs().GetInt("1") >= 2) fuzz::Fail("a level with no bricks was saved as won");
     return 0;
 }
