@@ -32,35 +32,31 @@ namespace {
 constexpr int kFrames = 600;  // ten seconds of play: boot, launch, a good many contacts
 constexpr int kWidth = 1080, kHeight = 1920;
 
-// One finger driven by the program bytes.
+// One finger driven by the program bytes. A step's first byte holds what the finger does (low two bits:
+// press or drag to the step's point, lift, or keep on) and for how many frames before the next step (1..64).
 class TouchProgram {
 public:
     explicit TouchProgram(std::string_view bytes) : bytes_(bytes) {}
     void Fill(InputFrame& frame) {
         if (hold_ == 0 && pos_ + 3 <= bytes_.size()) {
             const auto op = static_cast<unsigned char>(bytes_[pos_]);
-            at_ = {static_cast<unsigned char>(bytes_[pos_ + 1]) / 255.f * kWidth,
-                   static_cast<unsigned char>(bytes_[pos_ + 2]) / 255.f * kHeight};
+            const Vec2 to{static_cast<unsigned char>(bytes_[pos_ + 1]) / 255.f * kWidth,
+                          static_cast<unsigned char>(bytes_[pos_ + 2]) / 255.f * kHeight};
             pos_ += 3;
-            hold_ = 1 + (op >> 2);  // up to 64 frames
-            switch (op & 3) {
-                case 0:
-                    phase_ = down_ ? TouchPhase::Moved : TouchPhase::Began, down_ = true;
-                    break;
-                case 1:
-                    phase_ = down_ ? TouchPhase::Moved : TouchPhase::Began, down_ = true;
-                    break;
-                case 2:
-                    phase_ = down_ ? TouchPhase::Ended : phase_, lifting_ = down_;
-                    break;
-                default:
-                    break;  // keep whatever the finger does
+            hold_ = 1 + (op >> 2);
+            if ((op & 3) <= 1) {
+                phase_ = down_ ? TouchPhase::Moved : TouchPhase::Began;
+                down_ = true;
+                at_ = to;
+            } else if ((op & 3) == 2 && down_) {
+                phase_ = TouchPhase::Ended;
             }
         }
         if (down_) frame.touches.push_back({0, phase_, at_});
         if (hold_ > 0) --hold_;
-        if (lifting_) {
-            down_ = lifting_ = false;
+        if (phase_ == TouchPhase::Ended) {
+            down_ = false;
+            phase_ = TouchPhase::Began;
         } else if (down_) {
             phase_ = TouchPhase::Stationary;
         }
@@ -70,7 +66,7 @@ private:
     std::string_view bytes_;
     size_t pos_ = 0;
     int hold_ = 0;
-    bool down_ = false, lifting_ = false;
+    bool down_ = false;
     TouchPhase phase_ = TouchPhase::Began;
     Vec2 at_;
 };
