@@ -58,10 +58,12 @@ inline void QuietLog() {
     Debug::SetSink([](std::string_view) {});
 }
 
-// At most `cap` bytes of `bytes`, with control and non-ASCII bytes as \xNN, for the report of a failure.
+// `bytes` shown in at most about `cap` characters, control and non-ASCII bytes as \xNN, for a failure report.
 inline std::string Escaped(std::string_view bytes, size_t cap = 160) {
     std::string out;
-    for (unsigned char c : bytes.substr(0, cap)) {
+    size_t i = 0;
+    for (; i < bytes.size() && out.size() < cap; ++i) {
+        const auto c = static_cast<unsigned char>(bytes[i]);
         if (c >= 0x20 && c < 0x7f && c != '\\') {
             out.push_back(static_cast<char>(c));
         } else {
@@ -70,7 +72,7 @@ inline std::string Escaped(std::string_view bytes, size_t cap = 160) {
             out += buf;
         }
     }
-    if (bytes.size() > cap) out += "...";
+    if (i < bytes.size()) out += "...";
     return out;
 }
 
