@@ -2,7 +2,11 @@
 // What the fuzz targets share: a scratch folder per process, a way to fail loudly on a broken promise
 // (libFuzzer keeps the input of any abort), and a check that a message meant for one log or terminal line is
 // one line.
+#include <signal.h>
 #include <stdlib.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <filesystem>
@@ -41,13 +45,26 @@ private:
         std::string base = std::filesystem::is_directory("/dev/shm", ec)
                                ? std::string("/dev/shm")
                                : std::filesystem::temp_directory_path(ec).string();
-        std::string pattern = base + "/rebound-fuzz-XXXXXX";
+        RemoveOrphans(base);
+        std::string pattern = base + "/rebound-fuzz-" + std::to_string(getpid()) + "-XXXXXX";
         if (!mkdtemp(pattern.data())) Fail("cannot make a scratch folder under " + base);
         path_ = pattern;
     }
     ~Scratch() {
         std::error_code ec;
         std::filesystem::remove_all(path_, ec);
+    }
+    // A crash ends the process without destructors, so each new process clears the folders of dead ones.
+    static void RemoveOrphans(const std::string& base) {
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+            const std::string name = entry.path().filename().string();
+            const std::string prefix = "rebound-fuzz-";
+            if (name.compare(0, prefix.size(), prefix) != 0) continue;
+            const long pid = std::strtol(name.c_str() + prefix.size(), nullptr, 10);
+            if (pid > 0 && kill(static_cast<pid_t>(pid), 0) != 0 && errno == ESRCH)
+                std::filesystem::remove_all(entry.path(), ec);
+        }
     }
     std::string path_;
 };
