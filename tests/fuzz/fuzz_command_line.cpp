@@ -1,6 +1,6 @@
 // The executable's option parser on arbitrary arguments, one per input line: never a crash; an error is one
 // short printable line (main prints it to the terminal); options it accepts are within the ranges the front
-// ends rely on.
+// ends rely on; what it lets through, the start-up check refuses in one line before anything opens.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -51,9 +51,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (cl.headless && cl.script.empty()) fuzz::Fail("a headless run without a script accepted");
     // An empty folder name would keep the player's progress in memory without a word.
     if (dataDirGiven && cl.game.dataDir.empty()) fuzz::Fail("an empty --data-dir accepted");
-    // An unknown scene would only be logged at boot, and the run would go on as if nothing were wrong.
+    // What parsing lets through, the check before the store opens must refuse in one line: an unknown
+    // scene would otherwise only be logged at boot, and the run would go on as if nothing were wrong.
+    std::string problem = StartProblem(cl);
+    if (!problem.empty()) fuzz::CheckOneLine(problem, "the start-up error", 512);
     const std::string& scene = cl.game.firstScene;
-    if (scene != "Start" && scene != "Map" && scene != "Game")
+    if (problem.empty() && scene != "Start" && scene != "Map" && scene != "Game")
         fuzz::Fail("first scene '" + fuzz::Escaped(scene) + "' accepted");
     UsageText();
     return 0;
