@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -61,7 +62,24 @@ void BM_GetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_GetInt);
 
+// Start-up: the full check of the file and the test write; closing (a checkpoint) is timed apart.
 void BM_OpenPlayerStore(benchmark::State& state) {
+    ScratchDir dir;
+    {
+        PlayerPrefs prefs(dir.Path());
+        FillLikeAPlayer(prefs);
+    }
+    for (auto _ : state) {
+        auto prefs = std::make_unique<PlayerPrefs>(dir.Path());
+        benchmark::DoNotOptimize(prefs->GetInt("Gold"));
+        state.PauseTiming();
+        prefs.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenPlayerStore)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenAndClosePlayerStore(benchmark::State& state) {
     ScratchDir dir;
     {
         PlayerPrefs prefs(dir.Path());
@@ -72,7 +90,7 @@ void BM_OpenPlayerStore(benchmark::State& state) {
         benchmark::DoNotOptimize(prefs.GetInt("Gold"));
     }
 }
-BENCHMARK(BM_OpenPlayerStore)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenAndClosePlayerStore)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
