@@ -176,8 +176,9 @@ std::string Describe(int rc, int systemErrno, const std::string& dir) {
     if (IsDamage(rc)) return "the save file is damaged";
     if (primary == SQLITE_NOMEM) return "the device is out of memory";
     bool denied = primary == SQLITE_READONLY || primary == SQLITE_PERM || err == EACCES || err == EPERM;
-    if ((denied || primary == SQLITE_CANTOPEN) && access(dir.c_str(), W_OK) != 0)
-        return "the data folder cannot be written";
+    // The store itself opened, so a file that could not be made next to it (its -wal, -shm) is the folder's.
+    bool folder = (primary == SQLITE_CANTOPEN && denied) || rc == SQLITE_READONLY_DIRECTORY;
+    if (folder || (denied && access(dir.c_str(), W_OK) != 0)) return "the data folder cannot be written";
     if (denied) return "the save file is read-only";
     if (primary == SQLITE_CANTOPEN) return "the save file cannot be opened";
     return "the save file cannot be written";
@@ -612,7 +613,6 @@ struct PlayerPrefs::Impl {
         if (hasContent && Inspect(path, &reason) == Health::Damaged) {
             if (!Repair(reason, &salvage)) return Lose("the save file is damaged", std::move(salvage.rows));
             repaired = true;
-            hasContent = false;
         }
         Db writer;
         bool reads = false;
@@ -622,14 +622,14 @@ struct PlayerPrefs::Impl {
             writer.reset();
             if (!Repair(f.message, &salvage))
                 return Lose("the save file is damaged", std::move(salvage.rows));
-            hasContent = false;
             f = OpenWriter(&writer, &reads);
         }
         bool walSkipped = false;
         if (reads) {
             Adopt(std::move(writer));
             mode = Mode::Writer;
-        } else if (hasContent && OpenReader(path, &writer, &walSkipped) == SQLITE_OK) {
+        } else if (OpenReader(path, &writer, &walSkipped) == SQLITE_OK) {
+            Log("opened " + path + " for reading only");
             if (walSkipped) Log("the latest changes in " + path + "-wal cannot be read now");
             Adopt(std::move(writer));
             mode = Mode::Reader;
