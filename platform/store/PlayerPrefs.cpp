@@ -234,8 +234,14 @@ std::string UriPath(const std::string& file) {
 
 // Opens a file for reading without writing to it, its WAL or anything else next to it when there is no WAL to
 // replay. With a WAL it needs its index (-shm); when that cannot be made (a full disk, a read-only folder)
-// the main file alone is read and *walSkipped says so.
-int OpenReader(const std::string& file, Db* out, bool* walSkipped) {
+// the main file alone is read and *walSkipped says so. `lenient` reads what it can of a damaged file: one
+// shorter than its header says (cut off), one with schema rows that do not parse.
+int OpenReader(const std::string& file, Db* out, bool* walSkipped, bool lenient = false) {
+    auto configure = [lenient](sqlite3* db) {
+        Configure(db);
+        // Safe here: a reader never writes.
+        if (lenient) sqlite3_db_config(db, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
+    };
     *walSkipped = false;
     std::error_code ec;
     auto walSize = fs::file_size(file + "-wal", ec);
@@ -244,7 +250,7 @@ int OpenReader(const std::string& file, Db* out, bool* walSkipped) {
         sqlite3* db = nullptr;
         rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
         out->reset(db);
-        if (db) Configure(db);
+        if (db) configure(db);
         if (rc == SQLITE_OK) rc = Exec(db, "SELECT count(*) FROM sqlite_schema");
         if (rc == SQLITE_OK || IsDamage(rc)) return rc;
         out->reset();
@@ -255,7 +261,7 @@ int OpenReader(const std::string& file, Db* out, bool* walSkipped) {
     sqlite3* db = nullptr;
     rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
     out->reset(db);
-    if (db) Configure(db);
+    if (db) configure(db);
     if (rc == SQLITE_OK) rc = Exec(db, "SELECT count(*) FROM sqlite_schema");
     return rc;
 }
@@ -328,7 +334,7 @@ Salvage SalvageRows(const std::string& copy) {
     Salvage out;
     Db db;
     bool walSkipped = false;
-    if (OpenReader(copy, &db, &walSkipped) != SQLITE_OK) {
+    if (OpenReader(copy, &db, &walSkipped, true) != SQLITE_OK) {
         out.incomplete = true;
         return out;
     }
