@@ -240,24 +240,28 @@ TEST(PlayerPrefsDamage, UnwritablePlaceFallsBackToMemory) {
     struct Case {
         const char* name;
         std::function<std::string(const StoreTestDir&)> prepare;  // returns the data dir to open
+        const char* problem;
     };
     const Case cases[] = {
         {"data dir below a regular file",
          [](const StoreTestDir& d) {
              WriteBytes(d / "file", "x");
              return d / "file/rebound";
-         }},
+         },
+         "the data folder cannot be made"},
         {"prefs.db is a directory",
          [](const StoreTestDir& d) {
              fs::create_directories(d / "prefs.db/inside");
              return d.Path();
-         }},
+         },
+         "the save file cannot be opened"},
         {"read-only data dir",
          [](const StoreTestDir& d) {
              fs::create_directories(d / "ro");
              fs::permissions(d / "ro", fs::perms::owner_read | fs::perms::owner_exec);
              return d / "ro";
-         }},
+         },
+         "the data folder cannot be written"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,10 +275,41 @@ TEST(PlayerPrefsDamage, UnwritablePlaceFallsBackToMemory) {
         EXPECT_TRUE(log.Contains("cannot open")) << log.Text();
         EXPECT_TRUE(log.Contains("memory")) << log.Text();
         EXPECT_EQ(prefs.Path(), "");
+        EXPECT_FALSE(prefs.CanSave());
+        EXPECT_EQ(prefs.SaveProblem(), c.problem);
         prefs.SetInt("Gold", 12);
         prefs.SetString("bonusday", "later");
         EXPECT_EQ(prefs.GetInt("Gold"), 12);
         EXPECT_EQ(prefs.GetString("bonusday"), "later");
+        EXPECT_FALSE(prefs.CanSave()) << "a store in memory only was reported as saving";
+    }
+}
+
+// Whatever a few changed bytes do to the file, opening it gives a sound store that can save; nothing the
+// check calls sound loses a key it could read.
+TEST(PlayerPrefsDamage, ChangedBytesAnywhereNeverStopTheStore) {
+    StoreTestDir source;
+    WritePlayer(source.Path());
+    const std::string original = ReadBytes(source / "prefs.db");
+    std::mt19937 rng(20261223);
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        std::string bytes = original;
+        int changes = 1 + static_cast<int>(rng() % 8);
+        for (int n = 0; n < changes; ++n) bytes[rng() % bytes.size()] = static_cast<char>(rng());
+        StoreTestDir dir;
+        WriteBytes(dir / "prefs.db", bytes);
+        LogCapture log;
+        {
+            PlayerPrefs prefs(dir.Path());
+            EXPECT_EQ(prefs.Path(), dir / "prefs.db");
+            EXPECT_TRUE(prefs.IntegrityOk());
+            prefs.SetInt("Gold", 99);
+            EXPECT_TRUE(prefs.CanSave()) << prefs.SaveProblem();
+        }
+        PlayerPrefs reopened(dir.Path());
+        EXPECT_EQ(reopened.GetInt("Gold"), 99);
+        EXPECT_TRUE(reopened.IntegrityOk());
     }
 }
 
