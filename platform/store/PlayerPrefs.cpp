@@ -501,10 +501,13 @@ struct PlayerPrefs::Impl {
         return rc == SQLITE_DONE ? SQLITE_OK : rc;
     }
 
-    void Load() {
-        if (!HasPrefsTable(db)) return;
+    // Reads every row into the cache; false when the file could not be read to the end.
+    bool Load() {
+        std::vector<std::string> tables;
+        int rc = Exec(db, kHasPrefs, &tables);
+        if (rc == SQLITE_OK && tables.empty()) return true;  // a new file
         sqlite3_stmt* stmt = nullptr;
-        int rc = sqlite3_prepare_v2(db, kGetAll, -1, &stmt, nullptr);
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kGetAll, -1, &stmt, nullptr);
         int skipped = 0;
         while (stmt && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
             std::optional<Entry> e = DecodeRow(stmt);
@@ -517,7 +520,9 @@ struct PlayerPrefs::Impl {
         }
         sqlite3_finalize(stmt);
         if (skipped > 0) Log("ignored " + std::to_string(skipped) + " unreadable row(s) in " + path);
-        if (rc != SQLITE_DONE) Log("could not read all of " + path + " (" + ErrorOf(db) + ")");
+        if (rc == SQLITE_DONE) return true;
+        Log("could not read all of " + path + " (" + ErrorOf(db) + ")");
+        return false;
     }
 
     void OpenMemory() {
@@ -630,20 +635,27 @@ struct PlayerPrefs::Impl {
                 return Lose("the save file is damaged", std::move(salvage.rows));
             f = OpenWriter(&writer, &reads);
         }
-        bool walSkipped = false;
+        bool loaded = false;
         if (reads) {
             Adopt(std::move(writer));
             mode = Mode::Writer;
-        } else if (OpenReader(path, &writer, &walSkipped) == SQLITE_OK) {
-            Log("opened " + path + " for reading only");
-            if (walSkipped) Log("the latest changes in " + path + "-wal cannot be read now");
-            Adopt(std::move(writer));
-            mode = Mode::Reader;
-        } else {
-            Log("cannot open " + path + " (" + f.message + ")");
-            return Lose(Describe(f.rc, f.systemErrno, dir), std::move(salvage.rows));
+            loaded = Load();
         }
-        Load();
+        // A connection that cannot write may not read either (no room for its WAL index): read-only then.
+        bool walSkipped = false;
+        if (!loaded && f.rc != SQLITE_OK) {
+            if (OpenReader(path, &writer, &walSkipped) == SQLITE_OK) {
+                Log("opened " + path + " for reading only");
+                if (walSkipped) Log("the latest changes in " + path + "-wal cannot be read now");
+                Adopt(std::move(writer));
+                mode = Mode::Reader;
+                cache.clear();
+                Load();
+            } else if (mode != Mode::Writer) {
+                Log("cannot open " + path + " (" + f.message + ")");
+                return Lose(Describe(f.rc, f.systemErrno, dir), std::move(salvage.rows));
+            }
+        }
         if (f.rc != SQLITE_OK) CannotSave(f, "cannot save to " + path);
         for (Entry& e : salvage.rows) {
             pending.insert(e.key);
