@@ -42,7 +42,8 @@ constexpr const char* kProbeWrite =
 
 // A backup tool or a shell holding the write lock usually lets go within this; longer counts as a failure.
 constexpr int kBusyMilliseconds = 2000;
-// Bounds what a damaged record can make us allocate; no preference comes near it.
+// Bounds what a damaged record can make a reader allocate; no preference comes near it. (The writer keeps
+// SQLite's own limit, so the game's values are never refused.)
 constexpr int kMaxValueBytes = 16 << 20;
 // Bounds salvage of a damaged file whose pages point at each other: far beyond any real store.
 constexpr size_t kMaxSalvagedRows = 200000;
@@ -214,7 +215,6 @@ Failure ExecTransaction(sqlite3* db, std::initializer_list<const char*> statemen
 void Configure(sqlite3* db) {
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, kBusyMilliseconds);
-    sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
 }
 
 std::string UriPath(const std::string& file) {
@@ -239,6 +239,7 @@ std::string UriPath(const std::string& file) {
 int OpenReader(const std::string& file, Db* out, bool* walSkipped, bool lenient = false) {
     auto configure = [lenient](sqlite3* db) {
         Configure(db);
+        sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
         // Safe here: a reader never writes.
         if (lenient) sqlite3_db_config(db, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
     };
