@@ -7,7 +7,6 @@
 #include <limits>
 #include <memory>
 
-#include "platform/os/Debug.h"
 #include "tests/platform/store/StoreTestDir.h"
 
 namespace {
