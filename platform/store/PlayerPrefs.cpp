@@ -1,6 +1,7 @@
 #include "platform/store/PlayerPrefs.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -172,11 +173,18 @@ std::string Describe(int rc, int systemErrno, const std::string& dir) {
     int err = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN ? systemErrno : 0;
     if (primary == SQLITE_FULL || err == ENOSPC || err == EDQUOT) return "the disk is full";
     if (err == EROFS) return "the disk is read-only";
+    // The error is often too vague (a -wal that cannot be made); the disk itself may say why.
+    struct statvfs disk {};
+    bool denied = primary == SQLITE_READONLY || primary == SQLITE_PERM || err == EACCES || err == EPERM;
+    if ((denied || primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) &&
+        statvfs(dir.c_str(), &disk) == 0) {
+        if (disk.f_flag & ST_RDONLY) return "the disk is read-only";
+        if (disk.f_bavail == 0) return "the disk is full";
+    }
     if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
         return "the save file is in use by another program";
     if (IsDamage(rc)) return "the save file is damaged";
     if (primary == SQLITE_NOMEM) return "the device is out of memory";
-    bool denied = primary == SQLITE_READONLY || primary == SQLITE_PERM || err == EACCES || err == EPERM;
     // The store itself opened, so a file that could not be made next to it (its -wal, -shm) is the folder's.
     bool folder = (primary == SQLITE_CANTOPEN && denied) || rc == SQLITE_READONLY_DIRECTORY;
     if (folder || (denied && access(dir.c_str(), W_OK) != 0)) return "the data folder cannot be written";
