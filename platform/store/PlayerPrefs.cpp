@@ -566,6 +566,7 @@ struct PlayerPrefs::Impl {
     }
 
     // Keeps the damaged file (and its journal) for inspection under a free name; never deletes anything.
+    // *target names where the main file went, even when its WAL could not follow.
     bool MoveAside(const std::string& file, std::string* target) {
         std::error_code ec;
         for (int n = 1; n < 1000; ++n) {
@@ -576,6 +577,7 @@ struct PlayerPrefs::Impl {
                 Log("cannot move " + file + " aside (" + ec.message() + ")");
                 return false;
             }
+            *target = candidate;
             // A WAL left behind would be replayed into the fresh file.
             for (const char* suffix : {"-wal", "-shm"}) {
                 if (!fs::exists(file + suffix, ec)) continue;
@@ -585,19 +587,18 @@ struct PlayerPrefs::Impl {
                     return false;
                 }
             }
-            *target = candidate;
             return true;
         }
         Log("too many damaged copies next to " + file);
         return false;
     }
 
-    // Sets the damaged file aside before anything writes to it and takes its readable keys. False when it
-    // cannot be moved: the keys are then read where it lies, for this run only.
+    // Sets the damaged file aside before anything writes to it and takes its readable keys. False when it (or
+    // its WAL) cannot be moved: a fresh store cannot start, and the keys serve this run only.
     bool Repair(const std::string& reason, Salvage* salvage) {
         std::string copy;
         bool moved = MoveAside(path, &copy);
-        *salvage = SalvageRows(moved ? copy : path);
+        *salvage = SalvageRows(copy.empty() ? path : copy);
         std::string line = path + " is damaged (" + reason + "); " +
                            (moved ? "moved it to " + copy + " and kept " : "cannot move it aside; read ") +
                            std::to_string(salvage->rows.size()) + " readable key(s)";
