@@ -211,6 +211,30 @@ TEST(PlayerPrefsDamage, TheWalOfADamagedFileGoesAsideWithIt) {
     EXPECT_EQ(ReadBytes(dir / "prefs.db.corrupt-1-wal"), Garbage(5000));
 }
 
+// With no free name to move it to, a damaged file stays where it is, untouched; its readable keys still
+// serve the run, and the player is told that progress cannot be saved.
+TEST(PlayerPrefsDamage, ADamagedFileThatCannotBeMovedIsReadWhereItLies) {
+    StoreTestDir dir;
+    const std::string file = dir / "prefs.db";
+    WritePlayer(dir.Path());
+    std::string bytes = ReadBytes(file);
+    bytes[bytes.find("LastLevel")] = 'A';
+    WriteBytes(file, bytes);
+    for (int n = 1; n < 1000; ++n) WriteBytes(file + ".corrupt-" + std::to_string(n), "taken");
+    {
+        LogCapture log;
+        PlayerPrefs prefs(dir.Path());
+        EXPECT_TRUE(log.Contains("cannot move it aside")) << log.Text();
+        EXPECT_FALSE(prefs.CanSave());
+        EXPECT_EQ(prefs.SaveProblem(), "the save file is damaged");
+        EXPECT_EQ(prefs.GetInt("CurrentLevel"), 30);
+        EXPECT_EQ(prefs.GetInt("TargetLevel40"), 40);
+        prefs.SetInt("CurrentLevel", 31);
+        EXPECT_EQ(prefs.GetInt("CurrentLevel"), 31);
+    }
+    EXPECT_EQ(ReadBytes(file), bytes) << "the damaged file was written to";
+}
+
 TEST(PlayerPrefsDamage, EachDamagedCopyGetsItsOwnName) {
     StoreTestDir dir;
     for (int n = 1; n <= 3; ++n) {
