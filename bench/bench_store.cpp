@@ -3,6 +3,7 @@
 #include <stdlib.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <system_error>
 
@@ -61,7 +62,24 @@ void BM_GetInt(benchmark::State& state) {
 }
 BENCHMARK(BM_GetInt);
 
+// Start-up: the full check of the file and the test write; closing (a checkpoint) is timed apart.
 void BM_OpenPlayerStore(benchmark::State& state) {
+    ScratchDir dir;
+    {
+        PlayerPrefs prefs(dir.Path());
+        FillLikeAPlayer(prefs);
+    }
+    for (auto _ : state) {
+        auto prefs = std::make_unique<PlayerPrefs>(dir.Path());
+        benchmark::DoNotOptimize(prefs->GetInt("Gold"));
+        state.PauseTiming();
+        prefs.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenPlayerStore)->Unit(benchmark::kMicrosecond);
+
+void BM_OpenAndClosePlayerStore(benchmark::State& state) {
     ScratchDir dir;
     {
         PlayerPrefs prefs(dir.Path());
@@ -72,7 +90,64 @@ void BM_OpenPlayerStore(benchmark::State& state) {
         benchmark::DoNotOptimize(prefs.GetInt("Gold"));
     }
 }
-BENCHMARK(BM_OpenPlayerStore)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_OpenAndClosePlayerStore)->Unit(benchmark::kMicrosecond);
+
+// A win saves five keys; as one transaction it costs one commit instead of five.
+void SaveWin(PlayerPrefs& prefs, int level) {
+    prefs.SetInt(std::to_string(level), 4);
+    prefs.SetInt(std::to_string(level + 1), 1);
+    prefs.SetInt("TargetLevel" + std::to_string(level + 1), 30);
+    prefs.SetInt("CurrentLevel", level + 1);
+    prefs.SetInt("LastLevel", level + 1);
+}
+
+void BM_WinAsFiveWrites(benchmark::State& state) {
+    ScratchDir dir;
+    PlayerPrefs prefs(dir.Path());
+    FillLikeAPlayer(prefs);
+    int level = 1000;
+    for (auto _ : state) SaveWin(prefs, ++level);
+}
+BENCHMARK(BM_WinAsFiveWrites)->Unit(benchmark::kMicrosecond);
+
+void BM_WinInOneTransaction(benchmark::State& state) {
+    ScratchDir dir;
+    PlayerPrefs prefs(dir.Path());
+    FillLikeAPlayer(prefs);
+    int level = 1000;
+    for (auto _ : state) {
+        PlayerPrefs::Transaction win(prefs);
+        SaveWin(prefs, ++level);
+    }
+}
+BENCHMARK(BM_WinInOneTransaction)->Unit(benchmark::kMicrosecond);
+
+// Start-up on a damaged file: the check, moving it aside and carrying its readable keys into a fresh store.
+void BM_OpenDamagedStore(benchmark::State& state) {
+    ScratchDir dir;
+    const std::string file = dir.Path() + "/prefs.db";
+    {
+        PlayerPrefs prefs(dir.Path());
+        PlayerPrefs::Transaction t(prefs);
+        FillLikeAPlayer(prefs);
+    }
+    std::error_code ec;
+    std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2, ec);
+    const std::string damaged = file + ".damaged";
+    std::filesystem::copy_file(file, damaged, ec);
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::filesystem::remove(file + ".corrupt-1", ec);
+        std::filesystem::copy_file(damaged, file, std::filesystem::copy_options::overwrite_existing, ec);
+        state.ResumeTiming();
+        auto prefs = std::make_unique<PlayerPrefs>(dir.Path());
+        benchmark::DoNotOptimize(prefs->GetInt("Gold"));
+        state.PauseTiming();
+        prefs.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_OpenDamagedStore)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

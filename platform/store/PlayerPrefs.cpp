@@ -1,7 +1,11 @@
 #include "platform/store/PlayerPrefs.h"
 
 #include <sqlite3.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -9,6 +13,7 @@
 #include <limits>
 #include <map>
 #include <optional>
+#include <set>
 #include <system_error>
 
 #include "platform/os/Debug.h"
@@ -27,8 +32,23 @@ constexpr const char* kSchema =
 constexpr const char* kPut =
     "INSERT INTO prefs(key, type, value) VALUES(?1, ?2, ?3) "
     "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value";
-constexpr const char* kGetOne = "SELECT type, value FROM prefs WHERE key = ?1";
 constexpr const char* kGetAll = "SELECT key, type, value FROM prefs";
+constexpr const char* kGetAllBackwards = "SELECT key, type, value FROM prefs ORDER BY key DESC";
+constexpr const char* kHasPrefs = "SELECT 1 FROM sqlite_schema WHERE type = 'table' AND name = 'prefs'";
+// The write made at every open to learn whether saving works; a table of its own, so no key ever shows it.
+constexpr const char* kProbeSchema =
+    "CREATE TABLE IF NOT EXISTS probe(id INTEGER PRIMARY KEY CHECK(id = 1), opens INTEGER NOT NULL)";
+constexpr const char* kProbeWrite =
+    "INSERT INTO probe(id, opens) VALUES(1, 1) ON CONFLICT(id) DO UPDATE SET opens = opens + 1";
+
+// A backup tool or a shell holding the write lock usually lets go within this; longer counts as a failure.
+constexpr int kBusyMilliseconds = 2000;
+// Bounds what a damaged record can make a reader allocate; no preference comes near it. (The writer keeps
+// SQLite's own limit, so the game's values are never refused.)
+constexpr int kMaxValueBytes = 16 << 20;
+// Bounds salvage of a damaged file whose pages point at each other: far beyond any real store.
+constexpr size_t kMaxSalvagedRows = 200000;
+constexpr int kSalvageBudget = 100000;  // progress callbacks of 1000 instructions each
 
 // Log lines must stay one readable line whatever bytes a key holds.
 std::string Printable(std::string_view bytes) {
@@ -51,6 +71,29 @@ std::string Printable(std::string_view bytes) {
 
 void Log(const std::string& line) {
     Debug::Log("PlayerPrefs: " + line);
+}
+
+struct CloseDb {
+    void operator()(sqlite3* db) const { sqlite3_close_v2(db); }
+};
+using Db = std::unique_ptr<sqlite3, CloseDb>;
+
+std::string ErrorOf(sqlite3* db) {
+    return db ? sqlite3_errmsg(db) : "out of memory";
+}
+
+// Runs a statement that may return rows; collects the first column of each.
+int Exec(sqlite3* db, const char* sql, std::vector<std::string>* rows = nullptr) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        if (!rows) continue;
+        const unsigned char* text = sqlite3_column_text(stmt, 0);
+        rows->push_back(text ? reinterpret_cast<const char*>(text) : "");
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
 }
 
 // A null pointer binds NULL, so empty byte strings need a zero-length blob instead.
@@ -80,21 +123,20 @@ bool SameValue(const PlayerPrefs::Entry& a, const PlayerPrefs::Entry& b) {
     return false;
 }
 
-// Reads the (type, value) pair at columns typeCol and typeCol + 1; nullopt for a row we did not write.
-std::optional<PlayerPrefs::Entry> DecodeRow(sqlite3_stmt* stmt, int typeCol) {
+// Reads a (key, type, value) row; nullopt for a row we did not write.
+std::optional<PlayerPrefs::Entry> DecodeRow(sqlite3_stmt* stmt) {
     PlayerPrefs::Entry e;
-    int valueCol = typeCol + 1;
-    int storage = sqlite3_column_type(stmt, valueCol);
-    if (sqlite3_column_type(stmt, typeCol) != SQLITE_INTEGER) return std::nullopt;
-    switch (sqlite3_column_int64(stmt, typeCol)) {
+    int storage = sqlite3_column_type(stmt, 2);
+    if (sqlite3_column_type(stmt, 1) != SQLITE_INTEGER) return std::nullopt;
+    switch (sqlite3_column_int64(stmt, 1)) {
         case kInt: {
             if (storage != SQLITE_INTEGER) return std::nullopt;
-            sqlite3_int64 v = sqlite3_column_int64(stmt, valueCol);
+            sqlite3_int64 v = sqlite3_column_int64(stmt, 2);
             if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
                 return std::nullopt;
             e.type = PlayerPrefs::Entry::Type::Int;
             e.i = static_cast<int>(v);
-            return e;
+            break;
         }
         case kFloat:
             e.type = PlayerPrefs::Entry::Type::Float;
@@ -102,19 +144,21 @@ std::optional<PlayerPrefs::Entry> DecodeRow(sqlite3_stmt* stmt, int typeCol) {
             if (storage == SQLITE_NULL) {
                 e.f = std::numeric_limits<float>::quiet_NaN();
             } else if (storage == SQLITE_FLOAT) {
-                e.f = static_cast<float>(sqlite3_column_double(stmt, valueCol));
+                e.f = static_cast<float>(sqlite3_column_double(stmt, 2));
             } else {
                 return std::nullopt;
             }
-            return e;
+            break;
         case kString:
             if (storage != SQLITE_BLOB && storage != SQLITE_TEXT) return std::nullopt;
             e.type = PlayerPrefs::Entry::Type::String;
-            e.s = ColumnBytes(stmt, valueCol);
-            return e;
+            e.s = ColumnBytes(stmt, 2);
+            break;
         default:
             return std::nullopt;
     }
+    e.key = ColumnBytes(stmt, 0);
+    return e;
 }
 
 bool IsDamage(int rc) {
@@ -122,203 +166,328 @@ bool IsDamage(int rc) {
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// What went wrong, in the player's words.
+std::string Describe(int rc, int systemErrno, const std::string& dir) {
+    int primary = rc & 0xff;
+    // SQLite's last OS error can be stale; it only explains I/O and open failures.
+    int err = primary == SQLITE_IOERR || primary == SQLITE_CANTOPEN ? systemErrno : 0;
+    if (primary == SQLITE_FULL || err == ENOSPC || err == EDQUOT) return "the disk is full";
+    if (err == EROFS) return "the disk is read-only";
+    // The error is often too vague (a -wal that cannot be made); the disk itself may say why.
+    struct statvfs disk {};
+    bool denied = primary == SQLITE_READONLY || primary == SQLITE_PERM || err == EACCES || err == EPERM;
+    if ((denied || primary == SQLITE_CANTOPEN || primary == SQLITE_IOERR) &&
+        statvfs(dir.c_str(), &disk) == 0) {
+        if (disk.f_flag & ST_RDONLY) return "the disk is read-only";
+        if (disk.f_bavail == 0) return "the disk is full";
+    }
+    if (primary == SQLITE_BUSY || primary == SQLITE_LOCKED)
+        return "the save file is in use by another program";
+    if (IsDamage(rc)) return "the save file is damaged";
+    if (primary == SQLITE_NOMEM) return "the device is out of memory";
+    // The store itself opened, so a file that could not be made next to it (its -wal, -shm) is the folder's.
+    bool folder = (primary == SQLITE_CANTOPEN && denied) || rc == SQLITE_READONLY_DIRECTORY;
+    if (folder || (denied && access(dir.c_str(), W_OK) != 0)) return "the data folder cannot be written";
+    if (denied) return "the save file is read-only";
+    if (primary == SQLITE_CANTOPEN) return "the save file cannot be opened";
+    return "the save file cannot be written";
+}
+
+// A failed SQLite call, captured before a rollback overwrites the connection's error.
+struct Failure {
+    int rc = SQLITE_OK;
+    int systemErrno = 0;
+    std::string message;
+};
+
+Failure FailureOf(sqlite3* db, int rc) {
+    return {rc, db ? sqlite3_system_errno(db) : 0, ErrorOf(db)};
+}
+
+// Ends a transaction that failed; nothing of it stays.
+Failure RollBack(sqlite3* db, int rc) {
+    Failure f = FailureOf(db, rc);
+    if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return f;
+}
+
+// Runs the statements as one transaction.
+Failure ExecTransaction(sqlite3* db, std::initializer_list<const char*> statements) {
+    int rc = Exec(db, "BEGIN IMMEDIATE");
+    for (const char* sql : statements)
+        if (rc == SQLITE_OK) rc = Exec(db, sql);
+    if (rc == SQLITE_OK) rc = Exec(db, "COMMIT");
+    return rc == SQLITE_OK ? Failure{} : RollBack(db, rc);
+}
+
+void Configure(sqlite3* db) {
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyMilliseconds);
+}
+
+std::string UriPath(const std::string& file) {
+    std::string out;
+    for (unsigned char c : file) {
+        bool alnum = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        if (alnum || c == '/' || c == '.' || c == '_' || c == '-' || c == '~') {
+            out.push_back(static_cast<char>(c));
+        } else {
+            char buf[4];
+            std::snprintf(buf, sizeof buf, "%%%02X", c);
+            out += buf;
+        }
+    }
+    return out;
+}
+
+// Opens a file for reading without writing to it, its WAL or anything else next to it when there is no WAL to
+// replay. With a WAL it needs its index (-shm); when that cannot be made (a full disk, a read-only folder)
+// the main file alone is read and *walSkipped says so. `lenient` reads what it can of a damaged file: one
+// shorter than its header says (cut off), one with schema rows that do not parse.
+int OpenReader(const std::string& file, Db* out, bool* walSkipped, bool lenient = false) {
+    auto configure = [lenient](sqlite3* db) {
+        Configure(db);
+        sqlite3_limit(db, SQLITE_LIMIT_LENGTH, kMaxValueBytes);
+        // Safe here: a reader never writes.
+        if (lenient) sqlite3_db_config(db, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
+    };
+    *walSkipped = false;
+    std::error_code ec;
+    auto walSize = fs::file_size(file + "-wal", ec);
+    int rc = SQLITE_OK;
+    if (!ec && walSize > 0) {
+        sqlite3* db = nullptr;
+        rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        out->reset(db);
+        if (db) configure(db);
+        if (rc == SQLITE_OK) rc = Exec(db, "SELECT count(*) FROM sqlite_schema");
+        if (rc == SQLITE_OK || IsDamage(rc)) return rc;
+        out->reset();
+        *walSkipped = true;
+    }
+    // immutable: no locks and no -shm, so nothing is created; safe because without a WAL no writer is live.
+    std::string uri = "file:" + UriPath(file) + "?immutable=1";
+    sqlite3* db = nullptr;
+    rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+    out->reset(db);
+    if (db) configure(db);
+    if (rc == SQLITE_OK) rc = Exec(db, "SELECT count(*) FROM sqlite_schema");
+    return rc;
+}
+
+bool HasPrefsTable(sqlite3* db) {
+    std::vector<std::string> rows;
+    return Exec(db, kHasPrefs, &rows) == SQLITE_OK && !rows.empty();
+}
+
+enum class Health { Sound, Damaged, Unknown };
+
+// The full check: SQLite's integrity check (it sees keys out of order, which a quick check misses) and our
+// table's shape. Reads only.
+Health Inspect(const std::string& file, std::string* reason) {
+    Db db;
+    bool walSkipped = false;
+    int rc = OpenReader(file, &db, &walSkipped);
+    std::vector<std::string> rows;
+    if (rc == SQLITE_OK) rc = Exec(db.get(), "PRAGMA integrity_check", &rows);
+    if (rc != SQLITE_OK) {
+        *reason = ErrorOf(db.get());
+        return IsDamage(rc) ? Health::Damaged : Health::Unknown;
+    }
+    if (rows.size() != 1 || rows[0] != "ok") {
+        *reason = "integrity check: " + (rows.empty() ? std::string("no answer") : rows[0]);
+        return Health::Damaged;
+    }
+    if (!HasPrefsTable(db.get())) return Health::Sound;  // an empty database: the store starts in it
+    for (const char* sql : {kGetAll, kPut}) {
+        sqlite3_stmt* stmt = nullptr;
+        rc = sqlite3_prepare_v2(db.get(), sql, -1, &stmt, nullptr);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_OK) {
+            *reason = "not a preferences store: " + ErrorOf(db.get());
+            return Health::Damaged;
+        }
+    }
+    return Health::Sound;
+}
+
+struct Salvage {
+    std::vector<PlayerPrefs::Entry> rows;  // one per key, sorted
+    int unreadable = 0;
+    std::vector<std::string> duplicates;  // keys found in more than one row
+    bool incomplete = false;              // a scan stopped on damage
+};
+
+// Steps a (key, type, value) scan; stops at the end, an error or once `stop` says so.
+int Scan(sqlite3* db, const char* sql, std::vector<PlayerPrefs::Entry>* rows, int* unreadable,
+         const std::function<bool(const std::string& key)>& stop) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc != SQLITE_OK) return rc;
+    while (rows->size() < kMaxSalvagedRows && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        std::optional<PlayerPrefs::Entry> e = DecodeRow(stmt);
+        if (!e) {
+            ++*unreadable;
+            continue;
+        }
+        if (stop(e->key)) break;
+        rows->push_back(std::move(*e));
+    }
+    sqlite3_finalize(stmt);
+    return rc == SQLITE_DONE || rc == SQLITE_ROW ? SQLITE_OK : rc;
+}
+
+// Every decodable row of a damaged copy. A scan from each end gets past one damaged stretch of pages; of two
+// rows with one key (a damaged key can take another's name) the later in key order wins.
+Salvage SalvageRows(const std::string& copy) {
+    Salvage out;
+    Db db;
+    bool walSkipped = false;
+    if (OpenReader(copy, &db, &walSkipped, true) != SQLITE_OK) {
+        out.incomplete = true;
+        return out;
+    }
+    int budget = kSalvageBudget;
+    sqlite3_progress_handler(
+        db.get(), 1000, [](void* left) { return --*static_cast<int*>(left) < 0 ? 1 : 0; }, &budget);
+    std::vector<PlayerPrefs::Entry> forward, backward;
+    int rc = Scan(db.get(), kGetAll, &forward, &out.unreadable, [](const std::string&) { return false; });
+    if (rc != SQLITE_OK) {
+        out.incomplete = true;
+        bool any = !forward.empty();
+        std::string last = any ? forward.back().key : std::string();
+        Scan(db.get(), kGetAllBackwards, &backward, &out.unreadable,
+             [&](const std::string& key) { return any && key <= last; });
+    }
+    forward.insert(forward.end(), std::make_move_iterator(backward.rbegin()),
+                   std::make_move_iterator(backward.rend()));
+    std::map<std::string, PlayerPrefs::Entry> byKey;
+    for (PlayerPrefs::Entry& e : forward) {
+        auto [it, fresh] = byKey.try_emplace(e.key, e);
+        if (!fresh) {
+            out.duplicates.push_back(e.key);
+            it->second = std::move(e);
+        }
+    }
+    for (auto& kv : byKey) out.rows.push_back(std::move(kv.second));
+    return out;
+}
+
 }  // namespace
 
 struct PlayerPrefs::Impl {
+    // Memory: the caller asked for no file. Writer: a connection that can save (or could not at its last
+    // write). Reader: the file could only be opened for reading; each save first tries to open it for
+    // writing. Lost: the file is unusable; the run is served from memory and cannot save.
+    enum class Mode { Memory, Writer, Reader, Lost };
+
     sqlite3* db = nullptr;
     sqlite3_stmt* put = nullptr;
-    sqlite3_stmt* getOne = nullptr;
+    Mode mode = Mode::Memory;
+    std::string dir;
     std::string path;
     std::map<std::string, Entry, std::less<>> cache;
+    std::set<std::string, std::less<>> pending;  // keys whose cached value is not in the file yet
+    int depth = 0;                               // live Transaction scopes
+    bool canSave = true;
+    std::string problem;
 
-    enum class Opened { Ok, Damaged, Failed };
-    struct Outcome {
-        Opened result;
-        std::string reason;
-    };
-
-    ~Impl() { Close(); }
+    ~Impl() {
+        if (!pending.empty()) Flush();
+        if (!pending.empty() && mode != Mode::Lost)
+            Log(std::to_string(pending.size()) + " change(s) never reached " + path + " and are lost");
+        Close();
+    }
 
     void Close() {
         sqlite3_finalize(put);
-        sqlite3_finalize(getOne);
-        put = getOne = nullptr;
+        put = nullptr;
         if (db) sqlite3_close_v2(db);
         db = nullptr;
-        cache.clear();
     }
 
-    std::string Error() const { return db ? sqlite3_errmsg(db) : "out of memory"; }
-
-    Outcome Fail(int rc) {
-        std::string reason = Error();
+    void Adopt(Db connection) {
         Close();
-        return {IsDamage(rc) ? Opened::Damaged : Opened::Failed, reason};
+        db = connection.release();
     }
 
-    // Runs a statement that may return rows; collects the first column of each.
-    int Exec(const char* sql, std::vector<std::string>* rows = nullptr) {
-        sqlite3_stmt* stmt = nullptr;
-        int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-        if (rc != SQLITE_OK) return rc;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            if (!rows) continue;
-            const unsigned char* text = sqlite3_column_text(stmt, 0);
-            rows->push_back(text ? reinterpret_cast<const char*>(text) : "");
-        }
-        sqlite3_finalize(stmt);
-        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    int PreparePut() {
+        if (put) return SQLITE_OK;
+        return sqlite3_prepare_v3(db, kPut, -1, SQLITE_PREPARE_PERSISTENT, &put, nullptr);
     }
 
-    Outcome Open(const std::string& file, bool onDisk) {
-        int rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-        if (rc != SQLITE_OK) return Fail(rc);
-        sqlite3_extended_result_codes(db, 1);
+    // Opens the file for writing and proves it with a committed write. On failure `reads` tells whether the
+    // connection got as far as reading the file (it is then kept in `out` for serving the run).
+    Failure OpenWriter(Db* out, bool* reads) {
+        *reads = false;
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(path.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+        out->reset(raw);
+        if (rc != SQLITE_OK) return FailureOf(raw, rc);
+        Configure(raw);
+        // The first read of the header happens here, so a file that is not a database fails now.
+        std::vector<std::string> mode;
+        if ((rc = Exec(raw, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return FailureOf(raw, rc);
+        if (mode.empty() || mode[0] != "wal")
+            Log("WAL journal unavailable for " + path + "; using " + (mode.empty() ? "?" : mode[0]));
+        if ((rc = Exec(raw, "PRAGMA synchronous=FULL")) != SQLITE_OK) return FailureOf(raw, rc);
+        *reads = true;
+        return ExecTransaction(raw, {kSchema, kProbeSchema, kProbeWrite});
+    }
 
-        if (onDisk) {
-            // The first read of the header happens here, so a file that is not a database fails now.
-            std::vector<std::string> mode;
-            if ((rc = Exec("PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return Fail(rc);
-            if (mode.empty() || mode[0] != "wal")
-                Log("WAL journal unavailable for " + file + "; using " + (mode.empty() ? "?" : mode[0]));
-            if ((rc = Exec("PRAGMA synchronous=FULL")) != SQLITE_OK) return Fail(rc);
-            std::vector<std::string> check;
-            if ((rc = Exec("PRAGMA quick_check", &check)) != SQLITE_OK) return Fail(rc);
-            if (check.size() != 1 || check[0] != "ok") {
-                Close();
-                return {Opened::Damaged,
-                        "quick_check: " + (check.empty() ? std::string("no answer") : check[0])};
-            }
+    void CannotSave(const Failure& f, const std::string& what) {
+        std::string why = Describe(f.rc, f.systemErrno, dir);
+        if (canSave || why != problem)
+            Log(what + " (" + f.message + "): " + why + "; changes are kept in memory and retried");
+        canSave = false;
+        problem = why;
+    }
+
+    // Writes every pending key in one transaction. On failure they stay pending and are retried with the
+    // next write.
+    bool Flush() {
+        if (pending.empty()) return true;
+        if (!db) {
+            // Only a plain map: nowhere to save, nothing to retry.
+            pending.clear();
+            return mode == Mode::Memory;
         }
-        if ((rc = Exec(kSchema)) != SQLITE_OK) return Fail(rc);
-        // A database of some other shape (not ours) fails here and is treated as damaged.
-        rc = sqlite3_prepare_v3(db, kPut, -1, SQLITE_PREPARE_PERSISTENT, &put, nullptr);
-        if (rc == SQLITE_OK)
-            rc = sqlite3_prepare_v3(db, kGetOne, -1, SQLITE_PREPARE_PERSISTENT, &getOne, nullptr);
+        if (mode == Mode::Reader && !Reconnect()) return false;
+        int rc = Exec(db, "BEGIN IMMEDIATE");
+        if (rc == SQLITE_OK && !put && (rc = Exec(db, kSchema)) == SQLITE_OK) rc = PreparePut();
+        for (auto it = pending.begin(); rc == SQLITE_OK && it != pending.end(); ++it) rc = Put(cache.at(*it));
+        if (rc == SQLITE_OK) rc = Exec(db, "COMMIT");
         if (rc != SQLITE_OK) {
-            std::string reason = "not a preferences store: " + Error();
-            Close();
-            return {Opened::Damaged, reason};
+            CannotSave(RollBack(db, rc),
+                       "could not save " + std::to_string(pending.size()) + " change(s) to " + path);
+            return false;
         }
-        if ((rc = Load()) != SQLITE_OK) return Fail(rc);
-        return {Opened::Ok, {}};
-    }
-
-    int Load() {
-        sqlite3_stmt* stmt = nullptr;
-        int rc = sqlite3_prepare_v2(db, kGetAll, -1, &stmt, nullptr);
-        if (rc != SQLITE_OK) return rc;
-        int skipped = 0;
-        while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
-            std::optional<Entry> e = DecodeRow(stmt, 1);
-            if (!e) {
-                ++skipped;
-                continue;
-            }
-            e->key = ColumnBytes(stmt, 0);
-            std::string key = e->key;
-            cache[std::move(key)] = std::move(*e);
+        size_t saved = pending.size();
+        pending.clear();
+        if (!canSave && mode == Mode::Writer) {
+            Log("saving to " + path + " works again; wrote " + std::to_string(saved) + " kept change(s)");
+            canSave = true;
+            problem.clear();
         }
-        sqlite3_finalize(stmt);
-        if (skipped > 0) Log("ignored " + std::to_string(skipped) + " unreadable row(s) in " + path);
-        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+        return true;
     }
 
-    void OpenMemory() {
-        path.clear();
-        Outcome o = Open(":memory:", false);
-        // Without SQLite at all the map alone still serves the run.
-        if (o.result != Opened::Ok)
-            Log("in-memory database unavailable (" + o.reason + "); using a plain map");
-    }
-
-    // Keeps the damaged file (and its journal) for inspection under a free name; never deletes anything.
-    bool MoveAside(const std::string& file, std::string* target) {
-        std::error_code ec;
-        for (int n = 1; n < 1000; ++n) {
-            std::string candidate = file + ".corrupt-" + std::to_string(n);
-            if (fs::exists(candidate, ec) || fs::exists(candidate + "-wal", ec)) continue;
-            fs::rename(file, candidate, ec);
-            if (ec) {
-                Log("cannot move " + file + " aside (" + ec.message() + ")");
-                return false;
-            }
-            // A WAL left behind would be replayed into the fresh file.
-            for (const char* suffix : {"-wal", "-shm"}) {
-                if (!fs::exists(file + suffix, ec)) continue;
-                fs::rename(file + suffix, candidate + suffix, ec);
-                if (ec && std::strcmp(suffix, "-wal") == 0) {
-                    Log("cannot move " + file + suffix + " aside (" + ec.message() + ")");
-                    return false;
-                }
-            }
-            *target = candidate;
+    // From reading only to writing, once the file can be written (space freed, permissions fixed).
+    bool Reconnect() {
+        Db writer;
+        bool reads = false;
+        Failure f = OpenWriter(&writer, &reads);
+        if (f.rc == SQLITE_OK) {
+            Adopt(std::move(writer));
+            mode = Mode::Writer;
             return true;
         }
-        Log("too many damaged copies next to " + file);
+        CannotSave(f, "still cannot write " + path);
         return false;
     }
 
-    void OpenFile(const std::string& dir) {
-        std::error_code ec;
-        fs::create_directories(dir, ec);
-        std::string file = (fs::path(dir) / "prefs.db").string();
-        if (fs::is_regular_file(file, ec) && fs::file_size(file, ec) == 0 && !ec)
-            Log(file + " is empty; starting a fresh store in it");
-        path = file;
-        Outcome o = Open(file, true);
-        if (o.result == Opened::Damaged) {
-            std::string target;
-            if (!MoveAside(file, &target)) {
-                Log(file + " is damaged (" + o.reason +
-                    ") and cannot be moved aside; keeping preferences in " + "memory for this run");
-                OpenMemory();
-                return;
-            }
-            Log(file + " is damaged (" + o.reason + "); moved it to " + target +
-                " and started a fresh store");
-            o = Open(file, true);
-        }
-        if (o.result != Opened::Ok) {
-            Log("cannot open " + file + " (" + o.reason + "); keeping preferences in memory for this run");
-            OpenMemory();
-        }
-    }
-
-    const Entry* Find(std::string_view key) const {
-        auto it = cache.find(key);
-        return it == cache.end() ? nullptr : &it->second;
-    }
-
-    // Re-reads one key after a failed write: SQLite can report an error for a commit that did happen.
-    void Refresh(std::string_view key) {
-        sqlite3_reset(getOne);
-        if (BindBytes(getOne, 1, key) != SQLITE_OK) return;
-        int rc = sqlite3_step(getOne);
-        if (rc == SQLITE_ROW) {
-            std::optional<Entry> e = DecodeRow(getOne, 0);
-            if (e) {
-                e->key = std::string(key);
-                cache[std::string(key)] = std::move(*e);
-            } else {
-                cache.erase(std::string(key));
-            }
-        } else if (rc == SQLITE_DONE) {
-            cache.erase(std::string(key));
-        } else {
-            Log("cannot re-read " + Printable(key) + " (" + Error() + ")");
-        }
-        sqlite3_reset(getOne);
-    }
-
-    void Write(std::string_view key, Entry e) {
-        if (const Entry* old = Find(key); old && SameValue(*old, e)) return;  // already on disk
-        e.key = std::string(key);
-        if (!db) {
-            cache[e.key] = std::move(e);
-            return;
-        }
-        int rc = BindBytes(put, 1, key);
+    int Put(const Entry& e) {
+        int rc = BindBytes(put, 1, e.key);
         if (rc == SQLITE_OK) {
             switch (e.type) {
                 case Entry::Type::Int:
@@ -338,14 +507,187 @@ struct PlayerPrefs::Impl {
         if (rc == SQLITE_OK) rc = sqlite3_step(put);
         sqlite3_reset(put);
         sqlite3_clear_bindings(put);
-        if (rc == SQLITE_DONE) {
-            std::string k = e.key;
-            cache[std::move(k)] = std::move(e);
-            return;
+        return rc == SQLITE_DONE ? SQLITE_OK : rc;
+    }
+
+    // Reads every row into the cache; false when the file could not be read to the end.
+    bool Load() {
+        std::vector<std::string> tables;
+        int rc = Exec(db, kHasPrefs, &tables);
+        if (rc == SQLITE_OK && tables.empty()) return true;  // a new file
+        sqlite3_stmt* stmt = nullptr;
+        if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(db, kGetAll, -1, &stmt, nullptr);
+        int skipped = 0;
+        while (stmt && (rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+            std::optional<Entry> e = DecodeRow(stmt);
+            if (!e) {
+                ++skipped;
+                continue;
+            }
+            std::string key = e->key;
+            cache[std::move(key)] = std::move(*e);
         }
-        Log("could not save " + Printable(key) + " (" + Error() + "); the stored value is kept");
-        if (!sqlite3_get_autocommit(db)) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-        Refresh(key);
+        sqlite3_finalize(stmt);
+        if (skipped > 0) Log("ignored " + std::to_string(skipped) + " unreadable row(s) in " + path);
+        if (rc == SQLITE_DONE) return true;
+        Log("could not read all of " + path + " (" + ErrorOf(db) + ")");
+        return false;
+    }
+
+    void OpenMemory() {
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(":memory:", &raw, SQLITE_OPEN_READWRITE, nullptr);
+        Db memory(raw);
+        if (rc == SQLITE_OK) rc = Exec(raw, kSchema);
+        if (rc == SQLITE_OK) {
+            Adopt(std::move(memory));
+            rc = PreparePut();
+        }
+        // Without SQLite at all the map alone still serves the run.
+        if (rc != SQLITE_OK) {
+            Log("in-memory database unavailable (" + ErrorOf(raw ? raw : db) + "); using a plain map");
+            Close();
+        }
+    }
+
+    // The file is unusable: this run is served from memory, starting from `rows`, and reports that it cannot
+    // save.
+    void Lose(const std::string& why, std::vector<Entry> rows) {
+        Log("keeping preferences in memory for this run");
+        mode = Mode::Lost;
+        canSave = false;
+        problem = why;
+        path.clear();
+        OpenMemory();
+        for (Entry& e : rows) {
+            std::string key = e.key;
+            cache[std::move(key)] = std::move(e);
+        }
+    }
+
+    // Keeps the damaged file (and its journal) for inspection under a free name; never deletes anything.
+    // *target names where the main file went, even when its WAL could not follow.
+    bool MoveAside(const std::string& file, std::string* target) {
+        std::error_code ec;
+        for (int n = 1; n < 1000; ++n) {
+            std::string candidate = file + ".corrupt-" + std::to_string(n);
+            if (fs::exists(candidate, ec) || fs::exists(candidate + "-wal", ec)) continue;
+            fs::rename(file, candidate, ec);
+            if (ec) {
+                Log("cannot move " + file + " aside (" + ec.message() + ")");
+                return false;
+            }
+            *target = candidate;
+            // A WAL left behind would be replayed into the fresh file.
+            for (const char* suffix : {"-wal", "-shm"}) {
+                if (!fs::exists(file + suffix, ec)) continue;
+                fs::rename(file + suffix, candidate + suffix, ec);
+                if (ec && std::strcmp(suffix, "-wal") == 0) {
+                    Log("cannot move " + file + suffix + " aside (" + ec.message() + ")");
+                    return false;
+                }
+            }
+            return true;
+        }
+        Log("too many damaged copies next to " + file);
+        return false;
+    }
+
+    // Sets the damaged file aside before anything writes to it and takes its readable keys. False when it (or
+    // its WAL) cannot be moved: a fresh store cannot start, and the keys serve this run only.
+    bool Repair(const std::string& reason, Salvage* salvage) {
+        std::string copy;
+        bool moved = MoveAside(path, &copy);
+        *salvage = SalvageRows(copy.empty() ? path : copy);
+        std::string line = path + " is damaged (" + reason + "); " +
+                           (moved ? "moved it to " + copy + " and kept " : "cannot move it aside; read ") +
+                           std::to_string(salvage->rows.size()) + " readable key(s)";
+        if (salvage->unreadable > 0)
+            line += "; " + std::to_string(salvage->unreadable) + " unreadable row(s) left";
+        if (!salvage->duplicates.empty()) {
+            line += "; kept the later row of each key found twice:";
+            size_t shown = std::min<size_t>(salvage->duplicates.size(), 5);
+            for (size_t n = 0; n < shown; ++n) line += " " + Printable(salvage->duplicates[n]);
+            if (shown < salvage->duplicates.size()) line += " ...";
+        }
+        if (salvage->incomplete) line += "; part of it could not be read";
+        Log(line);
+        return moved;
+    }
+
+    void OpenFile(const std::string& dataDir) {
+        dir = dataDir;
+        path = (fs::path(dir) / "prefs.db").string();
+        std::error_code ec;
+        fs::create_directories(dir, ec);
+        if (!fs::is_directory(dir, ec)) {
+            Log("cannot open " + path + " (the data folder cannot be made)");
+            return Lose("the data folder cannot be made", {});
+        }
+        bool hasContent = fs::is_regular_file(path, ec) && fs::file_size(path, ec) > 0 && !ec;
+        if (!hasContent && fs::is_regular_file(path, ec))
+            Log(path + " is empty; starting a fresh store in it");
+
+        Salvage salvage;
+        bool repaired = false;
+        std::string reason;
+        if (hasContent && Inspect(path, &reason) == Health::Damaged) {
+            if (!Repair(reason, &salvage)) return Lose("the save file is damaged", std::move(salvage.rows));
+            repaired = true;
+        }
+        Db writer;
+        bool reads = false;
+        Failure f = OpenWriter(&writer, &reads);
+        if (!reads && IsDamage(f.rc) && !repaired) {
+            // Damage the read-only check could not see (it could not run): set aside now, before any write.
+            writer.reset();
+            if (!Repair(f.message, &salvage))
+                return Lose("the save file is damaged", std::move(salvage.rows));
+            f = OpenWriter(&writer, &reads);
+        }
+        bool loaded = false;
+        if (reads) {
+            Adopt(std::move(writer));
+            mode = Mode::Writer;
+            loaded = Load();
+        }
+        // A connection that cannot write may not read either (no room for its WAL index): read-only then.
+        bool walSkipped = false;
+        if (!loaded && f.rc != SQLITE_OK) {
+            if (OpenReader(path, &writer, &walSkipped) == SQLITE_OK) {
+                Log("opened " + path + " for reading only");
+                if (walSkipped) Log("the latest changes in " + path + "-wal cannot be read now");
+                Adopt(std::move(writer));
+                mode = Mode::Reader;
+                cache.clear();
+                Load();
+            } else if (mode != Mode::Writer) {
+                Log("cannot open " + path + " (" + f.message + ")");
+                return Lose(Describe(f.rc, f.systemErrno, dir), std::move(salvage.rows));
+            }
+        }
+        if (f.rc != SQLITE_OK) CannotSave(f, "cannot save to " + path);
+        for (Entry& e : salvage.rows) {
+            pending.insert(e.key);
+            std::string key = e.key;
+            cache[std::move(key)] = std::move(e);
+        }
+        Flush();
+    }
+
+    const Entry* Find(std::string_view key) const {
+        auto it = cache.find(key);
+        return it == cache.end() ? nullptr : &it->second;
+    }
+
+    // The cache takes the value at once, whether or not the file does; a key already pending is retried.
+    void Write(std::string_view key, Entry e) {
+        if (const Entry* old = Find(key); !old || !SameValue(*old, e)) {
+            e.key = std::string(key);
+            cache[e.key] = std::move(e);
+            pending.emplace(key);
+        }
+        if (depth == 0) Flush();
     }
 };
 
@@ -403,18 +745,19 @@ std::vector<PlayerPrefs::Entry> PlayerPrefs::All() const {
 }
 
 bool PlayerPrefs::CanSave() const {
-    return true;
+    return impl_->canSave;
 }
 
 const std::string& PlayerPrefs::SaveProblem() const {
-    static const std::string none;
-    return none;
+    return impl_->problem;
 }
 
-PlayerPrefs::Transaction::Transaction(PlayerPrefs& prefs) : prefs_(prefs) {}
+PlayerPrefs::Transaction::Transaction(PlayerPrefs& prefs) : prefs_(prefs) {
+    ++prefs_.impl_->depth;
+}
 
 PlayerPrefs::Transaction::~Transaction() {
-    (void)prefs_;
+    if (--prefs_.impl_->depth == 0) prefs_.impl_->Flush();
 }
 
 const std::string& PlayerPrefs::Path() const {
@@ -424,9 +767,9 @@ const std::string& PlayerPrefs::Path() const {
 bool PlayerPrefs::IntegrityOk() const {
     if (!impl_->db) return true;
     std::vector<std::string> rows;
-    int rc = impl_->Exec("PRAGMA integrity_check", &rows);
+    int rc = Exec(impl_->db, "PRAGMA integrity_check", &rows);
     if (rc != SQLITE_OK) {
-        Log("integrity check could not run (" + impl_->Error() + ")");
+        Log("integrity check could not run (" + ErrorOf(impl_->db) + ")");
         return false;
     }
     if (rows.size() == 1 && rows[0] == "ok") return true;

@@ -1,8 +1,17 @@
 #pragma once
 // The persistent key-value store of the game: integers, floats and texts under byte-string keys, kept in one
-// SQLite file <dir>/prefs.db. Every Set is durable when it returns (one committed transaction, fsynced), so
-// nothing ever needs flushing. Reads are served from an in-memory copy that only ever holds what the file
-// holds. Never throws: a damaged file is moved aside and a fresh store starts; a failed write is logged.
+// SQLite file <dir>/prefs.db. Every Set outside a Transaction is durable when it returns (one committed,
+// fsynced transaction), so nothing ever needs flushing. Reads are served from an in-memory copy that holds
+// what the game set. Never throws, never loses a readable key:
+// - Opening checks the whole file read-only first. A damaged file (and its -wal/-shm) is moved aside as it
+//   was, and every readable row of it is carried into a fresh store.
+// - Opening proves with a real write that saving works. When it does not (a full disk, a read-only file or
+//   folder, another program holding the lock for over two seconds, a damaged file that cannot be moved),
+//   the saved progress is still served, read-only if need be; CanSave() turns false and SaveProblem() says
+//   why. A write that fails later does the same.
+// - A value that could not be saved stays in memory; every later write retries all such keys together with
+//   itself in one transaction, and CanSave() turns true again once that succeeds.
+// Ownership: a Transaction must end before its store is destroyed.
 #include <memory>
 #include <string>
 #include <string_view>
@@ -10,7 +19,8 @@
 
 class PlayerPrefs {
 public:
-    // Opens or creates <dir>/prefs.db (making dir if needed). An empty dir gives a private in-memory store.
+    // Opens or creates <dir>/prefs.db (making dir if needed). An empty dir gives a private in-memory store,
+    // which counts as saving (CanSave() true): the caller asked for nothing more.
     explicit PlayerPrefs(const std::string& dir);
     ~PlayerPrefs();
     PlayerPrefs(const PlayerPrefs&) = delete;
@@ -33,14 +43,16 @@ public:
     };
     std::vector<Entry> All() const;  // every stored key, sorted by key bytes
 
-    // Whether writes reach the disk. Decided at open (by a test write) and updated by every failed write; a
-    // store that cannot save still serves the run from memory, holding what the game set.
+    // Whether writes reach the disk. Decided at open (by a test write) and updated by every write; a store
+    // that cannot save still serves the run from memory, holding what the game set.
     bool CanSave() const;
-    // One line for the player saying why progress cannot be saved; empty while it can.
+    // One line for the player saying why progress cannot be saved, in plain words ("the disk is full"); empty
+    // while it can.
     const std::string& SaveProblem() const;
 
     // Groups writes into one commit: inside the outermost live Transaction every Set is held back, and all of
     // them reach the disk together when it ends (or, after a crash, none does). Reads see new values at once.
+    // Scopes nest; only the outermost commits. A commit that fails is kept in memory and retried as above.
     class Transaction {
     public:
         explicit Transaction(PlayerPrefs& prefs);
@@ -52,7 +64,7 @@ public:
         PlayerPrefs& prefs_;
     };
 
-    const std::string& Path() const;  // "" for memory
+    const std::string& Path() const;  // "" for memory (also when the file could not be used at all)
     // Runs SQLite's full integrity check on the open database.
     bool IntegrityOk() const;
 

@@ -123,4 +123,89 @@ TEST(PlayerPrefsCrash, EveryReportedWriteSurvivesSigkill) {
     }
 }
 
+// Groups of keys written in one Transaction, like a win: every group must be whole or absent after any kill.
+constexpr int kGroups = 6;
+constexpr int kGroupKeys = 5;
+
+std::string GroupKey(int64_t transaction, int k) {
+    return "group" + std::to_string(transaction % kGroups) + "." + std::to_string(k);
+}
+// The last key of a group is a text, long enough at times to spill over several pages.
+std::string GroupText(int64_t transaction) {
+    return std::to_string(transaction) + " " + std::string(transaction % 3000, '#');
+}
+
+[[noreturn]] void CommitGroupsUntilKilled(const std::string& dir, int fd, int64_t first) {
+    Debug::SetQuiet(true);
+    PlayerPrefs prefs(dir);
+    for (int64_t t = first;; ++t) {
+        {
+            PlayerPrefs::Transaction group(prefs);
+            for (int k = 0; k + 1 < kGroupKeys; ++k) prefs.SetInt(GroupKey(t, k), static_cast<int>(t));
+            prefs.SetString(GroupKey(t, kGroupKeys - 1), GroupText(t));
+        }
+        if (write(fd, &t, sizeof t) != static_cast<ssize_t>(sizeof t)) _exit(3);
+    }
+}
+
+// The transaction every key of group g comes from; -1 when the group is absent, -2 when it is torn.
+int64_t StoredGroup(const PlayerPrefs& prefs, int g) {
+    int64_t first = prefs.GetInt(GroupKey(g, 0), -1);
+    for (int k = 1; k + 1 < kGroupKeys; ++k)
+        if (prefs.GetInt(GroupKey(g, k), -1) != first) return -2;
+    std::string text = prefs.GetString(GroupKey(g, kGroupKeys - 1), "absent");
+    if (first == -1) return text == "absent" ? -1 : -2;
+    return text == GroupText(first) ? first : -2;
+}
+
+TEST(PlayerPrefsCrash, EveryTransactionIsWholeOrAbsentAfterSigkill) {
+    StoreTestDir dir;
+    std::mt19937 rng(20261223);
+    std::uniform_int_distribution<int> reportsBeforeKill(1, 150);
+    std::uniform_int_distribution<int> extraMicroseconds(0, 3000);
+    std::map<int, int64_t> known;  // last transaction of each group known to be in the file
+
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        const int64_t first = static_cast<int64_t>(round) * 1000000;
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            CommitGroupsUntilKilled(dir.Path(), fds[1], first);
+        }
+        close(fds[1]);
+
+        int64_t last = first - 1;
+        int64_t report = 0;
+        int wanted = reportsBeforeKill(rng);
+        for (int n = 0; n < wanted && ReadReport(fds[0], &report); ++n) last = report;
+        std::this_thread::sleep_for(std::chrono::microseconds(extraMicroseconds(rng)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself, status " << status;
+        while (ReadReport(fds[0], &report)) last = report;
+        close(fds[0]);
+        ASSERT_GE(last, first) << "the writer reported nothing";
+
+        for (int64_t t = first; t <= last; ++t) known[static_cast<int>(t % kGroups)] = t;
+        PlayerPrefs prefs(dir.Path());
+        EXPECT_TRUE(prefs.IntegrityOk());
+        const int64_t inFlight = last + 1;  // may or may not have committed before the kill
+        for (int g = 0; g < kGroups; ++g) {
+            int64_t stored = StoredGroup(prefs, g);
+            ASSERT_NE(stored, -2) << "group " << g << " is half saved";
+            if (g == inFlight % kGroups && stored == inFlight) {
+                known[g] = inFlight;
+                continue;
+            }
+            int64_t expected = known.count(g) ? known[g] : -1;
+            EXPECT_EQ(stored, expected) << "group " << g;
+        }
+    }
+}
+
 }  // namespace

@@ -1,17 +1,12 @@
 #include "platform/store/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <memory>
 
-#include "platform/os/Debug.h"
 #include "tests/platform/store/StoreTestDir.h"
 
 namespace {
@@ -212,43 +207,6 @@ TEST(PlayerPrefs, WriteVisibleToASecondStoreOnTheSameFileOnceSetReturns) {
     PlayerPrefs reader(dir.Path());
     EXPECT_EQ(reader.GetInt("CurrentLevel"), 7);
     EXPECT_EQ(reader.GetString("bonusday"), "tomorrow");
-}
-
-// A child process gets a file-size limit so the next large write fails as on a full disk; the store must
-// log the loss, keep reporting what the file holds, and go on working for writes that fit.
-TEST(PlayerPrefs, FailedWriteIsLoggedAndNotReported) {
-    StoreTestDir dir;
-    enum : int { kNoLog = 1, kBigChanged = 2, kSmallLost = 4, kOldLost = 8 };
-    pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        int status = 0;
-        {
-            Debug::SetQuiet(true);
-            PlayerPrefs prefs(dir.Path());
-            prefs.SetString("big", "old");
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit limit{256 * 1024, 256 * 1024};
-            setrlimit(RLIMIT_FSIZE, &limit);
-            LogCapture log;
-            prefs.SetString("big", std::string(1 << 20, 'x'));
-            if (!log.Contains("could not save \"big\"")) status |= kNoLog;
-            if (prefs.GetString("big") != "old") status |= kBigChanged;
-            prefs.SetInt("small", 7);
-            if (prefs.GetInt("small") != 7) status |= kSmallLost;
-            if (prefs.GetString("big") != "old") status |= kOldLost;
-        }
-        _exit(status);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << "bits: 1 no log, 2 failed write reported, 4 later write lost, 8 old "
-                                         "value lost";
-    PlayerPrefs reopened(dir.Path());
-    EXPECT_EQ(reopened.GetString("big"), "old");
-    EXPECT_EQ(reopened.GetInt("small"), 7);
-    EXPECT_TRUE(reopened.IntegrityOk());
 }
 
 }  // namespace
