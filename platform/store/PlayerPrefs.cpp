@@ -69,8 +69,9 @@ std::string Printable(std::string_view bytes) {
     return out;
 }
 
+// SQLite's own messages quote the file, so a damaged one can put a line break or a terminal escape in them.
 void Log(const std::string& line) {
-    Debug::Log("PlayerPrefs: " + line);
+    Debug::Log("PlayerPrefs: " + EchoText(line, 2000));
 }
 
 struct CloseDb {

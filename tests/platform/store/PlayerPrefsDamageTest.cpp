@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "platform/os/Debug.h"
 #include "platform/store/PlayerPrefs.h"
@@ -348,3 +350,33 @@ TEST(PlayerPrefsDamage, DirectoryInPlaceOfTheStoreIsNotTouched) {
 }
 
 }  // namespace
+
+// The damaged files the fuzzer kept: each opens into a store that either saves or says why it cannot, and
+// every diagnostic line it gives stays one printable line, whatever SQLite quotes from the file.
+TEST(PlayerPrefsDamage, KeptFuzzFindingsSaveOrSayWhyAndLogPlainLines) {
+    const fs::path folder = fs::path(REBOUND_SOURCE_DIR) / "tests/fuzz/regressions/store";
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().filename().string());
+        ++files;
+        StoreTestDir dir;
+        WriteBytes(dir / "prefs.db", ReadBytes(entry.path().string()));
+        std::vector<std::string> lines;
+        Debug::Sink previous = Debug::SetSink([&lines](std::string_view line) { lines.emplace_back(line); });
+        bool saved = false;
+        {
+            PlayerPrefs prefs(dir.Path());
+            prefs.SetInt("Gold", 7);
+            EXPECT_EQ(prefs.GetInt("Gold"), 7);
+            saved = prefs.CanSave();
+            EXPECT_EQ(saved, prefs.SaveProblem().empty()) << prefs.SaveProblem();
+        }
+        Debug::SetSink(previous);
+        for (const std::string& line : lines)
+            for (unsigned char c : line) ASSERT_FALSE(c < 0x20 || c == 0x7f) << "in: " << EchoText(line, 400);
+        if (saved) {
+            EXPECT_EQ(PlayerPrefs(dir.Path()).GetInt("Gold"), 7);
+        }
+    }
+    EXPECT_GE(files, 5);
+}
