@@ -1,5 +1,6 @@
 #include "platform/physics/Physics2D.h"
 
+#include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
@@ -124,7 +125,26 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
             contact->SetEnabled(false);
     }
 
-    // `fixture` has just turned solid: whatever solid it overlaps now may leave it first.
+    // How far two shapes overlap as drawn, leaving out the skin Box2D adds round polygons: a ball resting
+    // on a face, or just touching one, is not inside it and is stopped as usual.
+    static float Depth(b2Fixture& a, b2Fixture& b) {
+        b2DistanceInput in;
+        in.proxyA.Set(a.GetShape(), 0);
+        in.proxyB.Set(b.GetShape(), 0);
+        in.transformA = a.GetBody()->GetTransform();
+        in.transformB = b.GetBody()->GetTransform();
+        in.useRadii = false;
+        b2SimplexCache cache;
+        cache.count = 0;
+        b2DistanceOutput out;
+        b2Distance(&out, &cache, &in);
+        auto radius = [](b2Fixture& f) {
+            return f.GetType() == b2Shape::e_circle ? f.GetShape()->m_radius : 0.f;
+        };
+        return radius(a) + radius(b) - out.distance;
+    }
+
+    // `fixture` has just turned solid: whatever solid is inside it now may leave it first.
     void LetOverlapsOut(b2Fixture* fixture) {
         struct Query : b2QueryCallback {
             Impl* impl;
@@ -135,9 +155,7 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
                 if (a == b || other->IsSensor()) return true;
                 if (a->GetType() != b2_dynamicBody && b->GetType() != b2_dynamicBody) return true;
                 if (!impl->ShouldCollide(self, other)) return true;
-                if (b2TestOverlap(self->GetShape(), 0, other->GetShape(), 0, a->GetTransform(),
-                                  b->GetTransform()))
-                    impl->passing[PairOf(self, other)] = 2;
+                if (Depth(*self, *other) > b2_linearSlop) impl->passing[PairOf(self, other)] = 2;
                 return true;
             }
         } query;

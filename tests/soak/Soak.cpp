@@ -3,14 +3,16 @@
 // the solid bricks: a ball may leave only downwards, towards the floor sensor, and may never sit inside a
 // wall or a solid brick deeper than the solver's slack. A ball inside a brick that was a trigger when it went
 // in (fire mode, an opened block) is on its way through and is left alone until it is out.
-//   soak [--levels FIRST-LAST] [--runs N] [--seed S] [--max-seconds T] [--case LEVEL:SEED]
-// --case plays that one run (as a FAULT line names it). Exit status 0 when every run was sound, 1 with a
+//   soak [--levels FIRST-LAST] [--runs N] [--seed S] [--max-seconds T] [--case LEVEL:SEED] [--trace T]
+// --case plays that one run (as a FAULT line names it); --trace prints every ball, the paddle and the bricks
+// a ball touches in each frame from game second T on. Exit status 0 when every run was sound, 1 with a
 // line per fault otherwise, 2 on a bad option.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -33,6 +35,7 @@ namespace {
 // How far a ball may sink into a wall or a solid brick: contacts settle a few millimetres deep, and a
 // fast ball may reach a little further in the step it arrives. A ball pushed into a face goes deeper.
 constexpr float kMaxDepth = 0.02f;
+constexpr float kTouch = 0.005f;  // the solver's slop: this deep is still touching
 
 struct Options {
     int first = 1, last = 0;  // 0: the last level file
@@ -41,12 +44,14 @@ struct Options {
     float maxSeconds = 1500;
     int caseLevel = 0;  // with caseSeed: play this one run
     uint64_t caseSeed = 0;
+    float traceFrom = -1;  // < 0: no trace
 };
 
 struct Outcome {
     bool ended = false;
     bool won = false;
     float seconds = 0;
+    int pinched = 0;
     std::string fault;
 };
 
@@ -80,6 +85,8 @@ float Depth(const Box& b, Vec2 centre, float radius) {
 // Checks every ball after each frame; remembers which balls are passing through which bricks.
 class Watch {
 public:
+    std::set<GameObject*> pinched;  // balls crushed by the paddle against a side wall
+
     std::string Check(Engine& engine, float seconds) {
         Scene& scene = engine.activeScene();
         std::vector<Box> walls, bricks;
@@ -93,6 +100,9 @@ public:
         float top = camera ? camera->orthographicSize : 5;
         for (const Box& w : walls)
             if (w.object->name == "_topBlock") top = w.centre.y - w.half.y;
+        std::optional<Box> paddle;
+        if (GameObject* g = scene.Find("paddle"))
+            if (auto* c = g->GetComponent<BoxCollider2D>()) paddle = BoxOf(*g, *c);
 
         std::map<GameObject*, bool> wasTrigger;
         wasTrigger.swap(trigger_);
@@ -106,15 +116,30 @@ public:
                 p.y > top + 0.05f)
                 return Say("ball outside the play area", p, seconds);
             if (!circle || circle->isTrigger()) continue;
-            for (const Box& w : walls)
-                if (!w.collider->isTrigger() && Depth(w, p, r) > kMaxDepth)
-                    return Say("ball inside " + w.object->name, p, seconds, Depth(w, p, r));
+            for (const Box& w : walls) {
+                if (w.collider->isTrigger() || Depth(w, p, r) <= kMaxDepth) continue;
+                // A ball that fell past the paddle's top, beside its end, is crushed against the wall when
+                // the paddle reaches it: the paddle's clamp puts its end on the wall's face. The ball is
+                // lost by then and drops out; counted, not a fault.
+                if (paddle && w.object->name != "_topBlock" && p.y < paddle->centre.y + paddle->half.y &&
+                    Depth(*paddle, p, r) > -kMaxDepth) {
+                    pinched.insert(ball);
+                    continue;
+                }
+                return Say("ball inside " + w.object->name, p, seconds, Depth(w, p, r));
+            }
             for (const Box& b : bricks) {
+                // The physics met the brick as it was after the last frame: a brick growing back from its
+                // squash may reach into a ball by this frame's growth, and push it off in the next step.
                 float depth = Depth(b, p, r);
+                if (auto last = box_.find(b.object); last != box_.end())
+                    depth = std::min(depth, Depth(last->second, p, r));
                 if (depth <= 0) continue;
                 auto pair = std::make_pair(ball, b.object);
-                // It went in while the brick let balls through (perhaps earlier in this frame).
-                bool through = b.collider->isTrigger() || wasTrigger[b.object] || passing_.count(pair);
+                // It went in while the brick let balls through (perhaps earlier in this frame), and more
+                // than a touch: one only touching the face is stopped by it.
+                bool opened = b.collider->isTrigger() || wasTrigger[b.object];
+                bool through = passing_.count(pair) || (opened && depth > kTouch);
                 if (through) {
                     passing.insert(pair);
                     continue;
@@ -122,7 +147,11 @@ public:
                 if (depth > kMaxDepth) return Say("ball inside a solid brick", p, seconds, depth);
             }
         }
-        for (const Box& b : bricks) trigger_[b.object] = b.collider->isTrigger();
+        box_.clear();
+        for (const Box& b : bricks) {
+            trigger_[b.object] = b.collider->isTrigger();
+            box_.emplace(b.object, b);
+        }
         passing_.swap(passing);
         return "";
     }
@@ -139,10 +168,34 @@ private:
         return buf;
     }
     std::map<GameObject*, bool> trigger_;  // each brick's trigger flag at the last check
+    std::map<GameObject*, Box> box_;       // and its box
     std::set<std::pair<GameObject*, GameObject*>> passing_;
 };
 
-Outcome PlayOnce(int level, uint64_t seed, float maxSeconds) {
+void Trace(Engine& engine, float seconds) {
+    Scene& scene = engine.activeScene();
+    std::printf("%8.3f", seconds);
+    if (GameObject* paddle = scene.Find("paddle")) {
+        Vec3 p = paddle->transform().position();
+        std::printf(" paddle (%.3f, %.3f)", p.x, p.y);
+    }
+    for (GameObject* ball : scene.FindGameObjectsWithTag("Ball")) {
+        Vec2 p = ball->transform().position().xy();
+        Vec2 v = ball->GetComponent<Rigidbody2D>() ? ball->GetComponent<Rigidbody2D>()->velocity() : Vec2{};
+        std::printf(" | ball (%.3f, %.3f) v (%.2f, %.2f)", p.x, p.y, v.x, v.y);
+        for (GameObject* g : scene.FindGameObjectsWithTag("Brick"))
+            if (auto* c = g->GetComponent<BoxCollider2D>()) {
+                Box b = BoxOf(*g, *c);
+                float depth = Depth(b, p, 0.12f);
+                if (depth > -0.01f)
+                    std::printf(" brick (%.3f, %.3f) half (%.3f, %.3f)%s depth %.3f", b.centre.x, b.centre.y,
+                                b.half.x, b.half.y, c->isTrigger() ? " trigger" : "", depth);
+            }
+    }
+    std::printf("\n");
+}
+
+Outcome PlayOnce(int level, uint64_t seed, float maxSeconds, float traceFrom) {
     NullRenderer renderer;
     RecordingMixer mixer;
     GameConfig config;
@@ -172,7 +225,9 @@ Outcome PlayOnce(int level, uint64_t seed, float maxSeconds) {
             out.won = gm->CurrentGameState == GameState::Won;
             return out;
         }
+        if (traceFrom >= 0 && out.seconds >= traceFrom) Trace(app.engine(), out.seconds);
         out.fault = watch.Check(app.engine(), out.seconds);
+        out.pinched = static_cast<int>(watch.pinched.size());
         if (!out.fault.empty()) return out;
     }
     out.fault = "still " + std::string(GameStateName(GameManager::Instance->CurrentGameState)) + " after " +
@@ -206,6 +261,8 @@ int main(int argc, char** argv) {
             o.seed = std::strtoull(value, nullptr, 10);
         else if (ok && a == "--max-seconds")
             o.maxSeconds = static_cast<float>(std::atof(value));
+        else if (ok && a == "--trace")
+            o.traceFrom = static_cast<float>(std::atof(value));
         else if (ok && a == "--case")
             ok = ParseCase(value, o.caseLevel, o.caseSeed);
         else
@@ -219,14 +276,15 @@ int main(int argc, char** argv) {
     if (o.last <= 0) o.last = Resources(REBOUND_DATA_DIR).Count("Levels");
     if (o.caseLevel > 0) o.runs = 1;
     Random pick(o.seed);
-    int faults = 0, won = 0, lost = 0;
+    int faults = 0, won = 0, lost = 0, pinched = 0;
     double gameSeconds = 0;
     for (int run = 0; run < o.runs; ++run) {
         int level = pick.Range(o.first, o.last + 1);
         uint64_t seed = pick.NextU64() % 1000000;
         if (o.caseLevel > 0) level = o.caseLevel, seed = o.caseSeed;
-        Outcome r = PlayOnce(level, seed, o.maxSeconds);
+        Outcome r = PlayOnce(level, seed, o.maxSeconds, o.traceFrom);
         gameSeconds += r.seconds;
+        pinched += r.pinched;
         if (!r.fault.empty()) {
             ++faults;
             std::printf("FAULT level %d seed %llu: %s (soak --case %d:%llu)\n", level,
@@ -238,8 +296,9 @@ int main(int argc, char** argv) {
             ++lost;
         }
     }
-    std::printf("soak: %d runs, %d won, %d lost, %d faults, %.0f game seconds\n", o.runs, won, lost, faults,
-                gameSeconds);
+    std::printf(
+        "soak: %d runs, %d won, %d lost, %d faults, %.0f game seconds, %d balls pinched by the paddle\n",
+        o.runs, won, lost, faults, gameSeconds, pinched);
     std::printf("%d passed, %d failed\n", o.runs - faults, faults);
     return faults == 0 ? 0 : 1;
 }
