@@ -85,7 +85,7 @@ float Depth(const Box& b, Vec2 centre, float radius) {
 // Checks every ball after each frame; remembers which balls are passing through which bricks.
 class Watch {
 public:
-    std::set<GameObject*> pinched;  // balls crushed by the paddle against a side wall
+    int pinches = 0;  // times a ball was crushed by the paddle against a side wall
 
     std::string Check(Engine& engine, float seconds) {
         Scene& scene = engine.activeScene();
@@ -107,6 +107,7 @@ public:
         std::map<GameObject*, bool> wasTrigger;
         wasTrigger.swap(trigger_);
         std::set<std::pair<GameObject*, GameObject*>> passing;
+        std::map<GameObject*, Pinch> pinched;
         for (GameObject* ball : scene.FindGameObjectsWithTag("Ball")) {
             Vec2 p = ball->transform().position().xy();
             auto* circle = ball->GetComponent<CircleCollider2D>();
@@ -117,16 +118,26 @@ public:
                 return Say("ball outside the play area", p, seconds);
             if (!circle || circle->isTrigger()) continue;
             for (const Box& w : walls) {
-                if (w.collider->isTrigger() || Depth(w, p, r) <= kMaxDepth) continue;
-                // A ball that fell past the paddle's top, beside its end, is crushed against the wall when
-                // the paddle reaches it: the paddle's clamp puts its end on the wall's face. The ball is
-                // lost by then and drops out; counted, not a fault.
-                if (paddle && w.object->name != "_topBlock" && p.y < paddle->centre.y + paddle->half.y &&
-                    Depth(*paddle, p, r) > -kMaxDepth) {
-                    pinched.insert(ball);
+                float depth = Depth(w, p, r);
+                if (w.collider->isTrigger() || depth <= kMaxDepth) continue;
+                // The paddle's clamp stops its end on a side wall's face, and the paddle jumps a step each
+                // frame: one that lands on a ball beside its end pushes it into the wall. That is the
+                // paddle's doing, counted, not a fault, as long as the wall then pushes the ball back out.
+                bool side = w.object->name != "_topBlock";
+                auto was = pinch_.find(ball);
+                bool byPaddle = (paddle && Depth(*paddle, p, r) > -kMaxDepth) ||
+                                (paddle_ && Depth(*paddle_, p, r) > -kMaxDepth);
+                if (side && was == pinch_.end() && byPaddle) {
+                    ++pinches;
+                    pinched[ball] = {depth, 0};
                     continue;
                 }
-                return Say("ball inside " + w.object->name, p, seconds, Depth(w, p, r));
+                if (side && was != pinch_.end() && (byPaddle || depth < was->second.depth) &&
+                    was->second.frames < 60) {
+                    pinched[ball] = {depth, was->second.frames + 1};
+                    continue;
+                }
+                return Say("ball inside " + w.object->name, p, seconds, depth);
             }
             for (const Box& b : bricks) {
                 // The physics met the brick as it was after the last frame: a brick growing back from its
@@ -153,6 +164,8 @@ public:
             box_.emplace(b.object, b);
         }
         passing_.swap(passing);
+        pinch_.swap(pinched);
+        paddle_ = paddle;
         return "";
     }
 
@@ -170,6 +183,12 @@ private:
     std::map<GameObject*, bool> trigger_;  // each brick's trigger flag at the last check
     std::map<GameObject*, Box> box_;       // and its box
     std::set<std::pair<GameObject*, GameObject*>> passing_;
+    struct Pinch {
+        float depth;
+        int frames;
+    };
+    std::map<GameObject*, Pinch> pinch_;  // balls pinched into a side wall, on their way out
+    std::optional<Box> paddle_;           // the paddle's box at the last check, where the physics met it
 };
 
 void Trace(Engine& engine, float seconds) {
@@ -227,7 +246,7 @@ Outcome PlayOnce(int level, uint64_t seed, float maxSeconds, float traceFrom) {
         }
         if (traceFrom >= 0 && out.seconds >= traceFrom) Trace(app.engine(), out.seconds);
         out.fault = watch.Check(app.engine(), out.seconds);
-        out.pinched = static_cast<int>(watch.pinched.size());
+        out.pinched = watch.pinches;
         if (!out.fault.empty()) return out;
     }
     out.fault = "still " + std::string(GameStateName(GameManager::Instance->CurrentGameState)) + " after " +
