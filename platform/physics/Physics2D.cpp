@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
@@ -75,11 +76,13 @@ struct QueuedContact {
     bool trigger;
 };
 
+namespace {
 // Two fixtures, in a fixed order.
 using FixturePair = std::pair<b2Fixture*, b2Fixture*>;
 FixturePair PairOf(b2Fixture* a, b2Fixture* b) {
     return a < b ? FixturePair{a, b} : FixturePair{b, a};
 }
+}  // namespace
 
 struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
     b2World world{b2Vec2(0, 0)};
