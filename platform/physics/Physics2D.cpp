@@ -123,9 +123,16 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
         if (!passing.empty()) passing.erase(PairOf(contact->GetFixtureA(), contact->GetFixtureB()));
     }
 
+    // A passing pair ends as soon as the two are out of each other, even while Box2D still counts them as
+    // touching: a ball just out of a brick that turns back is stopped by it.
     void PreSolve(b2Contact* contact, const b2Manifold*) override {
-        if (!passing.empty() && passing.count(PairOf(contact->GetFixtureA(), contact->GetFixtureB())))
+        if (passing.empty()) return;
+        auto it = passing.find(PairOf(contact->GetFixtureA(), contact->GetFixtureB()));
+        if (it == passing.end()) return;
+        if (Depth(*contact->GetFixtureA(), *contact->GetFixtureB()) > b2_linearSlop)
             contact->SetEnabled(false);
+        else
+            passing.erase(it);
     }
 
     // How far two shapes overlap as drawn, leaving out the skin Box2D adds round polygons: a ball resting

@@ -147,10 +147,10 @@ public:
                     depth = std::min(depth, Depth(last->second, p, r));
                 if (depth <= 0) continue;
                 auto pair = std::make_pair(ball, b.object);
-                // It went in while the brick let balls through (perhaps earlier in this frame), and more
-                // than a touch: one only touching the face is stopped by it.
+                // It went in while the brick let balls through (perhaps earlier in this frame) and is still
+                // more than touching it: once out, or only touching the face, it is stopped by it.
                 bool opened = b.collider->isTrigger() || wasTrigger[b.object];
-                bool through = passing_.count(pair) || (opened && depth > kTouch);
+                bool through = (passing_.count(pair) || opened) && depth > kTouch;
                 if (through) {
                     passing.insert(pair);
                     continue;

@@ -187,8 +187,10 @@ TEST(BallRegulation, ThousandsOfReboundsInAClosedBoxKeepTheSpeed) {
                 ASSERT_NEAR(s.regulated.x, u.x, 1e-3) << at << ": the direction is kept";
                 ASSERT_NEAR(s.regulated.y, u.y, 1e-3) << at;
             }
+            // A bounce may leave a ball flat for a step; the next one breaks it. Only the relaunch out of a
+            // block trap may meet the block again (it is still solid in that step) and glance off it flat.
             flatRun = NearHorizontal(s.after) ? flatRun + 1 : 0;
-            ASSERT_LE(flatRun, 1) << at << ": flat for more than one step";
+            ASSERT_LE(flatRun, s.randomRelaunch ? 2 : 1) << at << ": flat for more than one step";
             const Vec2 d = s.after - s.regulated;
             if (d.Length() > 1e-3f) ++rebounds;
         }

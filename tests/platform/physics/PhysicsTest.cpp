@@ -224,6 +224,30 @@ TEST_F(Physics, ACollidingShapeThatTurnsSolidLetsWhatIsInsideItGoFirst) {
     }
 }
 
+TEST_F(Physics, ABallOnceOutOfAShapeThatTurnedSolidAroundItIsStoppedByIt) {
+    // Just out, the ball still touches the face within Box2D's skin; turned back there, it must bounce.
+    GameObject& brick = Box({0, 0}, {1, 0.6f}, "Brick");  // from -0.3 to 0.3
+    brick.GetComponent<BoxCollider2D>()->material = {0, 1};
+    auto* box = brick.GetComponent<BoxCollider2D>();
+    box->SetTrigger(true);
+    GameObject& ball = Ball({0, -0.005f}, {0, 0});
+    Step(2);
+    box->SetTrigger(false);
+    auto* body = ball.GetComponent<Rigidbody2D>();
+    body->SetVelocity({0, -3});
+    const float out = -0.3f - 0.25f;  // the centre of a ball just below the face
+    int steps = 0;
+    while (Position(ball).y > out && steps < 40) Step(), ++steps;
+    ASSERT_LT(Position(ball).y, out);
+    ASSERT_GT(Position(ball).y, out - 0.01f) << "just out, within the skin";
+    body->SetVelocity({0, 3});
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        ASSERT_LT(Position(ball).y, out + 0.01f) << "step " << i << ": back into the brick";
+    }
+    EXPECT_LT(Velocity(ball).y, 0) << "it bounced off the face";
+}
+
 TEST_F(Physics, IgnoreLayerCollisionWorksBetweenLayersAndCanBeUndone) {
     const int ballLayer = Layers::NameToLayer("Ball");
     const int brickLayer = Layers::NameToLayer("Brick");
