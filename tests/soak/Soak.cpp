@@ -2,7 +2,8 @@
 // within a bounded game time. After every frame each ball is checked against the play area, the walls and
 // the solid bricks: a ball may leave only downwards, towards the floor sensor, and may never sit inside a
 // wall or a solid brick deeper than the solver's slack. A ball inside a brick that was a trigger when it went
-// in (fire mode, an opened block) is on its way through and is left alone until it is out.
+// in (fire mode, an opened block) is on its way through and is left alone until it is out; one the paddle
+// pinches into a side wall is counted apart, as long as the wall pushes it back out.
 //   soak [--levels FIRST-LAST] [--runs N] [--seed S] [--max-seconds T] [--case LEVEL:SEED] [--trace T]
 // --case plays that one run (as a FAULT line names it); --trace prints every ball, the paddle and the bricks
 // a ball touches in each frame from game second T on. Exit status 0 when every run was sound, 1 with a
@@ -16,6 +17,7 @@
 #include <set>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "gameplay/GameManager.h"
 #include "levels/LevelsManager.h"
@@ -82,7 +84,8 @@ float Depth(const Box& b, Vec2 centre, float radius) {
     return radius - (p - q).Length();
 }
 
-// Checks every ball after each frame; remembers which balls are passing through which bricks.
+// Checks every ball after each frame; remembers which balls are passing through which bricks, which are
+// being pushed out of a wall after a pinch, and where the bricks and the paddle stood.
 class Watch {
 public:
     int pinches = 0;  // times a ball was crushed by the paddle against a side wall
