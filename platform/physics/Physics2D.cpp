@@ -1,11 +1,13 @@
 #include "platform/physics/Physics2D.h"
 
+#include <box2d/b2_distance.h>
 #include <box2d/box2d.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <map>
+#include <utility>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
@@ -64,6 +66,7 @@ struct Collider2D::Fixture {
     Vec3 builtScale;
     Vec2 builtOffset;
     bool dirty = true;
+    bool solidified = false;  // its trigger flag went off since the last step
 };
 
 struct QueuedContact {
@@ -73,12 +76,24 @@ struct QueuedContact {
     bool trigger;
 };
 
+namespace {
+// Two fixtures, in a fixed order.
+using FixturePair = std::pair<b2Fixture*, b2Fixture*>;
+FixturePair PairOf(b2Fixture* a, b2Fixture* b) {
+    return a < b ? FixturePair{a, b} : FixturePair{b, a};
+}
+}  // namespace
+
 struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
     b2World world{b2Vec2(0, 0)};
     std::vector<Rigidbody2D*> bodies;
     std::vector<Collider2D*> colliders;
     std::vector<QueuedContact> queue;
     unsigned layerGeneration = 0;
+    // Pairs that overlapped when one of them turned solid: they pass through each other until they are
+    // apart, so a ball inside a brick that stops being a trigger is not squeezed out sideways (into a wall,
+    // say) but leaves the way it goes. The count is the steps left for a pair to show as a touching contact.
+    std::map<FixturePair, int> passing;
 
     Impl() {
         world.SetContactListener(this);
@@ -102,6 +117,85 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
                 q.points.push_back({{m.points[i].x, m.points[i].y}, {m.normal.x, m.normal.y}});
         }
         queue.push_back(std::move(q));
+    }
+
+    void EndContact(b2Contact* contact) override {
+        if (!passing.empty()) passing.erase(PairOf(contact->GetFixtureA(), contact->GetFixtureB()));
+    }
+
+    // A passing pair ends as soon as the two are out of each other, even while Box2D still counts them as
+    // touching: a ball just out of a brick that turns back is stopped by it.
+    void PreSolve(b2Contact* contact, const b2Manifold*) override {
+        if (passing.empty()) return;
+        auto it = passing.find(PairOf(contact->GetFixtureA(), contact->GetFixtureB()));
+        if (it == passing.end()) return;
+        if (Depth(*contact->GetFixtureA(), *contact->GetFixtureB()) > b2_linearSlop)
+            contact->SetEnabled(false);
+        else
+            passing.erase(it);
+    }
+
+    // How far two shapes overlap as drawn, leaving out the skin Box2D adds round polygons: a ball resting
+    // on a face, or just touching one, is not inside it and is stopped as usual.
+    static float Depth(b2Fixture& a, b2Fixture& b) {
+        b2DistanceInput in;
+        in.proxyA.Set(a.GetShape(), 0);
+        in.proxyB.Set(b.GetShape(), 0);
+        in.transformA = a.GetBody()->GetTransform();
+        in.transformB = b.GetBody()->GetTransform();
+        in.useRadii = false;
+        b2SimplexCache cache;
+        cache.count = 0;
+        b2DistanceOutput out;
+        b2Distance(&out, &cache, &in);
+        auto radius = [](b2Fixture& f) {
+            return f.GetType() == b2Shape::e_circle ? f.GetShape()->m_radius : 0.f;
+        };
+        return radius(a) + radius(b) - out.distance;
+    }
+
+    // `fixture` has just turned solid: whatever solid is inside it now may leave it first.
+    void LetOverlapsOut(b2Fixture* fixture) {
+        struct Query : b2QueryCallback {
+            Impl* impl;
+            b2Fixture* self;
+            bool ReportFixture(b2Fixture* other) override {
+                b2Body* a = self->GetBody();
+                b2Body* b = other->GetBody();
+                if (a == b || other->IsSensor()) return true;
+                if (a->GetType() != b2_dynamicBody && b->GetType() != b2_dynamicBody) return true;
+                if (!impl->ShouldCollide(self, other)) return true;
+                if (Depth(*self, *other) > b2_linearSlop) impl->passing[PairOf(self, other)] = 2;
+                return true;
+            }
+        } query;
+        query.impl = this;
+        query.self = fixture;
+        b2AABB box;
+        fixture->GetShape()->ComputeAABB(&box, fixture->GetBody()->GetTransform(), 0);
+        world.QueryAABB(&query, box);
+    }
+
+    // A pair is let go once its contact no longer touches (or never came to touch).
+    void PrunePassing() {
+        for (auto it = passing.begin(); it != passing.end();) {
+            bool touching = false;
+            for (b2ContactEdge* e = it->first.first->GetBody()->GetContactList(); e && !touching;
+                 e = e->next) {
+                b2Contact* c = e->contact;
+                touching = c->IsTouching() && PairOf(c->GetFixtureA(), c->GetFixtureB()) == it->first;
+            }
+            if (touching || --it->second > 0)
+                ++it;
+            else
+                it = passing.erase(it);
+        }
+    }
+
+    void Forget(b2Fixture* fixture) {
+        for (auto it = passing.begin(); it != passing.end();)
+            it =
+                it->first.first == fixture || it->first.second == fixture ? passing.erase(it) : std::next(it);
     }
 
     bool ShouldCollide(b2Fixture* fa, b2Fixture* fb) override {
@@ -193,6 +287,7 @@ void Collider2D::OnSweep() {
 void Collider2D::OnActiveChanged(bool) {}
 
 void Collider2D::SetTrigger(bool trigger) {
+    if (fixture_ && isTrigger_ && !trigger) fixture_->solidified = true;
     isTrigger_ = trigger;
     if (fixture_ && fixture_->fixture) fixture_->fixture->SetSensor(trigger);
 }
@@ -264,9 +359,10 @@ void Physics2D::Add(Collider2D* collider) {
 }
 
 namespace {
-void DestroyFixture(b2World& world, Collider2D::Fixture& f) {
+void DestroyFixture(Physics2D::Impl& m, Collider2D::Fixture& f) {
+    if (f.fixture) m.Forget(f.fixture);
     if (f.fixture && f.carrier && !f.ownBody) f.carrier->DestroyFixture(f.fixture);
-    if (f.ownBody) world.DestroyBody(f.ownBody);
+    if (f.ownBody) m.world.DestroyBody(f.ownBody);
     f.fixture = nullptr;
     f.ownBody = nullptr;
     f.carrier = nullptr;
@@ -280,7 +376,7 @@ void Physics2D::Remove(Collider2D* collider) {
     if (it == list.end()) return;
     list.erase(it);
     if (collider->fixture_) {
-        DestroyFixture(impl_->world, *collider->fixture_);
+        DestroyFixture(*impl_, *collider->fixture_);
         delete collider->fixture_;
         collider->fixture_ = nullptr;
     }
@@ -296,6 +392,7 @@ void Physics2D::Remove(Rigidbody2D* body) {
         // Fixtures of colliders carried by this body go with it.
         for (Collider2D* c : impl_->colliders)
             if (c->fixture_ && c->fixture_->carrier == b && !c->fixture_->ownBody) {
+                if (c->fixture_->fixture) impl_->Forget(c->fixture_->fixture);
                 c->fixture_->fixture = nullptr;
                 c->fixture_->carrier = nullptr;
                 c->fixture_->dirty = true;
@@ -374,7 +471,7 @@ void SetBodyMass(b2Body& body, float mass) {
     body.SetMassData(&md);
 }
 
-void SyncCollider(b2World& world, Collider2D& c, Collider2D::Fixture& f, Rigidbody2D* rb, b2Body* rbBody,
+void SyncCollider(Physics2D::Impl& m, Collider2D& c, Collider2D::Fixture& f, Rigidbody2D* rb, b2Body* rbBody,
                   bool isCircle, float radius, Vec2 boxSize) {
     GameObject& g = c.gameObject();
     bool alive = Alive(g) && c.enabled;
@@ -383,7 +480,7 @@ void SyncCollider(b2World& world, Collider2D& c, Collider2D::Fixture& f, Rigidbo
     b2Body* carrier = rb ? rbBody : f.ownBody;
     if (rb && !rbBody) alive = false;  // its body is not made yet
     if (!alive) {
-        if (f.fixture || f.ownBody) DestroyFixture(world, f);
+        if (f.fixture || f.ownBody) DestroyFixture(m, f);
         return;
     }
     // Where the collider sits relative to the body that carries it.
@@ -432,7 +529,7 @@ void SyncCollider(b2World& world, Collider2D& c, Collider2D::Fixture& f, Rigidbo
         f.dirty = false;
         return;
     }
-    if (f.fixture || f.ownBody) DestroyFixture(world, f);
+    if (f.fixture || f.ownBody) DestroyFixture(m, f);
     f.builtScale = scale;
     f.builtOffset = local;
     f.dirty = false;
@@ -443,7 +540,7 @@ void SyncCollider(b2World& world, Collider2D& c, Collider2D::Fixture& f, Rigidbo
         Vec3 pos = t.position();
         def.position.Set(pos.x, pos.y);
         def.angle = t.rotation() * kDegToRad;
-        f.ownBody = world.CreateBody(&def);
+        f.ownBody = m.world.CreateBody(&def);
         carrier = f.ownBody;
     }
     b2CircleShape circle;
@@ -512,12 +609,20 @@ void Physics2D::Step(float dt) {
         Rigidbody2D* rb = c.attachedRigidbody();
         b2Body* rbBody = rb && rb->body_ ? rb->body_->body : nullptr;
         if (auto* circle = dynamic_cast<CircleCollider2D*>(&c))
-            SyncCollider(m.world, c, *c.fixture_, rb, rbBody, true, circle->radius, {});
+            SyncCollider(m, c, *c.fixture_, rb, rbBody, true, circle->radius, {});
         else if (auto* box = dynamic_cast<BoxCollider2D*>(&c))
-            SyncCollider(m.world, c, *c.fixture_, rb, rbBody, false, 0, box->size);
+            SyncCollider(m, c, *c.fixture_, rb, rbBody, false, 0, box->size);
+    }
+
+    for (Collider2D* c : m.colliders) {
+        Collider2D::Fixture& f = *c->fixture_;
+        if (!f.solidified) continue;
+        f.solidified = false;
+        if (f.fixture && !f.fixture->IsSensor()) m.LetOverlapsOut(f.fixture);
     }
 
     m.world.Step(dt, 8, 3);
+    if (!m.passing.empty()) m.PrunePassing();
 
     for (Rigidbody2D* rb : m.bodies) {
         Rigidbody2D::Body& data = *rb->body_;

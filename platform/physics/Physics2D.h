@@ -3,6 +3,8 @@
 // static ones are moved to the transform before each step, dynamic ones write their result back after it.
 // Contacts are queued during the step (the world is locked then) and dispatched after it; a handler may
 // destroy or create freely, and its changes reach the world before the next step.
+// A collider that stops being a trigger does not squeeze out what is inside it at that moment: the two pass
+// through each other until they are apart, and meet as usual after that.
 #include <memory>
 #include <string>
 #include <string_view>

@@ -187,8 +187,10 @@ TEST(BallRegulation, ThousandsOfReboundsInAClosedBoxKeepTheSpeed) {
                 ASSERT_NEAR(s.regulated.x, u.x, 1e-3) << at << ": the direction is kept";
                 ASSERT_NEAR(s.regulated.y, u.y, 1e-3) << at;
             }
+            // A bounce may leave a ball flat for a step; the next one breaks it. Only the relaunch out of a
+            // block trap may meet the block again (it is still solid in that step) and glance off it flat.
             flatRun = NearHorizontal(s.after) ? flatRun + 1 : 0;
-            ASSERT_LE(flatRun, 1) << at << ": flat for more than one step";
+            ASSERT_LE(flatRun, s.randomRelaunch ? 2 : 1) << at << ": flat for more than one step";
             const Vec2 d = s.after - s.regulated;
             if (d.Length() > 1e-3f) ++rebounds;
         }
@@ -334,4 +336,68 @@ TEST(BallFire, TheTrailShowsOnlyInFireModeAndKeepsItsOrientation) {
     script.SetFireBall(false);
     EXPECT_FALSE(script.fireBall->activeSelf());
     EXPECT_FALSE(script.isFireBall);
+}
+
+TEST(BallBlocks, ABallInsideABrickUnderTheTopWallWhenItTurnsSolidGoesOnItsWay) {
+    // The top row stands a hair below the top wall. A ball inside one of its bricks while balls may pass
+    // (a block opened by the trap, a brick in fire mode) meets the brick's closing there: it must leave
+    // as it goes, off the top wall and down out of the row, never squeezed up into the wall.
+    struct Row {
+        const char* what;
+        const char* code;
+        bool fireMode;  // else the block trap's routine opens and closes it
+    };
+    const Row rows[] = {{"an opened block closes", "20", false},
+                        {"fire mode ends in a gold brick", "23", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        std::string top;
+        for (int c = 0; c < 10; ++c) top += std::string(c ? " " : "") + row.code;
+        Field f({top});
+        ASSERT_TRUE(f.ok);
+        GameObject& ball = *f.h.Ball();
+        auto& script = *ball.GetComponent<BallScript>();
+        GameObject* brick = nullptr;  // the sixth of the row, just right of the middle
+        for (GameObject* b : f.h.Tagged("Brick"))
+            if (!brick || std::fabs(b->transform().position().x - 0.3f) <
+                              std::fabs(brick->transform().position().x - 0.3f))
+                brick = b;
+        ASSERT_NE(brick, nullptr);
+        auto& box = *brick->GetComponent<BoxCollider2D>();
+        const float radius = ball.GetComponent<CircleCollider2D>()->radius;
+        const float wallFace = f.h.Find("_topBlock")->transform().position().y -
+                               f.h.Find("_topBlock")->GetComponent<BoxCollider2D>()->size.y / 2;
+        const float rowBottom =
+            brick->transform().position().y - box.size.y * brick->transform().lossyScale().y / 2;
+        ASSERT_LT(wallFace - (rowBottom + box.size.y * brick->transform().lossyScale().y), 2 * radius)
+            << "no room for a ball between the row and the wall";
+
+        if (row.fireMode)
+            f.h.Game().becomeBrickToTrigger(true);
+        else
+            script.StartCoroutine(script.ChangeBrickToTigger(brick, 0, true));
+        f.h.RunFrames(1);
+        ASSERT_TRUE(box.isTrigger());
+        Vec3 at = brick->transform().position();
+        f.Throw(ball, {at.x, at.y - 0.05f, 0}, {4.8f, 2.9f});  // up and to the right, as a relaunch leaves it
+        f.h.RunFrames(2);
+        if (row.fireMode)
+            f.h.Game().becomeBrickToTrigger(false);
+        else
+            script.StartCoroutine(script.ChangeBrickToTigger(brick, 0, false));
+        f.h.RunFrames(1);
+        ASSERT_FALSE(box.isTrigger());
+
+        float highest = -10;
+        bool out = false;
+        for (int i = 0; i < 60 && !out; ++i) {
+            f.h.RunFrames(1);
+            highest = std::max(highest, ball.transform().position().y);
+            out = ball.transform().position().y < rowBottom - radius;
+        }
+        EXPECT_LT(highest, wallFace - radius + 0.01f) << "never into the top wall";
+        EXPECT_TRUE(out) << "it came down out of the row; it is at " << ball.transform().position().y;
+        EXPECT_NEAR(GameHarness::Velocity(ball).Length(), script._speedY, 1e-3);
+        EXPECT_LT(GameHarness::Velocity(ball).y, 0.f);
+    }
 }

@@ -178,6 +178,76 @@ TEST_F(Physics, TheTriggerFlagCanChangeWhileTheBallIsOnItsWay) {
     }
 }
 
+TEST_F(Physics, ACollidingShapeThatTurnsSolidLetsWhatIsInsideItGoFirst) {
+    // A brick right under a ceiling, with a gap narrower than the ball: a ball passing through the brick
+    // while it is a trigger must not be squeezed out into the ceiling when the brick turns solid.
+    struct Row {
+        const char* what;
+        bool ballTurnsSolid;  // else the brick does
+    };
+    const Row rows[] = {{"the brick turns solid", false}, {"the ball turns solid", true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        LoadEmpty();
+        Box({0, 0.5f}, {6, 1}, "Ceiling");                        // lower face at 0
+        Box({0, -3.5f}, {6, 1}, "Floor");                         // upper face at -3
+        GameObject& brick = Box({0, -0.4f}, {1, 0.6f}, "Brick");  // from -0.7 to -0.1
+        brick.GetComponent<BoxCollider2D>()->material = {0, 1};
+        for (const char* name : {"Ceiling", "Floor"})
+            engine.Find(name)->GetComponent<BoxCollider2D>()->material = {0, 1};
+        GameObject& ball = Ball({0, -0.4f}, {0, 0});
+        Collider2D* solidified = row.ballTurnsSolid
+                                     ? static_cast<Collider2D*>(ball.GetComponent<CircleCollider2D>())
+                                     : brick.GetComponent<BoxCollider2D>();
+        solidified->SetTrigger(true);
+        Probe& probe = AddProbe(ball, "ball", false);
+        Step(2);
+        ball.GetComponent<Rigidbody2D>()->SetVelocity({0.3f, 3});
+        Step(2);  // well inside the brick, on its way up
+        solidified->SetTrigger(false);
+        int brickHits = 0;
+        probe.collision = [&](Probe&, const Collision2D& c) { brickHits += c.gameObject == &brick; };
+        float highest = -10;
+        bool below = false;
+        for (int i = 0; i < 150; ++i) {
+            Step();
+            highest = std::max(highest, Position(ball).y);
+            if (Position(ball).y < -0.95f) below = true;
+            if (below) {
+                ASSERT_LT(Position(ball).y, -0.7f - 0.25f + 0.01f) << "step " << i << ": back in";
+            }
+        }
+        EXPECT_LT(highest, -0.25f + 0.01f) << "never into the ceiling";
+        EXPECT_TRUE(below) << "it left the brick downwards after the ceiling sent it back";
+        EXPECT_EQ(brickHits, 1) << "no contact on the way out; one when it came back up from the floor";
+        EXPECT_NEAR(Velocity(ball).Length(), Vec2(0.3f, 3).Length(), kSpeedTolerance);
+    }
+}
+
+TEST_F(Physics, ABallOnceOutOfAShapeThatTurnedSolidAroundItIsStoppedByIt) {
+    // Just out, the ball still touches the face within Box2D's skin; turned back there, it must bounce.
+    GameObject& brick = Box({0, 0}, {1, 0.6f}, "Brick");  // from -0.3 to 0.3
+    brick.GetComponent<BoxCollider2D>()->material = {0, 1};
+    auto* box = brick.GetComponent<BoxCollider2D>();
+    box->SetTrigger(true);
+    GameObject& ball = Ball({0, -0.005f}, {0, 0});
+    Step(2);
+    box->SetTrigger(false);
+    auto* body = ball.GetComponent<Rigidbody2D>();
+    body->SetVelocity({0, -3});
+    const float out = -0.3f - 0.25f;  // the centre of a ball just below the face
+    int steps = 0;
+    while (Position(ball).y > out && steps < 40) Step(), ++steps;
+    ASSERT_LT(Position(ball).y, out);
+    ASSERT_GT(Position(ball).y, out - 0.01f) << "just out, within the skin";
+    body->SetVelocity({0, 3});
+    for (int i = 0; i < 20; ++i) {
+        Step();
+        ASSERT_LT(Position(ball).y, out + 0.01f) << "step " << i << ": back into the brick";
+    }
+    EXPECT_LT(Velocity(ball).y, 0) << "it bounced off the face";
+}
+
 TEST_F(Physics, IgnoreLayerCollisionWorksBetweenLayersAndCanBeUndone) {
     const int ballLayer = Layers::NameToLayer("Ball");
     const int brickLayer = Layers::NameToLayer("Brick");
