@@ -50,6 +50,8 @@ std::string LevelsManager::ReadProblem(const std::optional<std::string>& text, c
     if (text->find_first_not_of(" \t\r\n\v\f") == std::string::npos) return name + " is empty";
     if (file->rows == 0) return name + " has no grid rows";
     if (file->readableRows == 0) return name + " has no readable grid row";
+    // Nothing to clear would be a win at once, with every star, for a file that holds no level.
+    if (CountBricksToClear(*file) == 0) return name + " has no brick to clear";
     return {};
 }
 

@@ -66,13 +66,31 @@ bool NearHorizontal(Vec2 v) {
     return v.y >= -0.8f && v.y <= 0.8f;
 }
 
-// A launched game whose level cannot end: blocks only, bricks to clear and limit out of reach.
+// The game refuses a level with nothing to clear, so a field of blocks alone opens with one blue brick in
+// the top right corner, taken away again once play starts.
+bool AddABrickToClear(std::vector<std::string>& rows) {
+    for (const std::string& row : rows)
+        for (size_t c = 0; c + 1 < row.size(); c += 3)
+            if (row.compare(c, 2, "00") != 0 && row.compare(c, 2, "20") != 0) return false;
+    if (rows.empty()) rows.emplace_back();
+    rows[0].resize(29, ' ');
+    for (size_t c = 0; c < 27; c += 3)
+        if (rows[0].compare(c, 2, "  ") == 0) rows[0].replace(c, 2, "00");
+    rows[0].replace(27, 2, "10");
+    return true;
+}
+
+// A launched game whose level cannot end: bricks to clear and limit out of reach.
 struct Field {
     explicit Field(std::vector<std::string> rows = {}, uint64_t seed = 1)
-        : h(HarnessOptions().Level(1, LevelText(rows)).Seed(seed)) {
+        : added(AddABrickToClear(rows)), h(HarnessOptions().Level(1, LevelText(rows)).Seed(seed)) {
         ok = h.Launch();
         h.Game().bricksNumber = 1000000;
         h.Levels().LimitLevel = 1000000;
+        if (!added) return;
+        for (GameObject* b : h.Tagged("Brick"))
+            if (b->GetComponent<Block_Script>()->CurrentType == TypeBrick::blue)
+                h.Engine().activeScene().Destroy(*b);
     }
     // A ball of the game's own template, started and in free flight at `at`.
     GameObject& NewBall(Vec3 at) {
@@ -84,6 +102,7 @@ struct Field {
         ball.transform().SetPosition(at);
         ball.GetComponent<Rigidbody2D>()->SetVelocity(v);
     }
+    bool added;  // before h: the level it opens depends on it
     GameHarness h;
     bool ok = false;
 };

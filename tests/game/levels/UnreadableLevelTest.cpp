@@ -94,6 +94,11 @@ TEST(UnreadableLevel, GoesBackToTheMapWithOneLineAndSavesNothing) {
          "Level 7 could not be loaded", 7},
         {"binary", kBinary, nullptr, 7, "level 7 cannot be read: levels/7.txt has no readable grid row",
          "Level 7 could not be loaded", 7},
+        // Nothing to clear would be won at once with every star.
+        {"only blocks, nothing to clear", "7\n30\n100\n200\n300\n20 20 00 00 00 00 00 00 00 00\n", nullptr, 7,
+         "level 7 cannot be read: levels/7.txt has no brick to clear", "Level 7 could not be loaded", 7},
+        {"a grid of empty cells", "7\n30\n100\n200\n300\n00 00 00 00 00 00 00 00 00 00\n99 99\n", nullptr, 7,
+         "level 7 cannot be read: levels/7.txt has no brick to clear", "Level 7 could not be loaded", 7},
         // A "CurrentLevel" beyond the levels, or below them, names no file the game has.
         {"CurrentLevel past the last level", "", nullptr, 10,
          "level 10 cannot be read: levels/10.txt is missing or cannot be read",
@@ -147,7 +152,6 @@ TEST(UnreadableLevel, ReadableLevelsStillPlayThroughBadCells) {
         {"a sound level", LevelText({kRow}, 30, 100, 200, 300, 7), 2},
         {"garbage cells around a brick", "7\n30\n100\n200\n300\nxx 10 zz ?? \x01\x02 -- ++ .. !! ~~\n", 1},
         {"a short row", "7\n30\n100\n200\n300\n10 10\n", 2},
-        {"only blocks, nothing to clear", "7\n30\n100\n200\n300\n20 20 00 00 00 00 00 00 00 00\n", 0},
         {"a header that does not parse", "seven\nthirty\n \n \n-\n00 00 10 00 00 00 00 00 00 00\n", 1},
     };
     for (const Row& r : rows) {
