@@ -6,6 +6,7 @@
 #include "platform/core/Scene.h"
 #include "platform/os/Debug.h"
 #include "platform/os/Random.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/tween/Tweens.h"
 
@@ -13,6 +14,7 @@ int Block_Script::CountBricks = 0;
 
 void Block_Script::Start() {
     renderer_ = gameObject().GetComponentInChildren<SpriteRenderer>(true);
+    collider_ = gameObject().GetComponent<BoxCollider2D>();
     switch (CurrentType) {
         case TypeBrick::blue:
             Show(blue);
@@ -66,13 +68,27 @@ const Sprite& Block_Script::RandomColor() {
     return *colours[DrawColor()];
 }
 
+void Block_Script::LateUpdate() {
+    if (!_isAnimate || !collider_) return;
+    // Tweens run before this, so the next physics step sees the new scale and the size that undoes it.
+    Vec3 s = transform().localScale;
+    if (s.x == 0 || s.y == 0) return;
+    collider_->SetSize(
+        {unsquashedSize_.x * unsquashedScale_.x / s.x, unsquashedSize_.y * unsquashedScale_.y / s.y});
+}
+
 void Block_Script::HitMe() {
     Vec3 full = transform().localScale;
     if (!_isAnimate) {
         _isAnimate = true;
+        unsquashedScale_ = full;
+        if (collider_) unsquashedSize_ = collider_->size;
         GameObject* self = &gameObject();
         tweens().Scale(*self, full * 0.6f, 0.2f).OnComplete([this, self, full] {
-            tweens().Scale(*self, full, 0.2f).OnComplete([this] { _isAnimate = false; });
+            tweens().Scale(*self, full, 0.2f).OnComplete([this] {
+                _isAnimate = false;
+                if (collider_) collider_->SetSize(unsquashedSize_);
+            });
         });
     }
     switch (CurrentType) {

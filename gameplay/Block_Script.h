@@ -2,10 +2,14 @@
 // Every brick of the wall: shows the picture of its kind, carries the armour of the metal kinds (one layer
 // per hit, stepping gold -> silver -> bronze -> a colour), squashes when armour is hit, and spawns the
 // explosion when it breaks. What a contact does is decided by GameManager::BallCollider.
+//
+// The squash is the picture's: the collider keeps its size in the world while the scale runs down and back,
+// so a ball in the gap between squashed bricks is never squeezed when they grow back around it.
 #include "gameplay/TypeBrick.h"
 #include "platform/core/Behaviour.h"
 #include "platform/render/Sprite.h"
 
+class BoxCollider2D;
 class GameObject;
 class SpriteRenderer;
 
@@ -21,6 +25,7 @@ public:
     bool IsExplosion = false;
 
     void Start() override;
+    void LateUpdate() override;  // holds the collider's world size while a squash runs
     void HitMe();
     void PlayAnimation();
     const Sprite& RandomColor();
@@ -30,4 +35,7 @@ private:
     int DrawColor();
     SpriteRenderer* renderer_ = nullptr;
     bool _isAnimate = false;
+    BoxCollider2D* collider_ = nullptr;
+    Vec2 unsquashedSize_;  // the collider's size at the full scale of the running squash
+    Vec3 unsquashedScale_;
 };

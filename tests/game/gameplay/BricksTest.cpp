@@ -1,6 +1,7 @@
 // Bricks: armour that steps down a kind per hit, the squash of a hit, and the explosion of a break.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <map>
 #include <set>
@@ -11,6 +12,7 @@
 #include "gameplay/GameManager.h"
 #include "levels/LevelsManager.h"
 #include "platform/core/GameObject.h"
+#include "platform/physics/Physics2D.h"
 #include "platform/render/SpriteRenderer.h"
 #include "tests/game/GameHarness.h"
 
@@ -150,4 +152,42 @@ TEST(Bricks, HitMeOnAPlainKindOnlySquashes) {
         EXPECT_EQ(b._liveCount, 0);
         EXPECT_EQ(SpriteOf(*w.bricks[i]), sprite);
     }
+}
+
+TEST(Bricks, TheSquashIsThePicturesAndTheColliderHoldsItsPlace) {
+    // Two squashed neighbours leave a gap between their pictures. A ball sent up into it must meet the
+    // bricks' full faces, as it would without the squash: were the colliders squashed too, it would fly
+    // into the gap, and the bricks growing back would close on it.
+    GameHarness h(HarnessOptions().Level(1, LevelText({"23 23 00 00 00 00 00 00 00 00"})));
+    ASSERT_TRUE(h.Launch());
+    h.Game().bricksNumber = 1000000;
+    h.Levels().LimitLevel = 1000000;
+    std::vector<GameObject*> bricks = h.Tagged("Brick");
+    ASSERT_EQ(bricks.size(), 2u);
+    auto& box = *bricks[0]->GetComponent<BoxCollider2D>();
+    const Vec3 full = bricks[0]->transform().lossyScale();
+    const Vec2 footprint = {box.size.x * full.x, box.size.y * full.y};
+    const float rowBottom = bricks[0]->transform().position().y - footprint.y / 2;
+    const float gapX = (bricks[0]->transform().position().x + bricks[1]->transform().position().x) / 2;
+    const float radius =
+        h.Ball()->GetComponent<CircleCollider2D>()->radius * h.Ball()->transform().lossyScale().x;
+
+    for (GameObject* b : bricks) b->GetComponent<Block_Script>()->HitMe();
+    h.RunSeconds(0.15);
+    ASSERT_LT(bricks[0]->transform().localScale.x, 0.8f * full.x) << "squashed by now";
+    GameObject& ball = *h.Ball();
+    ball.transform().SetPosition({gapX, rowBottom - 0.6f, 0});
+    ball.GetComponent<Rigidbody2D>()->SetVelocity({0, 5});
+    float highest = -10;
+    for (int frame = 0; frame < 30; ++frame) {
+        h.RunFrames(1);
+        highest = std::max(highest, ball.transform().position().y);
+        const Vec3 s = bricks[0]->transform().lossyScale();
+        EXPECT_NEAR(box.size.x * s.x, footprint.x, 1e-4f) << "frame " << frame;
+        EXPECT_NEAR(box.size.y * s.y, footprint.y, 1e-4f) << "frame " << frame;
+    }
+    EXPECT_LT(highest + radius, rowBottom + 0.01f) << "the ball went into the gap";
+    EXPECT_LT(GameHarness::Velocity(ball).y, 0.f) << "it came back down";
+    EXPECT_FLOAT_EQ(bricks[0]->transform().localScale.x, full.x) << "the picture is whole again";
+    EXPECT_FLOAT_EQ(box.size.x * bricks[0]->transform().lossyScale().x, footprint.x);
 }
