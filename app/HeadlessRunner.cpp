@@ -90,7 +90,7 @@ int RunHeadless(const CommandLine& options) {
     app.Boot();
     Engine& engine = app.engine();
     ScriptedTouch touch;
-    AutoPlayer autoPlayer;
+    AutoPlayer autoPlayer(options.autoplayStrong ? AutoPlayer::Style::Strong : AutoPlayer::Style::Casual);
     std::vector<Key> keys;
     auto step = [&] {
         InputFrame frame;

@@ -7,6 +7,7 @@ struct LogState {
     FILE* file = nullptr;
     Debug::Sink sink;
     bool quiet = false;
+    bool muted = false;
 };
 LogState& State() {
     static LogState state;
@@ -16,6 +17,7 @@ LogState& State() {
 
 void Debug::Log(std::string_view line) {
     LogState& s = State();
+    if (s.muted) return;
     if (s.sink) {
         s.sink(line);
     } else if (!s.quiet) {
@@ -36,6 +38,12 @@ void Debug::SetLogFile(const std::string& path) {
 Debug::Sink Debug::SetSink(Sink sink) {
     Sink previous = std::move(State().sink);
     State().sink = std::move(sink);
+    return previous;
+}
+
+bool Debug::SetMuted(bool muted) {
+    bool previous = State().muted;
+    State().muted = muted;
     return previous;
 }
 
