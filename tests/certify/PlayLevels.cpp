@@ -2,14 +2,19 @@
 // tools/certify. The limit counter never runs out here, so a run tells under which limit it would be won.
 //   play-levels --levels FIRST-LAST --seeds N [--first-seed S] --player casual|strong [--max-seconds T]
 //               [--resources DIR]
+//   play-levels --map [--resources DIR]    milliseconds to build the level map and run its first frames
 // Output: "level seed player won need contacts seconds score longest_dry last_tenth bricks left lookaheads"
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
+#include "platform/audio/Mixer.h"
 #include "platform/os/Debug.h"
+#include "platform/render/Renderer.h"
 #include "scenes/AutoPlayer.h"
+#include "scenes/GameApp.h"
 
 namespace {
 int Usage(const char* why) {
@@ -26,8 +31,13 @@ int main(int argc, char** argv) {
     long firstSeed = 1;
     float maxSeconds = 300;
     std::string player = "casual", resources = REBOUND_DATA_DIR;
+    bool map = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
+        if (a == "--map") {
+            map = true;
+            continue;
+        }
         if (i + 1 >= argc) return Usage(("missing value after " + a).c_str());
         const char* v = argv[++i];
         char* end = nullptr;
@@ -53,6 +63,29 @@ int main(int argc, char** argv) {
         }
     }
     Debug::SetSink([](std::string_view) {});  // the game's own diagnostics are not ours to print
+    if (map) {
+        using Clock = std::chrono::steady_clock;
+        NullRenderer renderer;
+        RecordingMixer mixer;
+        GameConfig config;
+        config.resourcesDir = resources;
+        config.firstScene = "Map";
+        config.assets.synthesizeSound = false;
+        GameApp app(config, renderer, mixer);
+        auto t0 = Clock::now();
+        app.Boot();
+        auto t1 = Clock::now();
+        double slowest = 0;
+        for (int f = 0; f < 60; ++f) {
+            auto a = Clock::now();
+            app.Frame(1.f / 60, {}, true);
+            slowest = std::max(slowest, std::chrono::duration<double, std::milli>(Clock::now() - a).count());
+        }
+        std::printf("map of %d levels: built in %.1f ms, slowest of 60 frames %.2f ms\n",
+                    app.resources().Count("Levels"),
+                    std::chrono::duration<double, std::milli>(t1 - t0).count(), slowest);
+        return 0;
+    }
     for (int level = first; level <= last; ++level)
         for (int k = 0; k < seeds; ++k) {
             LevelRunOptions o;
