@@ -121,15 +121,15 @@ TEST(LevelData, StarMarksStandAtLeastAnEighthOfTheBarApart) {
     }
 }
 
-// A few short levels spread over the range, each played once by the strong player as tools/certify plays
-// it: it must still clear the wall within the level's limit.
+// A few short levels spread over the range (116 between pillars of blocks), each played by the strong player
+// in one of the seeds tools/certify plays: it must still clear the wall within the level's limit.
 TEST(LevelCertification, ASampleOfLevelsIsStillWonByTheStrongPlayer) {
     Debug::Sink quiet = Debug::SetSink([](std::string_view) {});
     struct Sample {
         int level;
         uint64_t seed;
     };
-    const Sample samples[] = {{1, 1}, {121, 2}, {401, 3}};
+    const Sample samples[] = {{2, 3}, {116, 4}, {281, 4}, {441, 4}};
     for (auto [level, seed] : samples) {
         if (level > LevelCount()) continue;
         SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
