@@ -20,6 +20,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/tween/Tweens.h"
 #include "scenes/GameApp.h"
 #include "services/AdsManager.h"
 #include "services/SoundManager.h"
@@ -120,12 +121,14 @@ struct Table {
     int hits = 0;             // hits still needed to clear the wall
 };
 
-Table ReadTable(Engine& engine, GameObject& paddle, float radius) {
+// The bricks are read only when `bricks` is set: scanning them every frame would cost more than the game.
+Table ReadTable(Engine& engine, GameObject& paddle, float radius, bool bricks) {
     Table t;
     t.paddleY = paddle.transform().position().y;
     auto* box = paddle.GetComponent<BoxCollider2D>();
     t.contactY = t.paddleY + (box ? box->size.y / 2 : 0.05f) + radius;
     if (Camera* camera = engine.activeScene().mainCamera()) t.halfWidth = camera->VisibleWidth() / 2;
+    if (!bricks) return t;
     for (GameObject* brick : engine.FindGameObjectsWithTag("Brick")) {
         Vec3 p = brick->transform().position();
         t.wallBottom = std::min(t.wallBottom, p.y - std::fabs(brick->transform().localScale.y) / 2);
@@ -141,9 +144,9 @@ struct Descent {
 };
 
 // The ball that will meet the paddle first, if any is coming down.
-Descent FirstDown(Engine& engine, const Table& t) {
+Descent FirstDown(const std::vector<GameObject*>& balls, const Table& t) {
     Descent d;
-    for (GameObject* ball : engine.FindGameObjectsWithTag("Ball")) {
+    for (GameObject* ball : balls) {
         auto* rb = ball->GetComponent<Rigidbody2D>();
         Vec2 v = rb ? rb->velocity() : Vec2{};
         Vec3 p = ball->transform().position();
@@ -157,8 +160,8 @@ Descent FirstDown(Engine& engine, const Table& t) {
     return d;
 }
 
-bool Rising(Engine& engine, const GameObject* which) {
-    for (GameObject* ball : engine.FindGameObjectsWithTag("Ball"))
+bool Rising(const std::vector<GameObject*>& balls, const GameObject* which) {
+    for (GameObject* ball : balls)
         if (ball == which) {
             auto* rb = ball->GetComponent<Rigidbody2D>();
             return !rb || rb->velocity().y > 0;
@@ -372,13 +375,14 @@ bool AutoPlayer::StrongTarget(Engine& engine, float& x) {
     GameManager* gm = GameManager::Instance;
     std::vector<GameObject*> balls = engine.FindGameObjectsWithTag("Ball");
     if (balls.empty()) return false;
-    Table t = ReadTable(engine, *gm->paddle, BallRadius(*balls.front()));
-    if (aimBall_ && Rising(engine, aimBall_)) aimBall_ = nullptr;
-    Descent d = FirstDown(engine, t);
+    Table t = ReadTable(engine, *gm->paddle, BallRadius(*balls.front()), false);
+    if (aimBall_ && Rising(balls, aimBall_)) aimBall_ = nullptr;
+    Descent d = FirstDown(balls, t);
     if (gm->CurrentGameState != GameState::Playing) d = {};
 
-    if (d.ball && d.seconds <= kPlanLead && d.ball->transform().position().y < t.wallBottom - 0.1f &&
-        aimBall_ != d.ball) {
+    if (d.ball && d.seconds <= kPlanLead && aimBall_ != d.ball &&
+        d.ball->transform().position().y <
+            ReadTable(engine, *gm->paddle, BallRadius(*d.ball), true).wallBottom - 0.1f) {
         aimBall_ = d.ball;
         aimOffset_ = planning_ ? Plan(engine, *d.ball) : 0.f;
     }
@@ -443,9 +447,13 @@ double AutoPlayer::Lookahead(Engine& engine, GameObject& ball, float offset) {
         app.Boot();
         if (LevelsManager::Instance) LevelsManager::Instance->doAnimationCreateBrick = false;
         const float dt = 1.f / 60;
-        for (int i = 0; i < 400; ++i) {
-            app.Frame(dt, {}, false);
-            if (GameManager::Instance && GameManager::Instance->CurrentGameState == GameState::Start) break;
+        // Two frames build the wall and put the ball on the paddle; its scale-in would hold the launch for
+        // two seconds, so it is cut short.
+        app.Frame(dt, {}, false);
+        app.Frame(dt, {}, false);
+        if (GameManager* opened = GameManager::Instance; opened && opened->ball) {
+            app.engine().tweens().Cancel(*opened->ball);
+            opened->ball->transform().localScale = snap.ballScale;
         }
         GameObject* simBall = Restore(app, snap);
         GameManager* gm = GameManager::Instance;
@@ -453,7 +461,7 @@ double AutoPlayer::Lookahead(Engine& engine, GameObject& ball, float offset) {
             player.aimBall_ = simBall;
             player.aimOffset_ = offset;
             Engine& sim = app.engine();
-            Table start = ReadTable(sim, *gm->paddle, BallRadius(*simBall));
+            Table start = ReadTable(sim, *gm->paddle, BallRadius(*simBall), true);
             bool touched = false;
             float nearest = 1e9f;
             int frame = 0;
@@ -471,25 +479,27 @@ double AutoPlayer::Lookahead(Engine& engine, GameObject& ball, float offset) {
                     touched = LevelsManager::Instance && LevelsManager::Instance->LimitLevel < 1000000;
                     continue;
                 }
-                // How close the flight passes the bricks still standing, for a contact that breaks nothing.
+                // How close the flight passes the bricks still standing, for a contact that breaks nothing
+                // (every other frame is close enough: the ball moves a third of a brick's height a frame).
                 Vec3 bp = simBall->IsDestroyed() ? balls.front()->transform().position()
                                                  : simBall->transform().position();
-                for (GameObject* brick : sim.FindGameObjectsWithTag("Brick")) {
-                    auto* b = brick->GetComponent<Block_Script>();
-                    if (!b || HitsLeft(*b) == 0) continue;
-                    Vec3 c = brick->transform().position(), s = brick->transform().localScale;
-                    float dx = std::max(0.f, std::fabs(bp.x - c.x) - std::fabs(s.x) / 2);
-                    float dy = std::max(0.f, std::fabs(bp.y - c.y) - std::fabs(s.y) / 2);
-                    nearest = std::min(nearest, std::sqrt(dx * dx + dy * dy));
-                }
-                Table now = ReadTable(sim, *gm->paddle, BallRadius(*balls.front()));
-                Descent d = FirstDown(sim, now);
+                if (frame % 2 == 0)
+                    for (GameObject* brick : sim.FindGameObjectsWithTag("Brick")) {
+                        auto* b = brick->GetComponent<Block_Script>();
+                        if (!b || HitsLeft(*b) == 0) continue;
+                        Vec3 c = brick->transform().position(), s = brick->transform().localScale;
+                        float dx = std::max(0.f, std::fabs(bp.x - c.x) - std::fabs(s.x) / 2);
+                        float dy = std::max(0.f, std::fabs(bp.y - c.y) - std::fabs(s.y) / 2);
+                        nearest = std::min(nearest, std::sqrt(dx * dx + dy * dy));
+                    }
+                Descent d = FirstDown(balls, ReadTable(sim, *gm->paddle, BallRadius(*balls.front()), false));
                 if (d.ball && d.seconds <= kPlanLead &&
-                    d.ball->transform().position().y < now.wallBottom - 0.1f)
+                    d.ball->transform().position().y <
+                        ReadTable(sim, *gm->paddle, BallRadius(*d.ball), true).wallBottom - 0.1f)
                     break;  // back down where the next contact gets planned
             }
             gm = GameManager::Instance;
-            Table end = ReadTable(sim, *gm->paddle, 0.12f);
+            Table end = ReadTable(sim, *gm->paddle, 0.12f, true);
             int hits = start.hits - end.hits;
             if (gm->CurrentGameState == GameState::Won)
                 value = 1e9 - frame;
