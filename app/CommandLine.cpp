@@ -26,7 +26,7 @@ std::string DefaultDataDir() {
 }  // namespace
 
 const char* UsageText() {
-    return "usage: rebound [--window WxH] [--fps] [--autoplay] [--data-dir DIR] [--resources DIR]\n"
+    return "usage: rebound [--window WxH] [--fps] [--autoplay [strong]] [--data-dir DIR] [--resources DIR]\n"
            "               [--seed N] [--now YYYY-MM-DDTHH:MM:SS] [--scene NAME] [--level N]\n"
            "               [--ads fill=1,load=2s,fail=0,close-first=0,length=5s]\n"
            "       rebound --headless --script FILE [same options]\n";
@@ -55,6 +55,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
             cl.showFps = true;
         } else if (a == "--autoplay") {
             cl.autoplay = true;
+            if (i + 1 < args.size() && args[i + 1] == "strong") {
+                cl.autoplayStrong = true;
+                ++i;
+            }
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--script") {

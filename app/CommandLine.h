@@ -13,6 +13,7 @@ struct CommandLine {
     bool windowGiven = false;  // headless runs draw at 1080 x 1920 unless told
     bool showFps = false;
     bool autoplay = false;
+    bool autoplayStrong = false;  // --autoplay strong: the planning player
     GameConfig game;
     std::string error;  // non-empty: the options could not be used
     bool help = false;

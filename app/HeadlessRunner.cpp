@@ -116,7 +116,7 @@ int RunHeadless(const CommandLine& options) {
     if (!reports.Check()) return 2;
     Engine& engine = app.engine();
     ScriptedTouch touch;
-    AutoPlayer autoPlayer;
+    AutoPlayer autoPlayer(options.autoplayStrong ? AutoPlayer::Style::Strong : AutoPlayer::Style::Casual);
     std::vector<Key> keys;
     auto step = [&] {
         InputFrame frame;

@@ -28,7 +28,7 @@ int RunWindow(const CommandLine& options) {
     double last = window->Seconds();
     double fpsClock = last;
     int frames = 0;
-    AutoPlayer autoPlayer;
+    AutoPlayer autoPlayer(options.autoplayStrong ? AutoPlayer::Style::Strong : AutoPlayer::Style::Casual);
     while (true) {
         InputFrame input = window->Poll();
         if (input.quit) break;

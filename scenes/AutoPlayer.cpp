@@ -1,18 +1,36 @@
 #include "scenes/AutoPlayer.h"
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <utility>
+#include <vector>
 
+#include "gameplay/BallScript.h"
 #include "gameplay/Block_Script.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/VisualBehaviours.h"
+#include "levels/LevelsManager.h"
+#include "map/Map_Manager.h"
+#include "paddle/PaddleScript.h"
+#include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
+#include "platform/os/Debug.h"
+#include "platform/os/Random.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Renderer.h"
+#include "platform/tween/Tweens.h"
+#include "scenes/GameApp.h"
+#include "services/AdsManager.h"
+#include "services/SoundManager.h"
 
 namespace {
 const char* const kBonusTags[] = {"Star", "SuperStar", "Live", "FireBall", "LargePaddle"};
 
-// Where the paddle should be: under the ball that will come down first, else under a falling bonus.
-bool Target(Engine& engine, float paddleY, float& x) {
+// The casual player. Where the paddle should be: under the ball that will come down first, else under a
+// falling bonus.
+bool CasualTarget(Engine& engine, float paddleY, float& x) {
     float best = 1e9f;
     bool found = false;
     for (GameObject* ball : engine.FindGameObjectsWithTag("Ball")) {
@@ -56,19 +74,251 @@ bool Target(Engine& engine, float paddleY, float& x) {
     }
     return found;
 }
+
+// ---- the strong player's view of the table ----
+
+// Where the ball meets the paddle relative to the paddle's centre (ball x - paddle x). The rebound leaves
+// along the line from the paddle's centre to the ball, so these fan out from straight up to about 70 degrees
+// either side. Listed from the centre out: on a tie the safer, steeper rebound wins.
+const float kOffsets[] = {0.f, -0.08f, 0.08f, -0.17f, 0.17f, -0.28f, 0.28f, -0.42f, 0.42f};
+constexpr float kPlanLead = 0.5f;    // seconds before the contact at which a contact is planned
+constexpr float kLookSeconds = 9.f;  // longest look-ahead: a ball may work inside a cage for a while
+
+float BallRadius(const GameObject& ball) {
+    auto* circle = ball.GetComponent<CircleCollider2D>();
+    Vec3 s = ball.transform().localScale;
+    return (circle ? circle->radius : 0.12f) * std::max(std::fabs(s.x), std::fabs(s.y));
+}
+
+// Folds a free flight between the side walls back into them.
+float Reflect(float x, float lo, float hi) {
+    float span = hi - lo;
+    if (span <= 0) return x;
+    float u = std::fmod(x - lo, 2 * span);
+    if (u < 0) u += 2 * span;
+    return lo + (u <= span ? u : 2 * span - u);
+}
+
+int HitsLeft(const Block_Script& b) {
+    switch (b.CurrentType) {
+        case TypeBrick::block:
+        case TypeBrick::empty:
+            return 0;
+        case TypeBrick::gold:
+            return 4;
+        case TypeBrick::silver:
+            return 3;
+        case TypeBrick::bronze:
+            return 2;
+        default:
+            return b.IsExplosion ? 0 : 1;
+    }
+}
+
+struct Table {
+    float paddleY = -4, contactY = -3.83f, halfWidth = 2.8f;
+    float wallBottom = 1e9f;  // lower edge of the lowest brick or block
+    int hits = 0;             // hits still needed to clear the wall
+};
+
+// The bricks are read only when `bricks` is set: scanning them every frame would cost more than the game.
+Table ReadTable(Engine& engine, GameObject& paddle, float radius, bool bricks) {
+    Table t;
+    t.paddleY = paddle.transform().position().y;
+    auto* box = paddle.GetComponent<BoxCollider2D>();
+    t.contactY = t.paddleY + (box ? box->size.y / 2 : 0.05f) + radius;
+    if (Camera* camera = engine.activeScene().mainCamera()) t.halfWidth = camera->VisibleWidth() / 2;
+    if (!bricks) return t;
+    for (GameObject* brick : engine.FindGameObjectsWithTag("Brick")) {
+        Vec3 p = brick->transform().position();
+        t.wallBottom = std::min(t.wallBottom, p.y - std::fabs(brick->transform().localScale.y) / 2);
+        if (auto* b = brick->GetComponent<Block_Script>()) t.hits += HitsLeft(*b);
+    }
+    return t;
+}
+
+struct Descent {
+    GameObject* ball = nullptr;
+    float seconds = 1e9f;  // until it meets the paddle
+    float landingX = 0;
+};
+
+// The ball that will meet the paddle first, if any is coming down.
+Descent FirstDown(const std::vector<GameObject*>& balls, const Table& t) {
+    Descent d;
+    for (GameObject* ball : balls) {
+        auto* rb = ball->GetComponent<Rigidbody2D>();
+        Vec2 v = rb ? rb->velocity() : Vec2{};
+        Vec3 p = ball->transform().position();
+        if (v.y >= -0.01f || p.y < t.contactY - 0.05f) continue;
+        float s = (p.y - t.contactY) / -v.y;
+        if (s < d.seconds) {
+            float r = BallRadius(*ball);
+            d = {ball, s, Reflect(p.x + v.x * s, -t.halfWidth + r, t.halfWidth - r)};
+        }
+    }
+    return d;
+}
+
+bool Rising(const std::vector<GameObject*>& balls, const GameObject* which) {
+    for (GameObject* ball : balls)
+        if (ball == which) {
+            auto* rb = ball->GetComponent<Rigidbody2D>();
+            return !rb || rb->velocity().y > 0;
+        }
+    return true;  // gone
+}
+
+// The process-wide registrations a second game would take over; a look-ahead sets them aside.
+struct Registrations {
+    GameManager* game = GameManager::Instance;
+    LevelsManager* levels = LevelsManager::Instance;
+    SoundManager* sound = SoundManager::Instance;
+    AdsManager* ads = AdsManager::Instance;
+    Map_Manager* map = Map_Manager::Instance;
+    int ballLayer = Layers::NameToLayer("Ball");
+    bool ballsPass = Physics2D::GetIgnoreLayerCollision(ballLayer, ballLayer);
+    Registrations() {
+        GameManager::Instance = nullptr;
+        LevelsManager::Instance = nullptr;
+        SoundManager::Instance = nullptr;
+        AdsManager::Instance = nullptr;
+        Map_Manager::Instance = nullptr;
+    }
+    ~Registrations() {
+        GameManager::Instance = game;
+        LevelsManager::Instance = levels;
+        SoundManager::Instance = sound;
+        AdsManager::Instance = ads;
+        Map_Manager::Instance = map;
+        Physics2D::IgnoreLayerCollision(ballLayer, ballLayer, ballsPass);
+    }
+    Registrations(const Registrations&) = delete;
+    Registrations& operator=(const Registrations&) = delete;
+};
+
+// What a look-ahead copies from the real game.
+struct BrickState {
+    TypeBrick type;
+    bool trigger;
+    bool exploding;
+    Vec3 scale;
+};
+using BrickKey = std::pair<long, long>;
+BrickKey KeyOf(Vec3 p) {
+    return {std::lround(p.x * 200), std::lround(p.y * 200)};
+}
+
+struct Snapshot {
+    std::string resourcesDir;
+    int screenW = 1080, screenH = 1920;
+    int level = 1;
+    Random random;
+    std::map<BrickKey, BrickState> bricks;
+    Vec3 ballPos;
+    Vec2 ballVel;
+    Vec3 ballScale{1, 1, 1};
+    float speed = 5;
+    int countHitBlock = 0;
+    bool fire = false, trail = false;
+    Vec3 paddlePos;
+    Vec2 paddleBox{1.2f, 0.1f};
+    Vec3 paddleBodyScale{1, 1, 1};
+    bool paddleLarge = false;
+    int score = 0, bricksNumber = 0;
+};
+
+Snapshot Take(Engine& engine, GameObject& ball) {
+    Snapshot s;
+    s.resourcesDir = engine.resources().Root();
+    s.screenW = engine.ScreenWidth();
+    s.screenH = engine.ScreenHeight();
+    GameManager& gm = *GameManager::Instance;
+    s.level = LevelsManager::Instance ? LevelsManager::Instance->LevelNumber : 1;
+    s.random = engine.random();
+    for (GameObject* brick : engine.FindGameObjectsWithTag("Brick")) {
+        auto* b = brick->GetComponent<Block_Script>();
+        auto* box = brick->GetComponent<BoxCollider2D>();
+        if (!b) continue;
+        s.bricks[KeyOf(brick->transform().position())] = {b->CurrentType, box && box->isTrigger(),
+                                                          b->IsExplosion, brick->transform().localScale};
+    }
+    s.ballPos = ball.transform().position();
+    s.ballScale = ball.transform().localScale;
+    if (auto* rb = ball.GetComponent<Rigidbody2D>()) s.ballVel = rb->velocity();
+    if (auto* script = ball.GetComponent<BallScript>()) {
+        s.speed = script->_speedY;
+        s.countHitBlock = script->countHitBlock;
+        s.fire = script->isFireBall;
+        s.trail = script->fireBall && script->fireBall->activeSelf();
+    }
+    s.paddlePos = gm.paddle->transform().position();
+    if (auto* box = gm.paddle->GetComponent<BoxCollider2D>()) s.paddleBox = box->size;
+    if (auto* p = gm.paddle->GetComponent<PaddleScript>(); p && p->paddle)
+        s.paddleBodyScale = p->paddle->transform().localScale;
+    s.paddleLarge = gm.paddleIsLarge;
+    s.score = gm.Score;
+    s.bricksNumber = gm.bricksNumber;
+    return s;
+}
+
+// Sets up `app` (booted on the snapshot's level, ball waiting on the paddle) as the snapshot, ball in play.
+GameObject* Restore(GameApp& app, const Snapshot& s) {
+    GameManager* gm = GameManager::Instance;
+    if (!gm || !gm->ball || !gm->paddle) return nullptr;
+    gm->StartGame();
+    Scene& scene = app.engine().activeScene();
+    for (GameObject* brick : app.engine().FindGameObjectsWithTag("Brick")) {
+        auto it = s.bricks.find(KeyOf(brick->transform().position()));
+        if (it == s.bricks.end()) {
+            scene.Destroy(*brick);
+            continue;
+        }
+        auto* b = brick->GetComponent<Block_Script>();
+        if (b) {
+            b->CurrentType = it->second.type;
+            b->IsExplosion = it->second.exploding;
+        }
+        if (auto* box = brick->GetComponent<BoxCollider2D>()) box->SetTrigger(it->second.trigger);
+        brick->transform().localScale = it->second.scale;
+    }
+    scene.Sweep();
+    GameObject& ball = *gm->ball;
+    ball.transform().SetPosition(s.ballPos);
+    ball.transform().localScale = s.ballScale;
+    if (auto* rb = ball.GetComponent<Rigidbody2D>()) rb->SetVelocity(s.ballVel);
+    if (auto* script = ball.GetComponent<BallScript>()) {
+        script->_speedY = s.speed;
+        script->countHitBlock = s.countHitBlock;
+        script->isFireBall = s.fire;
+        if (script->fireBall) script->fireBall->SetActive(s.trail);
+    }
+    Vec3 p = gm->paddle->transform().localPosition;
+    gm->paddle->transform().localPosition = {s.paddlePos.x, p.y, p.z};
+    if (auto* box = gm->paddle->GetComponent<BoxCollider2D>()) box->SetSize(s.paddleBox);
+    if (auto* ps = gm->paddle->GetComponent<PaddleScript>(); ps && ps->paddle)
+        ps->paddle->transform().localScale = s.paddleBodyScale;
+    gm->paddleIsLarge = s.paddleLarge;
+    gm->Score = s.score;
+    gm->bricksNumber = s.bricksNumber;
+    gm->CountBalls = 1;
+    if (LevelsManager* levels = LevelsManager::Instance) levels->LimitLevel = 1000000;
+    app.engine().random() = s.random;
+    return &ball;
+}
+
+GameConfig QuietConfig(const std::string& resourcesDir, int level, uint64_t seed) {
+    GameConfig config;
+    config.resourcesDir = resourcesDir;
+    config.seed = seed;
+    config.level = level;
+    config.assets.drawArt = false;
+    config.assets.synthesizeSound = false;
+    return config;
+}
 }  // namespace
 
-void AutoPlayer::Fill(Engine& engine, InputFrame& frame) {
-    GameManager* gm = GameManager::Instance;
-    Camera* camera = engine.activeScene().mainCamera();
-    if (!frame.touches.empty() || !gm || !camera || !gm->paddle) {
-        down_ = false;
-        return;
-    }
-    float paddleY = gm->paddle->transform().position().y;
-    float x = gm->paddle->transform().position().x;
-    Target(engine, paddleY, x);
-    Vec2 screen = camera->WorldToScreenPoint({x, paddleY, 0});
+void AutoPlayer::Touch(Vec2 screen, bool launch, InputFrame& frame) {
     if (lifting_) {  // the finger left last frame
         lifting_ = false;
         down_ = false;
@@ -80,8 +330,7 @@ void AutoPlayer::Fill(Engine& engine, InputFrame& frame) {
         frame.touches.push_back({0, TouchPhase::Began, at_});
         return;
     }
-    if (gm->CurrentGameState == GameState::Start) {
-        // Lift to launch.
+    if (launch) {
         frame.touches.push_back({0, TouchPhase::Ended, at_});
         lifting_ = true;
         return;
@@ -89,4 +338,233 @@ void AutoPlayer::Fill(Engine& engine, InputFrame& frame) {
     TouchPhase phase = std::fabs(screen.x - at_.x) > 0.5f ? TouchPhase::Moved : TouchPhase::Stationary;
     at_ = screen;
     frame.touches.push_back({0, phase, at_});
+}
+
+void AutoPlayer::Fill(Engine& engine, InputFrame& frame) {
+    GameManager* gm = GameManager::Instance;
+    Camera* camera = engine.activeScene().mainCamera();
+    if (!frame.touches.empty() || !gm || !camera || !gm->paddle) {
+        down_ = false;
+        return;
+    }
+    if (style_ == Style::Strong)
+        FillStrong(engine, frame);
+    else
+        FillCasual(engine, frame);
+}
+
+void AutoPlayer::FillCasual(Engine& engine, InputFrame& frame) {
+    GameManager* gm = GameManager::Instance;
+    float paddleY = gm->paddle->transform().position().y;
+    float x = gm->paddle->transform().position().x;
+    CasualTarget(engine, paddleY, x);
+    Vec2 screen = engine.activeScene().mainCamera()->WorldToScreenPoint({x, paddleY, 0});
+    Touch(screen, gm->CurrentGameState == GameState::Start, frame);
+}
+
+void AutoPlayer::FillStrong(Engine& engine, InputFrame& frame) {
+    GameManager* gm = GameManager::Instance;
+    float paddleY = gm->paddle->transform().position().y;
+    float x = gm->paddle->transform().position().x;
+    StrongTarget(engine, x);
+    Vec2 screen = engine.activeScene().mainCamera()->WorldToScreenPoint({x, paddleY, 0});
+    Touch(screen, gm->CurrentGameState == GameState::Start, frame);
+}
+
+bool AutoPlayer::StrongTarget(Engine& engine, float& x) {
+    GameManager* gm = GameManager::Instance;
+    std::vector<GameObject*> balls = engine.FindGameObjectsWithTag("Ball");
+    if (balls.empty()) return false;
+    Table t = ReadTable(engine, *gm->paddle, BallRadius(*balls.front()), false);
+    if (aimBall_ && Rising(balls, aimBall_)) aimBall_ = nullptr;
+    Descent d = FirstDown(balls, t);
+    if (gm->CurrentGameState != GameState::Playing) d = {};
+
+    if (d.ball && d.seconds <= kPlanLead && aimBall_ != d.ball &&
+        d.ball->transform().position().y <
+            ReadTable(engine, *gm->paddle, BallRadius(*d.ball), true).wallBottom - 0.1f) {
+        aimBall_ = d.ball;
+        aimOffset_ = planning_ ? Plan(engine, *d.ball) : 0.f;
+    }
+    float wanted = d.ball ? d.landingX - (aimBall_ == d.ball ? aimOffset_ : 0.f) : x;
+    if (!d.ball) {
+        // Every ball is on its way up: wait under the highest of them.
+        float highest = -1e9f;
+        for (GameObject* ball : balls)
+            if (ball->transform().position().y > highest) {
+                highest = ball->transform().position().y;
+                wanted = ball->transform().position().x;
+            }
+    }
+    // A falling bonus that lands before the paddle is needed, with time to get back: fetch it first.
+    float spare = d.ball ? d.seconds : 1e9f;
+    float soonest = 1e9f;
+    for (const char* tag : kBonusTags)
+        for (GameObject* bonus : engine.FindGameObjectsWithTag(tag)) {
+            Vec3 p = bonus->transform().position();
+            auto* move = bonus->GetComponent<BounusMove>();
+            float speed = move && move->Speed > 0 ? move->Speed : 2.2f;
+            if (p.y < t.paddleY - 0.15f) continue;
+            float lands = (p.y - t.paddleY) / speed;
+            if (lands + 0.3f < spare && lands < soonest) {
+                soonest = lands;
+                wanted = p.x;
+            }
+        }
+    x = wanted;
+    return true;
+}
+
+float AutoPlayer::Plan(Engine& engine, GameObject& ball) {
+    float best = 0;
+    double bestValue = -1e18;
+    for (float offset : kOffsets) {
+        double value = Lookahead(engine, ball, offset);
+        if (value > bestValue) {
+            bestValue = value;
+            best = offset;
+        }
+    }
+    return best;
+}
+
+double AutoPlayer::Lookahead(Engine& engine, GameObject& ball, float offset) {
+    ++lookaheads_;
+    Snapshot snap = Take(engine, ball);
+    AutoPlayer player = *this;
+    player.planning_ = false;
+    player.lifting_ = false;
+    player.down_ = true;
+
+    Registrations aside;
+    Debug::Sink sink = Debug::SetSink([](std::string_view) {});
+    bool quiet = Debug::SetMuted(true);
+    double value = 0;
+    {
+        NullRenderer renderer(snap.screenW, snap.screenH);
+        RecordingMixer mixer;
+        GameApp app(QuietConfig(snap.resourcesDir, snap.level, 1), renderer, mixer);
+        app.Boot();
+        if (LevelsManager::Instance) LevelsManager::Instance->doAnimationCreateBrick = false;
+        const float dt = 1.f / 60;
+        // Two frames build the wall and put the ball on the paddle; its scale-in would hold the launch for
+        // two seconds, so it is cut short.
+        app.Frame(dt, {}, false);
+        app.Frame(dt, {}, false);
+        if (GameManager* opened = GameManager::Instance; opened && opened->ball) {
+            app.engine().tweens().Cancel(*opened->ball);
+            opened->ball->transform().localScale = snap.ballScale;
+        }
+        GameObject* simBall = Restore(app, snap);
+        GameManager* gm = GameManager::Instance;
+        if (simBall && gm) {
+            player.aimBall_ = simBall;
+            player.aimOffset_ = offset;
+            Engine& sim = app.engine();
+            Table start = ReadTable(sim, *gm->paddle, BallRadius(*simBall), true);
+            bool touched = false;
+            float nearest = 1e9f;
+            int frame = 0;
+            const int frames = static_cast<int>(kLookSeconds * 60);
+            for (; frame < frames; ++frame) {
+                InputFrame input;
+                player.Fill(sim, input);
+                app.Frame(dt, input, false);
+                gm = GameManager::Instance;
+                if (!gm) break;
+                if (gm->CurrentGameState == GameState::Won || gm->CurrentGameState == GameState::Lose) break;
+                std::vector<GameObject*> balls = sim.FindGameObjectsWithTag("Ball");
+                if (balls.empty()) break;
+                if (!touched) {
+                    touched = LevelsManager::Instance && LevelsManager::Instance->LimitLevel < 1000000;
+                    continue;
+                }
+                // How close the flight passes the bricks still standing, for a contact that breaks nothing
+                // (every other frame is close enough: the ball moves a third of a brick's height a frame).
+                Vec3 bp = simBall->IsDestroyed() ? balls.front()->transform().position()
+                                                 : simBall->transform().position();
+                if (frame % 2 == 0)
+                    for (GameObject* brick : sim.FindGameObjectsWithTag("Brick")) {
+                        auto* b = brick->GetComponent<Block_Script>();
+                        if (!b || HitsLeft(*b) == 0) continue;
+                        Vec3 c = brick->transform().position(), s = brick->transform().localScale;
+                        float dx = std::max(0.f, std::fabs(bp.x - c.x) - std::fabs(s.x) / 2);
+                        float dy = std::max(0.f, std::fabs(bp.y - c.y) - std::fabs(s.y) / 2);
+                        nearest = std::min(nearest, std::sqrt(dx * dx + dy * dy));
+                    }
+                Descent d = FirstDown(balls, ReadTable(sim, *gm->paddle, BallRadius(*balls.front()), false));
+                if (d.ball && d.seconds <= kPlanLead &&
+                    d.ball->transform().position().y <
+                        ReadTable(sim, *gm->paddle, BallRadius(*d.ball), true).wallBottom - 0.1f)
+                    break;  // back down where the next contact gets planned
+            }
+            gm = GameManager::Instance;
+            Table end = ReadTable(sim, *gm->paddle, 0.12f, true);
+            int hits = start.hits - end.hits;
+            if (gm->CurrentGameState == GameState::Won)
+                value = 1e9 - frame;
+            else if (gm->CurrentGameState == GameState::Lose || sim.FindGameObjectsWithTag("Ball").empty())
+                value = -1e9 + hits * 1000.0;
+            else
+                value = hits * 1000.0 - (hits == 0 ? std::min(nearest, 10.f) * 100.0 : 0.0) - frame * 0.05;
+        }
+    }
+    Debug::SetMuted(quiet);
+    Debug::SetSink(std::move(sink));
+    return value;
+}
+
+LevelRun PlayLevel(const LevelRunOptions& o) {
+    constexpr int kUnlimited = 1000000;
+    NullRenderer renderer;
+    RecordingMixer mixer;
+    GameApp app(QuietConfig(o.resourcesDir, o.level, o.seed), renderer, mixer);
+    app.Boot();
+    AutoPlayer player(o.style);
+    LevelRun run;
+    const float dt = 1.f / 60;
+    const int maxFrames = static_cast<int>((o.maxSeconds + 10) * 60);
+    bool armed = false;
+    int lastLimit = kUnlimited, lowest = kUnlimited;
+    int lastLeft = -1;
+    float lastBreak = 0, ninety = -1;
+    for (int frame = 0; frame < maxFrames; ++frame) {
+        InputFrame input;
+        player.Fill(app.engine(), input);
+        app.Frame(dt, input, false);
+        GameManager* gm = GameManager::Instance;
+        LevelsManager* levels = LevelsManager::Instance;
+        if (!gm || !levels) break;
+        if (!armed && levels->isReady) {
+            levels->LimitLevel = kUnlimited;
+            run.bricks = gm->startBricks;
+            lastLeft = gm->bricksNumber;
+            armed = true;
+        }
+        if (!armed) continue;
+        int limit = levels->LimitLevel;
+        if (limit < lastLimit) run.contacts += lastLimit - limit;
+        lastLimit = limit;
+        lowest = std::min(lowest, limit);
+        float now = gm->TimeGameplay;
+        if (gm->bricksNumber < lastLeft) {
+            run.longestDry = std::max(run.longestDry, now - lastBreak);
+            lastBreak = now;
+            lastLeft = gm->bricksNumber;
+        }
+        if (ninety < 0 && gm->bricksNumber * 10 <= run.bricks) ninety = now;
+        run.seconds = now;
+        run.score = gm->Score;
+        run.left = gm->bricksNumber;
+        if (gm->CurrentGameState == GameState::Won) {
+            run.won = true;
+            break;
+        }
+        if (gm->CurrentGameState == GameState::Lose || now >= o.maxSeconds) break;
+    }
+    if (!run.won) run.longestDry = std::max(run.longestDry, run.seconds - lastBreak);
+    run.lastTenth = run.won && ninety >= 0 ? run.seconds - ninety : 0;
+    run.need = kUnlimited - lowest;
+    run.lookaheads = player.Lookaheads();
+    return run;
 }

@@ -1,18 +1,72 @@
 #pragma once
-// A simple player for demos, soaks and end-to-end tests: one finger that launches the ball, keeps the paddle
-// under the lowest falling ball and goes for falling bonuses when no ball is close. It speaks only through
+// Players for demos, soaks, end-to-end tests and the certification of the levels. They speak only through
 // touches, the same path as a real finger.
+//
+// The casual player is the model of a typical player: it keeps the paddle under the lowest falling ball,
+// leans a little towards the lowest brick and goes for falling bonuses when no ball is close.
+//
+// The strong player plans every paddle contact: when a ball comes down below the wall it copies the game's
+// state (bricks, ball, paddle, the random generator) into a fresh game with an in-memory store, plays each
+// of a few paddle offsets ahead until the ball comes back down, and takes the offset that breaks most. The
+// game is deterministic, so both players are deterministic for a seed.
+#include <cstdint>
+#include <string>
+
 #include "platform/input/InputEvents.h"
 
 class Engine;
+class GameObject;
 
 class AutoPlayer {
 public:
+    enum class Style { Casual, Strong };
+    explicit AutoPlayer(Style style = Style::Casual) : style_(style) {}
+
     // Adds this frame's finger to `frame` (unless the frame already carries a touch from elsewhere).
     void Fill(Engine& engine, InputFrame& frame);
 
+    Style style() const { return style_; }
+    int Lookaheads() const { return lookaheads_; }  // games played ahead so far (strong)
+
 private:
+    void FillCasual(Engine& engine, InputFrame& frame);
+    void FillStrong(Engine& engine, InputFrame& frame);
+    void Touch(Vec2 screen, bool launch, InputFrame& frame);
+    bool StrongTarget(Engine& engine, float& x);
+    float Plan(Engine& engine, GameObject& ball);
+    double Lookahead(Engine& engine, GameObject& ball, float offset);
+
+    Style style_;
     bool down_ = false;
     bool lifting_ = false;
     Vec2 at_;
+    // Strong: the ball being brought down and where it should meet the paddle (ball x - paddle x).
+    const GameObject* aimBall_ = nullptr;
+    float aimOffset_ = 0;
+    bool planning_ = true;  // off inside a look-ahead: it plays the offset it was given
+    int lookaheads_ = 0;
 };
+
+// One level played from its opening to its end by one player, with a limit counter that never runs out, so
+// that a single run tells how it would end under any limit.
+struct LevelRun {
+    bool won = false;          // cleared within the time allowed
+    int need = 0;              // the smallest limit under which this run is won (contacts less caught lives)
+    int contacts = 0;          // paddle contacts
+    float seconds = 0;         // game seconds in play until the end
+    int score = 0;             // final score
+    float longestDry = 0;      // longest stretch of play without a broken brick, seconds
+    float lastTenth = 0;       // seconds from the moment 90 % of the bricks were gone to the win
+    int bricks = 0, left = 0;  // bricks to clear at the opening, and left at the end
+    int lookaheads = 0;
+};
+
+struct LevelRunOptions {
+    std::string resourcesDir;
+    int level = 1;
+    uint64_t seed = 1;
+    AutoPlayer::Style style = AutoPlayer::Style::Casual;
+    float maxSeconds = 300;  // of play; a run still going then counts as lost
+};
+
+LevelRun PlayLevel(const LevelRunOptions& options);

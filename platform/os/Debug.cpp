@@ -32,6 +32,7 @@ struct LogState {
     FILE* file = nullptr;
     Debug::Sink sink;
     bool quiet = false;
+    bool muted = false;
 };
 LogState& State() {
     static LogState state;
@@ -41,6 +42,7 @@ LogState& State() {
 
 void Debug::Log(std::string_view line) {
     LogState& s = State();
+    if (s.muted) return;
     if (s.sink) {
         s.sink(line);
     } else if (!s.quiet) {
@@ -61,6 +63,12 @@ void Debug::SetLogFile(const std::string& path) {
 Debug::Sink Debug::SetSink(Sink sink) {
     Sink previous = std::move(State().sink);
     State().sink = std::move(sink);
+    return previous;
+}
+
+bool Debug::SetMuted(bool muted) {
+    bool previous = State().muted;
+    State().muted = muted;
     return previous;
 }
 

@@ -14,6 +14,8 @@ public:
     using Sink = std::function<void(std::string_view)>;
     static Sink SetSink(Sink sink);
     static void SetQuiet(bool quiet);  // silences stderr (the file and sink still get every line)
+    // Drops every line, file included (a game played ahead must leave no trace); returns the old setting.
+    static bool SetMuted(bool muted);
 };
 
 // Outside text (a file name, a script line, a stored key) as it may be echoed in a message: control

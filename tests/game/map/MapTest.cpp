@@ -1,5 +1,5 @@
 // The level map as the player meets it: the real map scene booted through the game with the real level
-// files (120 of them), progress seeded into the store, buttons pressed or tapped where they are drawn.
+// files (all of them), progress seeded into the store, buttons pressed or tapped where they are drawn.
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -26,6 +26,11 @@
 #include "tests/game/GameHarness.h"
 
 namespace {
+
+// The shipped level files: the map shows one button for each.
+int ShippedLevels() {
+    return Resources(REBOUND_DATA_DIR).Count("Levels");
+}
 
 HarnessOptions MapOptions(std::vector<std::pair<std::string, int>> prefs = {}) {
     HarnessOptions o;
@@ -86,7 +91,7 @@ TEST(Map, FirstVisitUnlocksLevelOneAndMarksIt) {
     EXPECT_EQ(p.GetInt("TargetLevel1"), 30);
     EXPECT_EQ(p.GetInt("LastLevel"), 0);
     Map_Manager& map = f.Map();
-    EXPECT_EQ(f.Map().Buttons().size(), 120u);
+    EXPECT_EQ(f.Map().Buttons().size(), static_cast<size_t>(ShippedLevels()));
 
     Level& one = f.LevelButton(1);
     EXPECT_EQ(one.picture->sprite, map.levelCurrent);
@@ -191,12 +196,13 @@ TEST(Map, TheLevelReachedIsRaisedToTheCurrentLevelAndMarked) {
         int current, last, stored, marked;
     };
     // Beyond the last button the last one is marked.
-    const Row rows[] = {{7, 5, 7, 7}, {3, 9, 9, 9}, {0, 0, 0, 1}, {0, 130, 130, 120}};
+    const int last = ShippedLevels();
+    const Row rows[] = {{7, 5, 7, 7}, {3, 9, 9, 9}, {0, 0, 0, 1}, {0, last + 10, last + 10, last}};
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.current) + "/" + std::to_string(r.last));
         MapFixture f(MapOptions({{"CurrentLevel", r.current}, {"LastLevel", r.last}}));
         EXPECT_EQ(f.h.Prefs().GetInt("LastLevel"), r.stored);
-        for (int n : {1, r.marked, r.marked == 120 ? 119 : r.marked + 1}) {
+        for (int n : {1, r.marked, r.marked == last ? last - 1 : r.marked + 1}) {
             const bool marked = f.LevelButton(n).picture->sprite == f.Map().levelCurrent;
             EXPECT_EQ(marked, n == r.marked) << n;
         }
@@ -466,7 +472,7 @@ TEST(MapCamera, OpensAtTheSavedHeightAndKeepsToItsLimits) {
         float opened;
         float afterTouch;
     };
-    // The scene's limits: 0 at the bottom; the top well above the screen with 120 levels.
+    // The scene's limits: 0 at the bottom; the top well above the screen with all the levels.
     // A height that is not a number opens the map at its foot.
     const Row rows[] = {{0, 0, 0},        {350.25f, 350.25f, 350.25f},
                         {-80, -80, 0},    {1e7f, 1e7f, -1},
@@ -521,7 +527,7 @@ TEST(MapCamera, TheSceneLimitsShowTheFirstAndTheLastLevel) {
     EXPECT_FLOAT_EQ(cam.startMap, 0);
     f.h.Engine().activeScene().mainCamera()->transform().SetPosition({0, cam.endMap, 0});
     f.h.RunFrames(1);
-    for (int n : {1, 120}) {
+    for (int n : {1, ShippedLevels()}) {
         f.h.Engine().activeScene().mainCamera()->transform().SetPosition(
             {0, n == 1 ? cam.startMap : cam.endMap, 0});
         f.h.RunFrames(1);

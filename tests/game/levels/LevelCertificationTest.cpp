@@ -1,0 +1,168 @@
+// The shipped levels as a player meets them: a ball can get to every brick, the star marks stand apart, and
+// a sample of levels is still won by the strong player within its limit.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "levels/LevelFile.h"
+#include "platform/os/Debug.h"
+#include "scenes/AutoPlayer.h"
+
+namespace {
+
+std::filesystem::path LevelPath(int n) {
+    return std::filesystem::path(REBOUND_DATA_DIR) / "levels" / (std::to_string(n) + ".txt");
+}
+
+LevelFile ReadLevel(int n) {
+    std::ifstream in(LevelPath(n), std::ios::binary);
+    std::ostringstream text;
+    text << in.rdbuf();
+    return ParseLevelFile(text.str(), "Levels/" + std::to_string(n));
+}
+
+int LevelCount() {
+    int n = 0;
+    while (std::filesystem::exists(LevelPath(n + 1))) ++n;
+    return n;
+}
+
+using Grid = std::array<std::array<int, COL>, ROW>;
+
+// Bricks a ball cannot get to. Bricks break, so the ball passes any non-block cell in the end, but only where
+// it fits: a column is wider than the ball, so it climbs through a gap one cell wide; a row is barely taller
+// than the ball and the game never lets it fly flat, so it moves sideways only where two rows stand open
+// together. A brick next to where the ball can be gets hit from there, even where the ball cannot follow
+// into its cell. The space under the wall is open.
+std::vector<std::pair<int, int>> Unreachable(const Grid& m) {
+    auto free = [&](int r, int c) { return c >= 0 && c < COL && r >= 0 && r < ROW && m[r][c] != 20; };
+    auto openBelow = [&](int r, int c) { return c >= 0 && c < COL && (r >= ROW || free(r, c)); };
+    bool reached[ROW][COL] = {};
+    std::vector<std::pair<int, int>> todo;
+    for (int c = 0; c < COL; ++c) todo.push_back({ROW - 1, c});
+    while (!todo.empty()) {
+        auto [r, c] = todo.back();
+        todo.pop_back();
+        if (!free(r, c) || reached[r][c]) continue;
+        reached[r][c] = true;
+        todo.push_back({r - 1, c});
+        todo.push_back({r + 1, c});
+        for (int side : {c - 1, c + 1}) {
+            if (!free(r, side)) continue;
+            if ((free(r - 1, c) && free(r - 1, side)) || (openBelow(r + 1, c) && openBelow(r + 1, side)))
+                todo.push_back({r, side});
+        }
+    }
+    std::vector<std::pair<int, int>> out;
+    for (int r = 0; r < ROW; ++r)
+        for (int c = 0; c < COL; ++c)
+            if (CellCountsTowardSum(m[r][c]) && !reached[r][c] && !(r > 0 && reached[r - 1][c]) &&
+                !(r + 1 < ROW && reached[r + 1][c]) && !(c > 0 && reached[r][c - 1]) &&
+                !(c + 1 < COL && reached[r][c + 1]))
+                out.push_back({r, c});
+    return out;
+}
+
+// Ten-character pictures, top row first: '#' block, 'x' brick, '.' empty; rows below are empty.
+Grid Draw(std::initializer_list<const char*> rows) {
+    Grid g{};
+    int r = 0;
+    for (const char* row : rows) {
+        for (int c = 0; c < COL && row[c]; ++c) g[r][c] = row[c] == '#' ? 20 : row[c] == 'x' ? 10 : 0;
+        ++r;
+    }
+    return g;
+}
+
+TEST(LevelReach, TheBallNeedsTwoRowsToGoSidewaysAndOneColumnToClimb) {
+    struct Row {
+        const char* what;
+        Grid grid;
+        size_t unreachable;
+    };
+    const Row rows[] = {
+        {"open wall", Draw({"xxxxxxxxxx", "xxxxxxxxxx"}), 0},
+        {"one-column gap under two rows", Draw({"xxxxxxxxxx", "xxxxxxxxxx", "####.#####"}), 0},
+        // Up the gap the ball hits the brick above it and its two neighbours, and can go no further.
+        {"one-column gap under one row", Draw({"xxxxxxxxxx", "####.#####"}), 7},
+        {"closed shield", Draw({"xxxxxxxxxx", "##########"}), 10},
+        // A corridor one row high: a grid-cell path reaches the brick, a ball does not.
+        {"one-row corridor", Draw({"##########", "x.........", "#########.", ".........."}), 1},
+        {"two-row corridor", Draw({"##########", "x........#", ".........#", "########..", ".........."}), 0},
+        {"cage entered from below", Draw({"##########", "#xxxxxxxx#", "#xxxxxxxx#", "###....###"}), 0},
+    };
+    for (const Row& row : rows) EXPECT_EQ(Unreachable(row.grid).size(), row.unreachable) << row.what;
+}
+
+TEST(LevelData, FiveHundredLevelsEveryBrickWithinReachOfTheBall) {
+    const int count = LevelCount();
+    EXPECT_GE(count, 500);
+    for (int n = 1; n <= count; ++n) {
+        for (auto [r, c] : Unreachable(ReadLevel(n).matrix))
+            ADD_FAILURE() << "level " << n << ": no ball gets to the brick at " << r << "," << c;
+    }
+}
+
+TEST(LevelData, StarMarksStandAtLeastAnEighthOfTheBarApart) {
+    // The HUD's bar runs to the third target; each mark sits at its target's share of it.
+    const int count = LevelCount();
+    for (int n = 1; n <= count; ++n) {
+        LevelFile level = ReadLevel(n);
+        ASSERT_TRUE(level.star1 && level.star2 && level.star3) << "level " << n;
+        const double s3 = *level.star3;
+        const double at1 = *level.star1 / s3, at2 = *level.star2 / s3;
+        EXPECT_GE(at2 - at1, 0.12 - 1e-9) << "level " << n;
+        EXPECT_GE(1.0 - at2, 0.12 - 1e-9) << "level " << n;
+        EXPECT_GT(at1, 0) << "level " << n;
+    }
+}
+
+// A few short levels spread over the range (116 between pillars of blocks), each played by the strong player
+// in one of the seeds tools/certify plays: it must still clear the wall within the level's limit.
+TEST(LevelCertification, ASampleOfLevelsIsStillWonByTheStrongPlayer) {
+    Debug::Sink quiet = Debug::SetSink([](std::string_view) {});
+    struct Sample {
+        int level;
+        uint64_t seed;
+    };
+    const Sample samples[] = {{2, 3}, {116, 4}, {281, 4}, {441, 4}};
+    for (auto [level, seed] : samples) {
+        if (level > LevelCount()) continue;
+        SCOPED_TRACE("level " + std::to_string(level) + " seed " + std::to_string(seed));
+        LevelRunOptions o;
+        o.resourcesDir = REBOUND_DATA_DIR;
+        o.level = level;
+        o.seed = seed;
+        o.style = AutoPlayer::Style::Strong;
+        LevelRun run = PlayLevel(o);
+        EXPECT_TRUE(run.won) << run.left << " of " << run.bricks << " bricks left after " << run.seconds
+                             << " s";
+        EXPECT_EQ(run.left, 0);
+        EXPECT_LE(run.need, *ReadLevel(level).limit) << "won, but not within the level's limit";
+        EXPECT_GT(run.lookaheads, 0);
+    }
+    Debug::SetSink(std::move(quiet));
+}
+
+TEST(LevelCertification, BothPlayersPlayTheSameGameForTheSameSeed) {
+    Debug::Sink quiet = Debug::SetSink([](std::string_view) {});
+    for (AutoPlayer::Style style : {AutoPlayer::Style::Casual, AutoPlayer::Style::Strong}) {
+        LevelRunOptions o;
+        o.resourcesDir = REBOUND_DATA_DIR;
+        o.level = 2;
+        o.seed = 7;
+        o.style = style;
+        LevelRun a = PlayLevel(o), b = PlayLevel(o);
+        EXPECT_EQ(a.contacts, b.contacts);
+        EXPECT_EQ(a.score, b.score);
+        EXPECT_EQ(a.seconds, b.seconds);
+        EXPECT_EQ(a.lookaheads, b.lookaheads);
+    }
+    Debug::SetSink(std::move(quiet));
+}
+
+}  // namespace
