@@ -210,12 +210,13 @@ TEST(Map, TheLevelReachedIsRaisedToTheCurrentLevelAndMarked) {
 }
 
 TEST(Map, StrayStoredLevelsAreNotCopiedOn) {
-    // The real map has 120 levels. Only a "CurrentLevel" that names one of them raises the level reached.
+    // Only a "CurrentLevel" that names one of the real map's levels raises the level reached.
     struct Row {
         int current, last, stored, marked;
     };
-    const Row rows[] = {{INT_MAX, 5, 5, 5},        {121, 5, 5, 5},       {120, 5, 120, 120},
-                        {-1, INT_MIN, INT_MIN, 1}, {INT_MIN, -1, -1, 1}, {3, INT_MAX, INT_MAX, 120}};
+    const int n = ShippedLevels();
+    const Row rows[] = {{INT_MAX, 5, 5, 5},        {n + 1, 5, 5, 5},     {n, 5, n, n},
+                        {-1, INT_MIN, INT_MIN, 1}, {INT_MIN, -1, -1, 1}, {3, INT_MAX, INT_MAX, n}};
     for (const Row& r : rows) {
         SCOPED_TRACE(std::to_string(r.current) + "/" + std::to_string(r.last));
         MapFixture f(MapOptions({{"CurrentLevel", r.current}, {"LastLevel", r.last}}));
