@@ -89,36 +89,40 @@ LogCapture::~LogCapture() {
 
 std::string EchoText(std::string_view text, size_t maxChars) {
     std::string out;
-    size_t chars = 0;
-    for (size_t i = 0; i < text.size(); ++chars) {
-        if (chars == maxChars) {
-            out += "...";
-            break;
-        }
+    size_t shown = 0;  // characters on screen: an escape counts as every character it prints
+    for (size_t i = 0; i < text.size();) {
+        std::string piece;
+        size_t width = 0;
         size_t n = Utf8Length(text, i);
         unsigned char b = static_cast<unsigned char>(text[i]);
         if (n == 0) {
-            AppendHex(out, b);
-            ++i;
+            AppendHex(piece, b);
+            n = 1;
         } else if (n == 1 && (b < 0x20 || b == 0x7F)) {
             if (b == '\n')
-                out += "\\n";
+                piece = "\\n";
             else if (b == '\t')
-                out += "\\t";
+                piece = "\\t";
             else if (b == '\r')
-                out += "\\r";
+                piece = "\\r";
             else
-                AppendHex(out, b);
-            ++i;
+                AppendHex(piece, b);
         } else if (n == 2 && b == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0) {
             // C1 controls (U+0080..U+009F) steer terminals as well.
-            AppendHex(out, b);
-            AppendHex(out, static_cast<unsigned char>(text[i + 1]));
-            i += 2;
+            AppendHex(piece, b);
+            AppendHex(piece, static_cast<unsigned char>(text[i + 1]));
         } else {
-            out.append(text.substr(i, n));
-            i += n;
+            piece.assign(text.substr(i, n));
+            width = 1;
         }
+        if (width == 0) width = piece.size();
+        if (shown + width > maxChars) {
+            out += "...";
+            break;
+        }
+        out += piece;
+        shown += width;
+        i += n;
     }
     return out;
 }

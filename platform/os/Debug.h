@@ -20,7 +20,8 @@ public:
 
 // Outside text (a file name, a script line, a stored key) as it may be echoed in a message: control
 // characters and bytes that are not UTF-8 become \n, \t or \xNN, and past `maxChars` characters it is cut
-// with "...". A message never carries a whole megabyte line or a terminal escape.
+// with "..." (an escape counts as the characters it prints). A message never carries a whole megabyte line or
+// a terminal escape.
 std::string EchoText(std::string_view text, size_t maxChars = 80);
 
 // The text as valid UTF-8, losing nothing: each byte that is not part of a valid sequence becomes the code

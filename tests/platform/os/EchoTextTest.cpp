@@ -31,8 +31,22 @@ TEST(EchoText, EscapesControlsAndInvalidBytesAndCutsLongText) {
         {"abc", 3, "abc"},
         {"\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9", 2, "\xc3\xa9\xc3\xa9..."},  // characters, not bytes
         {std::string(10'000'000, 'x'), 80, std::string(80, 'x') + "..."},
+        // The cap counts what is printed, so a line of escapes is no longer than a line of letters.
+        {"ab\xff\xfe", 6, "ab\\xFF..."},
+        {std::string(100, '\xff'), 8, "\\xFF\\xFF..."},
+        {"\xc2\x9b\xc2\x9b", 8, "\\xC2\\x9B..."},
+        {"a\nb", 2, "a..."},
     };
     for (const Row& row : rows) EXPECT_EQ(EchoText(row.in, row.max), row.out) << EchoText(row.in);
+}
+
+TEST(EchoText, NoInputEchoesLongerThanItsCap) {
+    const std::string worst[] = {std::string(4000, '\xff'), std::string(4000, '\x01'),
+                                 std::string(2000, '\xc2') + std::string(2000, '\x9b')};
+    std::string c1;
+    for (int i = 0; i < 2000; ++i) c1 += "\xc2\x9b";
+    for (const std::string& in : {worst[0], worst[1], worst[2], c1})
+        EXPECT_LE(EchoText(in, 80).size(), 80u + 3) << EchoText(in, 20);
 }
 
 TEST(ValidUtf8, KeepsValidTextAndMapsEachStrayByteToItsCodePoint) {
