@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <random>
 #include <thread>
@@ -71,39 +72,48 @@ bool ReadReport(int fd, int64_t* out) {
     return true;
 }
 
+// Runs `writer(fd)` in a child that reports each returned write on the pipe `fd`, kills it with SIGKILL
+// after a random number of reports and a few random microseconds more, and gives the last write reported.
+void KillAWriter(const std::function<void(int)>& writer, std::mt19937& rng, int maxReports, int64_t first,
+                 int64_t* last) {
+    std::uniform_int_distribution<int> reportsBeforeKill(1, maxReports);
+    std::uniform_int_distribution<int> extraMicroseconds(0, 3000);
+    int fds[2];
+    ASSERT_EQ(pipe(fds), 0);
+    pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        close(fds[0]);
+        writer(fds[1]);
+        _exit(4);  // writers never return
+    }
+    close(fds[1]);
+    *last = first - 1;
+    int64_t report = 0;
+    int wanted = reportsBeforeKill(rng);
+    for (int n = 0; n < wanted && ReadReport(fds[0], &report); ++n) *last = report;
+    std::this_thread::sleep_for(std::chrono::microseconds(extraMicroseconds(rng)));
+    kill(pid, SIGKILL);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself, status " << status;
+    while (ReadReport(fds[0], &report)) *last = report;
+    close(fds[0]);
+    ASSERT_GE(*last, first) << "the writer reported nothing";
+}
+
 TEST(PlayerPrefsCrash, EveryReportedWriteSurvivesSigkill) {
     StoreTestDir dir;
     std::mt19937 rng(20261222);
-    std::uniform_int_distribution<int> reportsBeforeKill(1, 400);
-    std::uniform_int_distribution<int> extraMicroseconds(0, 3000);
     // Last write of each key that is known to be in the file, carried across rounds.
     std::map<int, int64_t> known;
 
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const int64_t first = static_cast<int64_t>(round) * 1000000;
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            WriteUntilKilled(dir.Path(), fds[1], first);
-        }
-        close(fds[1]);
-
-        int64_t last = first - 1;
-        int64_t report = 0;
-        int wanted = reportsBeforeKill(rng);
-        for (int n = 0; n < wanted && ReadReport(fds[0], &report); ++n) last = report;
-        std::this_thread::sleep_for(std::chrono::microseconds(extraMicroseconds(rng)));
-        kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself, status " << status;
-        while (ReadReport(fds[0], &report)) last = report;
-        close(fds[0]);
-        ASSERT_GE(last, first) << "the writer reported nothing";
+        int64_t last = 0;
+        ASSERT_NO_FATAL_FAILURE(KillAWriter(
+            [&dir, first](int fd) { WriteUntilKilled(dir.Path(), fd, first); }, rng, 400, first, &last));
 
         for (int64_t i = first; i <= last; ++i) known[static_cast<int>(i % kKeys)] = i;
         PlayerPrefs prefs(dir.Path());
@@ -161,35 +171,15 @@ int64_t StoredGroup(const PlayerPrefs& prefs, int g) {
 TEST(PlayerPrefsCrash, EveryTransactionIsWholeOrAbsentAfterSigkill) {
     StoreTestDir dir;
     std::mt19937 rng(20261223);
-    std::uniform_int_distribution<int> reportsBeforeKill(1, 150);
-    std::uniform_int_distribution<int> extraMicroseconds(0, 3000);
     std::map<int, int64_t> known;  // last transaction of each group known to be in the file
 
     for (int round = 0; round < 8; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         const int64_t first = static_cast<int64_t>(round) * 1000000;
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            CommitGroupsUntilKilled(dir.Path(), fds[1], first);
-        }
-        close(fds[1]);
-
-        int64_t last = first - 1;
-        int64_t report = 0;
-        int wanted = reportsBeforeKill(rng);
-        for (int n = 0; n < wanted && ReadReport(fds[0], &report); ++n) last = report;
-        std::this_thread::sleep_for(std::chrono::microseconds(extraMicroseconds(rng)));
-        kill(pid, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "writer stopped by itself, status " << status;
-        while (ReadReport(fds[0], &report)) last = report;
-        close(fds[0]);
-        ASSERT_GE(last, first) << "the writer reported nothing";
+        int64_t last = 0;
+        ASSERT_NO_FATAL_FAILURE(
+            KillAWriter([&dir, first](int fd) { CommitGroupsUntilKilled(dir.Path(), fd, first); }, rng, 150,
+                        first, &last));
 
         for (int64_t t = first; t <= last; ++t) known[static_cast<int>(t % kGroups)] = t;
         PlayerPrefs prefs(dir.Path());
