@@ -17,6 +17,8 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/ui/UiInput.h"
+#include "platform/ui/Widgets.h"
 #include "scenes/GameApp.h"
 #include "screens/NoticeBanner.h"
 #include "services/SoundManager.h"
@@ -152,6 +154,15 @@ void GameHarness::Tap(float fx, float fy) {
     RunFrames(1);
     Up();
     RunFrames(1);
+}
+
+bool GameHarness::Press(const std::string& name) {
+    GameObject* g = Find(name);
+    Button* b = g ? FindPressableButton(*g) : nullptr;
+    if (!b) return false;
+    b->Press();
+    RunFrames(1);
+    return true;
 }
 
 void GameHarness::PressKey(::Key key) {

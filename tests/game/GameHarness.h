@@ -107,6 +107,9 @@ public:
     void Tap(float fx, float fy);  // down for one frame, up the next (runs both frames)
     void PressKey(::Key key);      // down in the coming frame
     void Key(::Key key);           // pressed, and that frame run
+    // Presses the named widget as a script's `tap` does, and runs that frame; false when it is hidden or
+    // not interactable.
+    bool Press(const std::string& name);
 
     // Access.
     GameApp& App() { return *app_; }

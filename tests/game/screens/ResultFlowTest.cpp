@@ -32,16 +32,6 @@ SimulatedAdNetwork& Network(GameHarness& h) {
     return *SimulatedAdNetwork::Find(h.Engine());
 }
 
-// Presses the named widget as a script's `tap` does; false when it is hidden or not interactable.
-bool Press(GameHarness& h, const std::string& name) {
-    GameObject* g = h.Find(name);
-    Button* b = g ? FindPressableButton(*g) : nullptr;
-    if (!b) return false;
-    b->Press();
-    h.RunFrames(1);
-    return true;
-}
-
 int RewardEvents(GameHarness& h) {
     int n = 0;
     for (const auto& e : h.Analytics().Sent()) n += e.name == "reward_continue";
@@ -60,7 +50,7 @@ void LoseByLimit(GameHarness& h) {
 void WatchVideo(GameHarness& h, bool toTheEnd) {
     ASSERT_TRUE(Network(h).IsShowing());
     if (toTheEnd) h.RunSeconds(Network(h).settings.length + 0.1);
-    ASSERT_TRUE(Press(h, "AdCloseButton"));
+    ASSERT_TRUE(h.Press("AdCloseButton"));
     h.RunFrames(2);
 }
 
@@ -87,7 +77,7 @@ TEST(ResultFlow, AWatchedVideoContinuesOnceWithTheLimitRaised) {
     GameHarness h(HarnessOptions().Level(1, kTwoBricks));
     LoseByLimit(h);
     UiManager& hud = Hud(h);
-    ASSERT_TRUE(Press(h, "_rewardButton"));
+    ASSERT_TRUE(h.Press("_rewardButton"));
     EXPECT_FALSE(hud._againButton->interactable);
     WatchVideo(h, true);
     EXPECT_TRUE(Shown(hud._rewardCanvas));
@@ -95,7 +85,7 @@ TEST(ResultFlow, AWatchedVideoContinuesOnceWithTheLimitRaised) {
     EXPECT_FALSE(Shown(hud._rewardUnSuccsess));
     EXPECT_FALSE(Shown(hud._loseCanvas));
     EXPECT_EQ(RewardEvents(h), 1);
-    ASSERT_TRUE(Press(h, "_continueButton"));
+    ASSERT_TRUE(h.Press("_continueButton"));
     EXPECT_EQ(h.Game().CurrentGameState, GameState::Again);
     EXPECT_EQ(h.Levels().LimitLevel, 3) << "-1 is raised to 0, then by 3";
     EXPECT_FALSE(Shown(hud._rewardCanvas));
@@ -111,8 +101,8 @@ TEST(ResultFlow, AWatchedVideoContinuesOnceWithTheLimitRaised) {
     h.RunSeconds(2.5);  // another video has loaded meanwhile
     EXPECT_TRUE(Shown(hud._loseCanvas));
     EXPECT_TRUE(Shown(&hud._rewardButton->gameObject()));
-    EXPECT_FALSE(Press(h, "_rewardButton"));
-    ASSERT_TRUE(Press(h, "_againButton"));
+    EXPECT_FALSE(h.Press("_rewardButton"));
+    ASSERT_TRUE(h.Press("_againButton"));
     EXPECT_NE(h.Engine().activeScene().serial(), scene) << "again reloads the game scene";
     h.RunFrames(1);
     EXPECT_EQ(h.Levels().LevelNumber, 1);
@@ -127,22 +117,22 @@ TEST(ResultFlow, ContinuingAfterTheLastBallFellKeepsTheMovesLeft) {
     h.RunFrames(2);
     ASSERT_EQ(h.Game().CurrentGameState, GameState::Lose);
     const int left = h.Levels().LimitLevel;
-    ASSERT_TRUE(Press(h, "_rewardButton"));
+    ASSERT_TRUE(h.Press("_rewardButton"));
     WatchVideo(h, true);
-    ASSERT_TRUE(Press(h, "_continueButton"));
+    ASSERT_TRUE(h.Press("_continueButton"));
     EXPECT_EQ(h.Levels().LimitLevel, left + 3);
 }
 
 TEST(ResultFlow, AnUnfinishedVideoOffersOnlyTryingAgain) {
     GameHarness h(HarnessOptions().Level(1, kTwoBricks));
     LoseByLimit(h);
-    ASSERT_TRUE(Press(h, "_rewardButton"));
+    ASSERT_TRUE(h.Press("_rewardButton"));
     WatchVideo(h, false);
     UiManager& hud = Hud(h);
     EXPECT_TRUE(Shown(hud._rewardUnSuccsess));
     EXPECT_FALSE(Shown(hud._rewardSuccsess));
     const uint64_t scene = h.Engine().activeScene().serial();
-    ASSERT_TRUE(Press(h, "_tryAgainButton"));
+    ASSERT_TRUE(h.Press("_tryAgainButton"));
     EXPECT_NE(h.Engine().activeScene().serial(), scene);
 }
 
@@ -150,13 +140,13 @@ TEST(ResultFlow, ACloseReportedBeforeTheRewardStillGrantsTheContinue) {
     GameHarness h(HarnessOptions().Level(1, kTwoBricks));
     Network(h).settings.closeFirst = true;
     LoseByLimit(h);
-    ASSERT_TRUE(Press(h, "_rewardButton"));
+    ASSERT_TRUE(h.Press("_rewardButton"));
     WatchVideo(h, true);
     UiManager& hud = Hud(h);
     EXPECT_TRUE(Shown(hud._rewardUnSuccsess)) << "the close came first; the panels stay as it left them";
     EXPECT_EQ(RewardEvents(h), 2);
     EXPECT_TRUE(AdsManager::Instance->Result);
-    ASSERT_TRUE(Press(h, "_tryAgainButton"));
+    ASSERT_TRUE(h.Press("_tryAgainButton"));
     EXPECT_EQ(h.Game().CurrentGameState, GameState::Again);
 }
 
@@ -177,7 +167,7 @@ TEST(ResultFlow, AgainIsHeldForTwoSecondsWhileTheVideoPlays) {
     GameHarness h(HarnessOptions().Level(1, kTwoBricks));
     LoseByLimit(h);
     UiManager& hud = Hud(h);
-    ASSERT_TRUE(Press(h, "_rewardButton"));
+    ASSERT_TRUE(h.Press("_rewardButton"));
     h.RunSeconds(1.9);
     EXPECT_FALSE(hud._againButton->interactable);
     h.RunSeconds(0.2);
@@ -188,7 +178,7 @@ TEST(ResultFlow, AgainWithoutAVideoReloadsTheSameLevel) {
     GameHarness h(HarnessOptions().Level(1, kTwoBricks).Level(2, kTwoBricks));
     LoseByLimit(h);
     const uint64_t scene = h.Engine().activeScene().serial();
-    ASSERT_TRUE(Press(h, "_againButton"));
+    ASSERT_TRUE(h.Press("_againButton"));
     EXPECT_NE(h.Engine().activeScene().serial(), scene);
     h.RunFrames(1);
     EXPECT_EQ(h.Prefs().GetInt("CurrentLevel"), 1);
@@ -214,7 +204,7 @@ TEST(ResultFlow, NextLevelOpensTheLevelTheWinMovedTo) {
     GameHarness h(Numbered(3, 1));
     Win(h, 250);
     EXPECT_TRUE(Shown(Hud(h)._winCanvas));
-    ASSERT_TRUE(Press(h, "_nextLevelButton"));
+    ASSERT_TRUE(h.Press("_nextLevelButton"));
     h.RunFrames(1);
     EXPECT_EQ(h.Levels().LevelNumber, 2);
 }
@@ -228,7 +218,7 @@ TEST(ResultFlow, RetryStepsCurrentLevelBackToTheLevelJustWon) {
     for (const Row& r : rows) {
         GameHarness h(Numbered(r.count, r.won));
         Win(h, 250);
-        ASSERT_TRUE(Press(h, "_retryButton"));
+        ASSERT_TRUE(h.Press("_retryButton"));
         h.RunFrames(1);
         EXPECT_EQ(h.Levels().LevelNumber, r.replayed) << "won " << r.won;
     }
@@ -238,14 +228,14 @@ TEST(ResultFlow, RetryNeverGoesBelowTheFirstLevel) {
     GameHarness h(Numbered(2, 1));
     Win(h, 250);
     h.Prefs().SetInt("CurrentLevel", 1);
-    ASSERT_TRUE(Press(h, "_retryButton"));
+    ASSERT_TRUE(h.Press("_retryButton"));
     EXPECT_EQ(h.Prefs().GetInt("CurrentLevel"), 1);
 }
 
 TEST(ResultFlow, BackToTheMapOpensTheMap) {
     GameHarness h(Numbered(2, 1));
     Win(h, 250);
-    ASSERT_TRUE(Press(h, "_winMapButton"));
+    ASSERT_TRUE(h.Press("_winMapButton"));
     h.RunFrames(1);
     EXPECT_EQ(h.Engine().activeScene().name(), "Map");
 }
@@ -270,7 +260,7 @@ TEST(ResultFlow, TheRatePromptComesAtItsLevelsBeforeTheWinScreen) {
         EXPECT_EQ(Shown(hud._rateUsCanvas), r.prompt) << r.level;
         EXPECT_EQ(Shown(hud._winCanvas), !r.prompt) << r.level;
         if (!r.prompt) continue;
-        ASSERT_TRUE(Press(h, "_closeRateButton"));
+        ASSERT_TRUE(h.Press("_closeRateButton"));
         h.RunFrames(1);
         EXPECT_FALSE(Shown(hud._rateUsCanvas));
         EXPECT_TRUE(Shown(hud._winCanvas));
@@ -284,7 +274,7 @@ TEST(ResultFlow, TheRateButtonRecordsTheRatingAndLeadsOn) {
                       .Level(7, kTwoBricks)
                       .Current(6));
     Win(h, 250);
-    ASSERT_TRUE(Press(h, "_rateButton"));
+    ASSERT_TRUE(h.Press("_rateButton"));
     h.RunFrames(1);
     EXPECT_EQ(h.Prefs().GetInt("rateus"), 1);
     EXPECT_TRUE(Shown(Hud(h)._winCanvas));
@@ -296,20 +286,20 @@ TEST(ResultFlow, TheRateButtonRecordsTheRatingAndLeadsOn) {
 TEST(ResultFlow, PauseHoldsTheBallAndResumeLetsItGo) {
     GameHarness h(HarnessOptions().Level(1, kTwoBricks));
     ASSERT_TRUE(h.RunUntilStart());
-    EXPECT_FALSE(Press(h, "_pauseButton") && h.Game().CurrentGameState == GameState::Pause)
+    EXPECT_FALSE(h.Press("_pauseButton") && h.Game().CurrentGameState == GameState::Pause)
         << "no pause while the ball waits on the paddle";
     ASSERT_EQ(h.Game().CurrentGameState, GameState::Start);
     ASSERT_TRUE(h.Launch());
     h.RunSeconds(0.3);
-    ASSERT_TRUE(Press(h, "_pauseButton"));
+    ASSERT_TRUE(h.Press("_pauseButton"));
     EXPECT_EQ(h.Game().CurrentGameState, GameState::Pause);
     EXPECT_TRUE(Shown(Hud(h)._pauseCanvas));
     GameObject* ball = h.Tagged("Ball").at(0);
     const Vec3 held = ball->transform().position();
     h.RunSeconds(1);
     EXPECT_NEAR(ball->transform().position().y, held.y, 1e-3f);
-    EXPECT_FALSE(Press(h, "_againButton")) << "nothing of the lose screen is there";
-    ASSERT_TRUE(Press(h, "_resumeButton"));
+    EXPECT_FALSE(h.Press("_againButton")) << "nothing of the lose screen is there";
+    ASSERT_TRUE(h.Press("_resumeButton"));
     EXPECT_EQ(h.Game().CurrentGameState, GameState::Playing);
     EXPECT_FALSE(Shown(Hud(h)._pauseCanvas));
     h.RunSeconds(0.3);

@@ -30,16 +30,6 @@ bool Shown(GameObject* g) {
     return g && g->activeInHierarchy();
 }
 
-// Presses the named widget as a script's `tap` does; false when it is hidden or not interactable.
-bool Press(GameHarness& h, const std::string& name) {
-    GameObject* g = h.Find(name);
-    Button* b = g ? FindPressableButton(*g) : nullptr;
-    if (!b) return false;
-    b->Press();
-    h.RunFrames(1);
-    return true;
-}
-
 void LoseByLimit(GameHarness& h) {
     ASSERT_TRUE(h.Launch());
     h.RunSeconds(0.5);
@@ -52,13 +42,13 @@ void LoseByLimit(GameHarness& h) {
 void ContinueByVideo(GameHarness& h) {
     UiManager& hud = *h.Game().uiManager;
     ASSERT_TRUE(Shown(&hud._rewardButton->gameObject())) << "a video is offered";
-    ASSERT_TRUE(Press(h, "_rewardButton"));
+    ASSERT_TRUE(h.Press("_rewardButton"));
     ASSERT_TRUE(Network(h).IsShowing());
     h.RunSeconds(Network(h).settings.length + 0.1);
-    ASSERT_TRUE(Press(h, "AdCloseButton"));
+    ASSERT_TRUE(h.Press("AdCloseButton"));
     h.RunFrames(2);
     ASSERT_TRUE(Shown(hud._rewardSuccsess));
-    ASSERT_TRUE(Press(h, "_continueButton"));
+    ASSERT_TRUE(h.Press("_continueButton"));
     ASSERT_EQ(h.Game().CurrentGameState, GameState::Again);
     ASSERT_TRUE(h.RunUntilStart());
 }
@@ -75,7 +65,7 @@ TEST(AdVideosInOneRun, EachOpeningOfALevelContinuesByItsOwnVideo) {
         // The second loss of this opening has no continue left: again reloads the level.
         LoseByLimit(h);
         const uint64_t scene = h.Engine().activeScene().serial();
-        ASSERT_TRUE(Press(h, "_againButton"));
+        ASSERT_TRUE(h.Press("_againButton"));
         ASSERT_NE(h.Engine().activeScene().serial(), scene);
         h.RunFrames(1);
     }
@@ -85,11 +75,11 @@ TEST(AdVideosInOneRun, ASkippedVideoStillLeavesOneForTheNextTry) {
     GameHarness h(HarnessOptions().Level(1, kTwoBricks));
     h.RunSeconds(2.1);
     LoseByLimit(h);
-    ASSERT_TRUE(Press(h, "_rewardButton"));
-    ASSERT_TRUE(Press(h, "AdCloseButton"));  // skipped at once: no reward
+    ASSERT_TRUE(h.Press("_rewardButton"));
+    ASSERT_TRUE(h.Press("AdCloseButton"));  // skipped at once: no reward
     h.RunFrames(2);
     ASSERT_TRUE(Shown(h.Game().uiManager->_rewardUnSuccsess));
-    ASSERT_TRUE(Press(h, "_tryAgainButton"));
+    ASSERT_TRUE(h.Press("_tryAgainButton"));
     h.RunFrames(1);
     LoseByLimit(h);
     EXPECT_TRUE(Shown(&h.Game().uiManager->_rewardButton->gameObject()));
@@ -102,7 +92,7 @@ TEST(AdVideosInOneRun, AContinueLeavesAVideoForTheDailyBonus) {
     LoseByLimit(h);
     ContinueByVideo(h);
     LoseByLimit(h);
-    ASSERT_TRUE(Press(h, "_loseMapButton"));
+    ASSERT_TRUE(h.Press("_loseMapButton"));
     h.RunFrames(2);
     ASSERT_EQ(h.Engine().activeScene().name(), "Map");
     h.RunSeconds(Network(h).settings.load + 0.1);
@@ -110,9 +100,9 @@ TEST(AdVideosInOneRun, AContinueLeavesAVideoForTheDailyBonus) {
     GameObject* panel = h.Find("_dailyBonus");
     ASSERT_NE(panel, nullptr);
     if (!panel->activeSelf()) {
-        ASSERT_TRUE(Press(h, "_buttonDailyBonus"));
+        ASSERT_TRUE(h.Press("_buttonDailyBonus"));
     }
-    ASSERT_TRUE(Press(h, "_watchVideoButton"));
+    ASSERT_TRUE(h.Press("_watchVideoButton"));
     ASSERT_TRUE(Network(h).IsShowing()) << "the claim plays a video rather than failing at once";
     ASSERT_TRUE(h.RunUntil([&] { return Keys::Get(h.Prefs(), Keys::DayKey(1)) == 1; }, 60 * 8));
     EXPECT_EQ(Keys::Get(h.Prefs(), Keys::Gold), 12 + 5);
