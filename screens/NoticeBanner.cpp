@@ -59,6 +59,8 @@ void NoticeBanner::WatchStore() {
     if (ok) return;
     toldSave_ = true;
     std::string why = saveProblem ? saveProblem() : prefs().SaveProblem();
+    // The store says why as the end of a sentence ("progress cannot be saved: the disk is full").
+    if (!why.empty() && why[0] >= 'a' && why[0] <= 'z') why[0] = static_cast<char>(why[0] - 'a' + 'A');
     if (why.empty()) why = "Your progress will be lost when the game closes";
     Show("Progress cannot be saved", why);
 }

@@ -15,7 +15,7 @@
 
 namespace {
 
-const char* kProblem = "The save file is read-only";
+const char* kProblem = "the save file is read-only";  // as the store words it
 
 // The store's answer, as a test decides it.
 struct FakeStatus {
@@ -68,7 +68,7 @@ TEST(NoticeBanner, ASaveProblemAtStartIsToldOncePerRun) {
     h.RunFrames(30);
     EXPECT_TRUE(PanelShown(h));
     EXPECT_EQ(ShownText(h, "_noticeTitle"), "Progress cannot be saved");
-    EXPECT_EQ(Detail(h), kProblem);
+    EXPECT_EQ(Detail(h), "The save file is read-only") << "a sentence of its own on the banner";
     h.RunSeconds(Banner().showSeconds + 1);
     EXPECT_FALSE(PanelShown(h)) << "it goes by itself";
     EXPECT_TRUE(Banner().ToldSaveProblem());
@@ -110,7 +110,7 @@ TEST(NoticeBanner, AProblemDuringPlayIsToldWithoutStoppingPlay) {
     EXPECT_FALSE(PanelShown(h));
 
     status.canSave = false;  // the disk filled up, say
-    status.problem = "The disk is full";
+    status.problem = "the disk is full";
     h.RunFrames(30);
     ASSERT_TRUE(PanelShown(h));
     EXPECT_EQ(Detail(h), "The disk is full");
