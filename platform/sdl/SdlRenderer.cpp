@@ -173,6 +173,57 @@ struct SdlRenderer::Impl {
         return &it->second;
     }
 
+    // Draws the layers of `line` into a texture, reads it back and keeps it with straight alpha, as every
+    // other texture is; `minX`, `minY`: the most negative whole-pixel offsets, where the picture starts.
+    SDL_Texture* ComposeStack(const CachedLine& line, const TextLayer* layers, int count, int minX, int minY,
+                              int w, int h) {
+        SDL_Texture* target =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!target) {
+            LogSdlFailure("creating a texture to compose text on");
+            return nullptr;
+        }
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        bool read = false;
+        if (SDL_SetRenderTarget(renderer, target) == 0) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+            SDL_RenderClear(renderer);
+            for (int i = 0; i < count; ++i) {
+                const Color& c = layers[i].color;
+                SDL_SetTextureColorMod(line.texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
+                SDL_SetTextureAlphaMod(line.texture, ToByte(c.a));
+                SDL_Rect dst{static_cast<int>(std::lround(layers[i].offset.x)) - minX,
+                             static_cast<int>(std::lround(layers[i].offset.y)) - minY, line.w, line.h};
+                SDL_RenderCopy(renderer, line.texture, nullptr, &dst);
+            }
+            read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) == 0;
+        }
+        SDL_SetRenderTarget(renderer, previous);
+        SDL_DestroyTexture(target);
+        if (!read) {
+            LogSdlFailure("composing layered text");
+            return nullptr;
+        }
+        // Blending onto a clear picture leaves colour premultiplied by coverage; undo it, so that the picture
+        // blends onto the screen as its layers did.
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            const unsigned a = pixels[i + 3];
+            if (a == 0 || a == 255) continue;
+            for (size_t k = 0; k < 3; ++k)
+                pixels[i + k] = static_cast<uint8_t>(std::min(255u, (pixels[i + k] * 255u + a / 2) / a));
+        }
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!texture || SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4) != 0) {
+            LogSdlFailure("keeping layered text");
+            if (texture) SDL_DestroyTexture(texture);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        return texture;
+    }
+
     int LineWidth(TTF_Font* font, std::string_view text) {
         if (text.empty()) return 0;
         std::string line(text);
@@ -354,6 +405,64 @@ void SdlRenderer::DrawText(std::string_view text, Rect box, float sizePx, Color 
         }
         y += skip;
     }
+}
+
+void SdlRenderer::DrawTextLayers(std::string_view text, Rect box, float sizePx, const TextLayer* layers,
+                                 int count, Color tint, TextAlign align, TextVAlign valign, bool bold) {
+    if (text.empty() || count <= 0 || tint.a <= 0.f) return;
+    if (count == 1 || text.find('\n') != std::string_view::npos) {
+        Renderer::DrawTextLayers(text, box, sizePx, layers, count, tint, align, valign, bold);
+        return;
+    }
+    const int px = FontPx(sizePx);
+    TTF_Font* font = impl_->Font(px, bold);
+    if (!font) return;
+    const Impl::CachedLine* line = impl_->Line(text, px, bold, font);
+    if (!line) return;
+    // Offsets in whole pixels, as each layer drawn alone would land.
+    int minX = 0, minY = 0, maxX = 0, maxY = 0;
+    std::string key = "stack ";
+    key += std::to_string(px);
+    key += bold ? 'b' : 'r';
+    for (int i = 0; i < count; ++i) {
+        const int ox = static_cast<int>(std::lround(layers[i].offset.x));
+        const int oy = static_cast<int>(std::lround(layers[i].offset.y));
+        if (i == 0 || ox < minX) minX = ox;
+        if (i == 0 || oy < minY) minY = oy;
+        if (i == 0 || ox > maxX) maxX = ox;
+        if (i == 0 || oy > maxY) maxY = oy;
+        const Color& c = layers[i].color;
+        key += ' ' + std::to_string(ox) + ',' + std::to_string(oy) + ',' + std::to_string(ToByte(c.r)) + ',' +
+               std::to_string(ToByte(c.g)) + ',' + std::to_string(ToByte(c.b)) + ',' +
+               std::to_string(ToByte(c.a));
+    }
+    key += '|';
+    key.append(text);
+    const int lineW = line->w, lineH = line->h;
+    auto it = impl_->lines.find(key);
+    if (it == impl_->lines.end()) {
+        const int w = lineW + maxX - minX, h = lineH + maxY - minY;
+        SDL_Texture* texture = impl_->ComposeStack(*line, layers, count, minX, minY, w, h);
+        if (!texture) {
+            Renderer::DrawTextLayers(text, box, sizePx, layers, count, tint, align, valign, bold);
+            return;
+        }
+        it = impl_->lines.emplace(std::move(key), Impl::CachedLine{texture, w, h, impl_->frame}).first;
+    }
+    it->second.lastUsed = impl_->frame;
+    const Impl::CachedLine& stack = it->second;
+    const int blockH = TTF_FontHeight(font);
+    float top = box.y;
+    if (valign == TextVAlign::Middle) top = box.y + (box.h - static_cast<float>(blockH)) * 0.5f;
+    if (valign == TextVAlign::Bottom) top = box.y + box.h - static_cast<float>(blockH);
+    float left = box.x;
+    if (align == TextAlign::Center) left = box.x + (box.w - static_cast<float>(lineW)) * 0.5f;
+    if (align == TextAlign::Right) left = box.x + box.w - static_cast<float>(lineW);
+    SDL_Rect dst{static_cast<int>(std::lround(left)) + minX, static_cast<int>(std::lround(top)) + minY,
+                 stack.w, stack.h};
+    SDL_SetTextureColorMod(stack.texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
+    SDL_SetTextureAlphaMod(stack.texture, ToByte(tint.a));
+    SDL_RenderCopy(impl_->renderer, stack.texture, nullptr, &dst);
 }
 
 Vec2 SdlRenderer::MeasureText(std::string_view text, float sizePx, bool bold) {

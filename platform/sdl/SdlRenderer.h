@@ -31,6 +31,9 @@ public:
     void DrawText(std::string_view text, Rect box, float sizePx, Color color, TextAlign align,
                   TextVAlign valign, bool bold) override;
     Vec2 MeasureText(std::string_view text, float sizePx, bool bold) override;
+    // A one-line stack is composed once into a texture of its own and drawn as one picture from then on.
+    void DrawTextLayers(std::string_view text, Rect box, float sizePx, const TextLayer* layers, int count,
+                        Color tint, TextAlign align, TextVAlign valign, bool bold) override;
     void EndFrame() override;
     // Off-screen: writes the surface now. In a window the back buffer is gone after presenting, so the
     // request is kept and the next finished frame is written just before it is presented.

@@ -348,6 +348,57 @@ TEST(SoftwareRenderer, TextCacheKeepsLinesInUseAndDropsTheRest) {
     EXPECT_EQ(sdl->CachedTextCount(), 1u) << "and comes back when drawn again";
 }
 
+// A stack of text layers, composed once into a picture of its own, looks as the layers drawn one by one
+// do, translucent layers included; it is kept, not redrawn. Faded, it fades as one picture: the outline
+// beneath the face does not show through it.
+TEST(SoftwareRenderer, TextLayersComposedOnceLookAsDrawnOneByOne) {
+    const TextLayer layers[] = {{{-4, 3}, {0.1f, 0.03f, 0.2f, 1}},
+                                {{4, 3}, {0.1f, 0.03f, 0.2f, 1}},
+                                {{0, 6}, {0.7f, 0.25f, 0.05f, 1}},
+                                {{0, 0}, {1, 0.8f, 0.25f, 1}},
+                                {{0, -2}, {1, 0.97f, 0.8f, 0.35f}}};
+    const Rect box{0.3f, 10.6f, 240, 100};
+    const Color background{0.2f, 0.4f, 0.6f, 1};
+    auto draw = [&](bool oneByOne, Color tint, int frames) {
+        auto r = MakeSoftwareRenderer(240, 120);
+        for (int frame = 0; frame < frames; ++frame) {
+            r->BeginFrame(background);
+            if (oneByOne) {
+                r->Renderer::DrawTextLayers("Rb", box, 70, layers, 5, tint, TextAlign::Center,
+                                            TextVAlign::Middle, true);
+            } else {
+                r->DrawTextLayers("Rb", box, 70, layers, 5, tint, TextAlign::Center, TextVAlign::Middle,
+                                  true);
+            }
+            r->EndFrame();
+        }
+        if (!oneByOne) {
+            EXPECT_EQ(dynamic_cast<SdlRenderer&>(*r).CachedTextCount(), 2u) << "the line and its stack";
+        }
+        return Capture(*r, "layers");
+    };
+    Shot direct = draw(true, Color::White(), 1);
+    Shot stacked = draw(false, Color::White(), 3);
+    Shot faded = draw(false, {1, 1, 1, 0.5f}, 1);
+    ASSERT_EQ(direct.rgb.size(), stacked.rgb.size());
+    ASSERT_EQ(direct.rgb.size(), faded.rgb.size());
+    int inked = 0, off = 0, offFaded = 0;
+    const Rgb bg{51, 102, 153};
+    for (int y = 0; y < direct.h; ++y) {
+        for (int x = 0; x < direct.w; ++x) {
+            Rgb p = direct.At(x, y), q = stacked.At(x, y), f = faded.At(x, y);
+            if (p.r != bg.r || p.g != bg.g || p.b != bg.b) ++inked;
+            if (std::abs(p.r - q.r) > 4 || std::abs(p.g - q.g) > 4 || std::abs(p.b - q.b) > 4) ++off;
+            Rgb half{(p.r + bg.r) / 2, (p.g + bg.g) / 2, (p.b + bg.b) / 2};
+            if (std::abs(f.r - half.r) > 4 || std::abs(f.g - half.g) > 4 || std::abs(f.b - half.b) > 4)
+                ++offFaded;
+        }
+    }
+    EXPECT_GT(inked, 1000) << "the text was drawn";
+    EXPECT_EQ(off, 0);
+    EXPECT_EQ(offFaded, 0);
+}
+
 TEST(SoftwareRenderer, MissingFontDrawsNoTextAndSaysSoOnce) {
     LogCapture log;
     auto r = MakeSoftwareRenderer(100, 50, FontFiles{"/nonexistent/Regular.ttf", "/nonexistent/Bold.ttf"});
