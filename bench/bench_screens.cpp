@@ -2,6 +2,8 @@
 // renderer at the reference size, and the making of the music loop.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -55,6 +57,29 @@ void BM_SynthesizeMusic(benchmark::State& state) {
     state.counters["clip_MB"] = static_cast<double>(bytes) / 1e6;
 }
 BENCHMARK(BM_SynthesizeMusic)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The music made a step a frame, as the game does: the longest step is what a frame can stall by.
+void BM_MusicLongestStep(benchmark::State& state) {
+    double longest = 0;
+    int steps = 0;
+    for (auto _ : state) {
+        MusicMaker maker;
+        bool done = false;
+        steps = 0;
+        while (!done) {
+            auto t0 = std::chrono::steady_clock::now();
+            done = maker.Step();
+            longest = std::max(
+                longest,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            ++steps;
+        }
+        benchmark::DoNotOptimize(maker.Take());
+    }
+    state.counters["longest_ms"] = longest;
+    state.counters["steps"] = steps;
+}
+BENCHMARK(BM_MusicLongestStep)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 BENCHMARK_MAIN();
