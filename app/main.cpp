@@ -12,6 +12,7 @@
 #include "app/HeadlessRunner.h"
 #include "platform/os/Debug.h"
 #include "platform/os/FramePacer.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "scenes/AutoPlayer.h"
 #include "scenes/GameApp.h"
@@ -29,6 +30,7 @@ int RunWindow(const CommandLine& options) {
     double last = window->Seconds();
     double fpsClock = last;
     int frames = 0;
+    uint64_t sentBefore = 0;
     FramePacer pacer(1.0 / app.engine().time().targetFrameRate);
     AutoPlayer autoPlayer(options.autoplayStrong ? AutoPlayer::Style::Strong : AutoPlayer::Style::Casual);
     while (true) {
@@ -40,11 +42,17 @@ int RunWindow(const CommandLine& options) {
         last = now;
         app.Frame(dt, input, true);
         if (options.showFps && ++frames >= 60) {
-            char title[64];
-            std::snprintf(title, sizeof title, "Rebound - %.1f fps", frames / (now - fpsClock));
+            // Frames drawn are fewer than frames run when the screen stands still.
+            auto* sdl = dynamic_cast<SdlRenderer*>(&window->GetRenderer());
+            const uint64_t sent = sdl ? sdl->FramesSent() : 0;
+            char title[96];
+            std::snprintf(
+                title, sizeof title, "Rebound - %.1f fps, %.1f drawn/s, %zu draws", frames / (now - fpsClock),
+                static_cast<double>(sent - sentBefore) / (now - fpsClock), sdl ? sdl->DrawCalls() : 0);
             window->SetTitle(title);
             frames = 0;
             fpsClock = now;
+            sentBefore = sent;
         }
         // The loop is ours, not the frame's: cap it at the game's target rate when presenting does not wait.
         pacer.SetPeriod(1.0 / app.engine().time().targetFrameRate);

@@ -99,6 +99,72 @@ struct SdlRenderer::Impl {
 
     uint64_t frame = 0;
     bool inFrame = false;
+
+    // With skipping on, a frame's drawing is kept as a list and sent only when it differs from the last
+    // frame sent: a screen where nothing moves then costs no drawing at all.
+    struct Command {
+        SDL_Texture* texture;  // nullptr: a filled rectangle
+        SDL_Rect src;
+        SDL_FRect dst;
+        double degrees;
+        int flip;
+        Uint8 r, g, b, a;
+    };
+    bool skipUnchanged = false;
+    bool changed = true;  // something outside the lists changed: a texture, the window
+    Color clear;
+    std::vector<Command> commands, sent;
+    Color sentClear;
+    uint64_t framesSent = 0;
+    size_t lastDrawCalls = 0;
+
+    static bool Same(const Command& x, const Command& y) {
+        return x.texture == y.texture && x.src.x == y.src.x && x.src.y == y.src.y && x.src.w == y.src.w &&
+               x.src.h == y.src.h && x.dst.x == y.dst.x && x.dst.y == y.dst.y && x.dst.w == y.dst.w &&
+               x.dst.h == y.dst.h && x.degrees == y.degrees && x.flip == y.flip && x.r == y.r && x.g == y.g &&
+               x.b == y.b && x.a == y.a;
+    }
+
+    void Issue(const Command& c) {
+        if (!c.texture) {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(renderer, &c.dst);
+            return;
+        }
+        SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(c.texture, c.a);
+        if (c.degrees == 0 && c.flip == SDL_FLIP_NONE) {
+            SDL_RenderCopyF(renderer, c.texture, &c.src, &c.dst);
+        } else {
+            SDL_RenderCopyExF(renderer, c.texture, &c.src, &c.dst, c.degrees, nullptr,
+                              static_cast<SDL_RendererFlip>(c.flip));
+        }
+    }
+
+    void Draw(const Command& c) {
+        if (skipUnchanged) {
+            commands.push_back(c);
+        } else {
+            Issue(c);
+        }
+        ++drawCalls;
+    }
+    size_t drawCalls = 0;
+
+    void Clear(Color color) {
+        SDL_SetRenderDrawColor(renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+        SDL_RenderClear(renderer);
+    }
+
+    // True when the recorded frame must be sent: it differs from the last one sent, or cannot be trusted to.
+    bool FrameDiffers() const {
+        if (changed || !pendingScreenshot.empty() || !(clear == sentClear) || commands.size() != sent.size())
+            return true;
+        for (size_t i = 0; i < commands.size(); ++i)
+            if (!Same(commands[i], sent[i])) return true;
+        return false;
+    }
     std::string pendingScreenshot;  // window only
 
     ~Impl() {
@@ -168,6 +234,7 @@ struct SdlRenderer::Impl {
             }
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
             it = lines.emplace(std::move(key), cached).first;
+            changed = true;  // a new texture may sit where a dropped one was
         }
         it->second.lastUsed = frame;
         return &it->second;
@@ -235,6 +302,7 @@ struct SdlRenderer::Impl {
     void Sweep() {
         for (auto it = lines.begin(); it != lines.end();) {
             if (frame - it->second.lastUsed > kEvictAfterFrames) {
+                changed = true;
                 SDL_DestroyTexture(it->second.texture);
                 it = lines.erase(it);
             } else {
@@ -313,6 +381,7 @@ TextureHandle SdlRenderer::CreateTexture(int w, int h, const uint8_t* rgba) {
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     TextureHandle handle = impl_->nextTexture++;
     impl_->textures[handle] = texture;
+    impl_->changed = true;
     return handle;
 }
 
@@ -321,13 +390,15 @@ void SdlRenderer::DestroyTexture(TextureHandle texture) {
     if (it == impl_->textures.end()) return;
     SDL_DestroyTexture(it->second);
     impl_->textures.erase(it);
+    impl_->changed = true;
 }
 
 void SdlRenderer::BeginFrame(Color clear) {
     impl_->inFrame = true;
-    SDL_SetRenderDrawColor(impl_->renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b),
-                           ToByte(clear.a));
-    SDL_RenderClear(impl_->renderer);
+    impl_->drawCalls = 0;
+    impl_->clear = clear;
+    impl_->commands.clear();
+    if (!impl_->skipUnchanged) impl_->Clear(clear);
 }
 
 void SdlRenderer::DrawSprite(TextureHandle texture, RectI src, Vec2 centre, Vec2 size, float degrees,
@@ -358,24 +429,23 @@ void SdlRenderer::DrawSprite(TextureHandle texture, RectI src, Vec2 centre, Vec2
     if (size.y < 0) flip |= SDL_FLIP_VERTICAL;
     float w = std::fabs(size.x), h = std::fabs(size.y);
     SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
-    SDL_SetTextureColorMod(tex, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
-    SDL_SetTextureAlphaMod(tex, ToByte(tint.a));
     if (!std::isfinite(degrees)) degrees = 0;
-    if (degrees == 0.f && flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(impl_->renderer, tex, &source, &dst);
-    } else {
-        SDL_RenderCopyExF(impl_->renderer, tex, &source, &dst, degrees, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
-    }
+    impl_->Draw(
+        {tex, source, dst, degrees, flip, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), ToByte(tint.a)});
 }
 
 void SdlRenderer::FillRect(Rect screenRect, Color color) {
     if (color.a <= 0.f || !(screenRect.w > 0.f) || !(screenRect.h > 0.f)) return;
-    SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(impl_->renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b),
-                           ToByte(color.a));
     SDL_FRect r{screenRect.x, screenRect.y, screenRect.w, screenRect.h};
-    SDL_RenderFillRectF(impl_->renderer, &r);
+    impl_->Draw({nullptr,
+                 {},
+                 r,
+                 0,
+                 SDL_FLIP_NONE,
+                 ToByte(color.r),
+                 ToByte(color.g),
+                 ToByte(color.b),
+                 ToByte(color.a)});
 }
 
 void SdlRenderer::DrawText(std::string_view text, Rect box, float sizePx, Color color, TextAlign align,
@@ -398,10 +468,17 @@ void SdlRenderer::DrawText(std::string_view text, Rect box, float sizePx, Color 
             float left = box.x;
             if (align == TextAlign::Center) left = box.x + (box.w - static_cast<float>(cached->w)) * 0.5f;
             if (align == TextAlign::Right) left = box.x + box.w - static_cast<float>(cached->w);
-            SDL_Rect dst{static_cast<int>(std::lround(left)), y, cached->w, cached->h};
-            SDL_SetTextureColorMod(cached->texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
-            SDL_SetTextureAlphaMod(cached->texture, ToByte(color.a));
-            SDL_RenderCopy(impl_->renderer, cached->texture, nullptr, &dst);
+            SDL_FRect dst{static_cast<float>(std::lround(left)), static_cast<float>(y),
+                          static_cast<float>(cached->w), static_cast<float>(cached->h)};
+            impl_->Draw({cached->texture,
+                         {0, 0, cached->w, cached->h},
+                         dst,
+                         0,
+                         SDL_FLIP_NONE,
+                         ToByte(color.r),
+                         ToByte(color.g),
+                         ToByte(color.b),
+                         ToByte(color.a)});
         }
         y += skip;
     }
@@ -458,11 +535,17 @@ void SdlRenderer::DrawTextLayers(std::string_view text, Rect box, float sizePx, 
     float left = box.x;
     if (align == TextAlign::Center) left = box.x + (box.w - static_cast<float>(lineW)) * 0.5f;
     if (align == TextAlign::Right) left = box.x + box.w - static_cast<float>(lineW);
-    SDL_Rect dst{static_cast<int>(std::lround(left)) + minX, static_cast<int>(std::lround(top)) + minY,
-                 stack.w, stack.h};
-    SDL_SetTextureColorMod(stack.texture, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
-    SDL_SetTextureAlphaMod(stack.texture, ToByte(tint.a));
-    SDL_RenderCopy(impl_->renderer, stack.texture, nullptr, &dst);
+    SDL_FRect dst{static_cast<float>(std::lround(left) + minX), static_cast<float>(std::lround(top) + minY),
+                  static_cast<float>(stack.w), static_cast<float>(stack.h)};
+    impl_->Draw({stack.texture,
+                 {0, 0, stack.w, stack.h},
+                 dst,
+                 0,
+                 SDL_FLIP_NONE,
+                 ToByte(tint.r),
+                 ToByte(tint.g),
+                 ToByte(tint.b),
+                 ToByte(tint.a)});
 }
 
 Vec2 SdlRenderer::MeasureText(std::string_view text, float sizePx, bool bold) {
@@ -484,8 +567,25 @@ Vec2 SdlRenderer::MeasureText(std::string_view text, float sizePx, bool bold) {
 }
 
 void SdlRenderer::EndFrame() {
-    if (!impl_->pendingScreenshot.empty()) impl_->WritePendingScreenshot();
-    SDL_RenderPresent(impl_->renderer);
+    Impl& s = *impl_;
+    bool send = true;
+    if (s.skipUnchanged) {
+        send = s.FrameDiffers();
+        if (send) {
+            s.Clear(s.clear);
+            for (const Impl::Command& c : s.commands) s.Issue(c);
+            s.sent.swap(s.commands);
+            s.sentClear = s.clear;
+            s.changed = false;
+        }
+        s.commands.clear();
+    }
+    if (send) {
+        if (!s.pendingScreenshot.empty()) s.WritePendingScreenshot();
+        SDL_RenderPresent(s.renderer);
+        ++s.framesSent;
+    }
+    s.lastDrawCalls = s.drawCalls;
     impl_->inFrame = false;
     ++impl_->frame;
     if (impl_->frame % kSweepEveryFrames == 0) impl_->Sweep();
@@ -525,6 +625,23 @@ bool SdlRenderer::SaveScreenshot(const std::string& path) {
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return WriteRgbPng(path, w, h, rgb.data());
+}
+
+void SdlRenderer::SetSkipUnchangedFrames(bool skip) {
+    impl_->skipUnchanged = skip;
+    impl_->changed = true;
+}
+
+void SdlRenderer::Invalidate() {
+    impl_->changed = true;
+}
+
+uint64_t SdlRenderer::FramesSent() const {
+    return impl_->framesSent;
+}
+
+size_t SdlRenderer::DrawCalls() const {
+    return impl_->lastDrawCalls;
 }
 
 size_t SdlRenderer::CachedTextCount() const {

@@ -2,6 +2,7 @@
 // The one SDL implementation of Renderer, shared by the window and the off-screen front ends. Only those
 // front ends construct it; everything else sees Renderer. SDL types are only forward-declared here.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -38,6 +39,13 @@ public:
     // Off-screen: writes the surface now. In a window the back buffer is gone after presenting, so the
     // request is kept and the next finished frame is written just before it is presented.
     bool SaveScreenshot(const std::string& path) override;
+
+    // In a window, a frame that would draw exactly what the last one drew is not drawn or presented; the
+    // screen keeps showing it. Invalidate when the window's picture was lost (exposed, resized).
+    void SetSkipUnchangedFrames(bool skip);
+    void Invalidate();
+    uint64_t FramesSent() const;  // frames drawn and presented so far
+    size_t DrawCalls() const;     // sprites, texts and fills of the last finished frame
 
     size_t CachedTextCount() const;  // rendered lines kept as textures, for tests of the cache
     size_t CachedFontCount() const;

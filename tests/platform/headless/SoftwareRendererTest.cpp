@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -397,6 +398,60 @@ TEST(SoftwareRenderer, TextLayersComposedOnceLookAsDrawnOneByOne) {
     EXPECT_GT(inked, 1000) << "the text was drawn";
     EXPECT_EQ(off, 0);
     EXPECT_EQ(offFaded, 0);
+}
+
+// Skipping unchanged frames: a frame that would draw what the last one drew is not sent; any change to what
+// is drawn, to the textures or to the window's picture sends the next one, and what it shows is right.
+TEST(SoftwareRenderer, AnUnchangedFrameIsNotDrawnAgain) {
+    auto r = MakeSoftwareRenderer(64, 32);
+    auto* sdl = dynamic_cast<SdlRenderer*>(r.get());
+    ASSERT_NE(sdl, nullptr);
+    sdl->SetSkipUnchangedFrames(true);
+    TextureHandle red = Solid(*r, 8, 8, 255, 0, 0);
+    float x = 16;
+    Color tint = Color::White();
+    Color clear = Color::Black();
+    auto frame = [&] {
+        r->BeginFrame(clear);
+        r->DrawSprite(red, {0, 0, 8, 8}, {x, 16}, {8, 8}, 0, tint);
+        r->FillRect({40, 0, 8, 8}, {0, 0, 1, 1});
+        r->EndFrame();
+        return sdl->FramesSent();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool sent;
+    } steps[] = {
+        {"the first frame", [] {}, true},
+        {"the same again", [] {}, false},
+        {"a sprite moved", [&] { x = 20; }, true},
+        {"still", [] {}, false},
+        {"a tint changed",
+         [&] {
+             tint = {1, 1, 1, 0.5f};
+         },
+         true},
+        {"the clear colour changed",
+         [&] {
+             clear = {0, 1, 0, 1};
+         },
+         true},
+        {"a texture was made", [&] { Solid(*r, 2, 2, 1, 2, 3); }, true},
+        {"the picture was lost", [&] { sdl->Invalidate(); }, true},
+        {"still at the end", [] {}, false},
+    };
+    uint64_t before = 0;
+    for (const Step& step : steps) {
+        step.change();
+        const uint64_t after = frame();
+        EXPECT_EQ(after - before, step.sent ? 1u : 0u) << step.what;
+        before = after;
+    }
+    EXPECT_EQ(sdl->DrawCalls(), 2u) << "counted whether or not the frame was sent";
+    Shot shot = Capture(*r, "unchanged");
+    ExpectNear(shot.At(20, 16), {255 / 2, 255 / 2, 0}, "the last frame sent is the one on screen", 4);
+    ExpectNear(shot.At(44, 4), {0, 0, 255}, "its fill too");
 }
 
 TEST(SoftwareRenderer, MissingFontDrawsNoTextAndSaysSoOnce) {
