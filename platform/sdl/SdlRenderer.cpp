@@ -75,6 +75,24 @@ struct SdlRenderer::Impl {
     bool ttfReady = false;
 
     std::unordered_map<TextureHandle, SDL_Texture*> textures;
+    // Which 16 x 16 blocks of each texture are fully opaque, kept from its upload (a bit a block, not its
+    // pixels): a sprite drawn whole from opaque blocks at full alpha is copied without blending.
+    struct Opacity {
+        int cols = 0, rows = 0;
+        std::vector<bool> opaque;
+        bool Covers(const SDL_Rect& r) const {
+            // One texel around the rectangle too: filtering a stretched sprite reads its neighbours.
+            const int x0 = std::max(0, r.x - 1) / kBlock, y0 = std::max(0, r.y - 1) / kBlock;
+            const int x1 = (r.x + r.w) / kBlock, y1 = (r.y + r.h) / kBlock;
+            if (r.w <= 0 || r.h <= 0 || x1 >= cols || y1 >= rows) return false;
+            for (int y = y0; y <= y1; ++y)
+                for (int x = x0; x <= x1; ++x)
+                    if (!opaque[static_cast<size_t>(y * cols + x)]) return false;
+            return true;
+        }
+    };
+    static constexpr int kBlock = 16;
+    std::unordered_map<SDL_Texture*, Opacity> opacity;
     TextureHandle nextTexture = 1;
     bool warnedUnknownTexture = false;
 
@@ -109,6 +127,7 @@ struct SdlRenderer::Impl {
         double degrees;
         int flip;
         Uint8 r, g, b, a;
+        bool opaque = false;  // copied without blending
     };
     bool skipUnchanged = false;
     bool changed = true;  // something outside the lists changed: a texture, the window
@@ -122,7 +141,7 @@ struct SdlRenderer::Impl {
         return x.texture == y.texture && x.src.x == y.src.x && x.src.y == y.src.y && x.src.w == y.src.w &&
                x.src.h == y.src.h && x.dst.x == y.dst.x && x.dst.y == y.dst.y && x.dst.w == y.dst.w &&
                x.dst.h == y.dst.h && x.degrees == y.degrees && x.flip == y.flip && x.r == y.r && x.g == y.g &&
-               x.b == y.b && x.a == y.a;
+               x.b == y.b && x.a == y.a && x.opaque == y.opaque;
     }
 
     void Issue(const Command& c) {
@@ -134,12 +153,14 @@ struct SdlRenderer::Impl {
         }
         SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
         SDL_SetTextureAlphaMod(c.texture, c.a);
+        if (c.opaque) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
         if (c.degrees == 0 && c.flip == SDL_FLIP_NONE) {
             SDL_RenderCopyF(renderer, c.texture, &c.src, &c.dst);
         } else {
             SDL_RenderCopyExF(renderer, c.texture, &c.src, &c.dst, c.degrees, nullptr,
                               static_cast<SDL_RendererFlip>(c.flip));
         }
+        if (c.opaque) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
     }
 
     void Draw(const Command& c) {
@@ -379,6 +400,16 @@ TextureHandle SdlRenderer::CreateTexture(int w, int h, const uint8_t* rgba) {
     if (SDL_UpdateTexture(texture, nullptr, rgba, w * 4) != 0) LogSdlFailure("filling a texture");
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    Impl::Opacity& op = impl_->opacity[texture];
+    op.cols = (w + Impl::kBlock - 1) / Impl::kBlock;
+    op.rows = (h + Impl::kBlock - 1) / Impl::kBlock;
+    op.opaque.assign(static_cast<size_t>(op.cols) * static_cast<size_t>(op.rows), true);
+    for (int y = 0; y < h; ++y) {
+        const uint8_t* row = rgba + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
+        for (int x = 0; x < w; ++x)
+            if (row[x * 4 + 3] != 255)
+                op.opaque[static_cast<size_t>((y / Impl::kBlock) * op.cols + x / Impl::kBlock)] = false;
+    }
     TextureHandle handle = impl_->nextTexture++;
     impl_->textures[handle] = texture;
     impl_->changed = true;
@@ -388,6 +419,7 @@ TextureHandle SdlRenderer::CreateTexture(int w, int h, const uint8_t* rgba) {
 void SdlRenderer::DestroyTexture(TextureHandle texture) {
     auto it = impl_->textures.find(texture);
     if (it == impl_->textures.end()) return;
+    impl_->opacity.erase(it->second);
     SDL_DestroyTexture(it->second);
     impl_->textures.erase(it);
     impl_->changed = true;
@@ -430,8 +462,14 @@ void SdlRenderer::DrawSprite(TextureHandle texture, RectI src, Vec2 centre, Vec2
     float w = std::fabs(size.x), h = std::fabs(size.y);
     SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
     if (!std::isfinite(degrees)) degrees = 0;
+    const Uint8 alpha = ToByte(tint.a);
+    bool opaque = false;
+    if (alpha == 255 && degrees == 0.f) {
+        auto op = impl_->opacity.find(tex);
+        opaque = op != impl_->opacity.end() && op->second.Covers(source);
+    }
     impl_->Draw(
-        {tex, source, dst, degrees, flip, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), ToByte(tint.a)});
+        {tex, source, dst, degrees, flip, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), alpha, opaque});
 }
 
 void SdlRenderer::FillRect(Rect screenRect, Color color) {

@@ -454,6 +454,32 @@ TEST(SoftwareRenderer, AnUnchangedFrameIsNotDrawnAgain) {
     ExpectNear(shot.At(44, 4), {0, 0, 255}, "its fill too");
 }
 
+// An opaque picture may be copied without blending; one hole in it, or a translucent tint, and it blends.
+TEST(SoftwareRenderer, OnlyWhollyOpaqueSpritesSkipBlending) {
+    struct Case {
+        const char* what;
+        bool hole;
+        float alpha;
+        Rgb atHole;
+    } cases[] = {{"opaque, full alpha", false, 1, {255, 0, 0}},
+                 {"a transparent texel", true, 1, {0, 255, 0}},
+                 {"half alpha", false, 0.5f, {128, 128, 0}}};
+    for (const Case& c : cases) {
+        auto r = MakeSoftwareRenderer(80, 80);
+        std::vector<uint8_t> px(40 * 40 * 4);
+        for (size_t i = 0; i < px.size(); i += 4) px[i] = 255, px[i + 1] = 0, px[i + 2] = 0, px[i + 3] = 255;
+        if (c.hole) px[(21 * 40 + 21) * 4 + 3] = 0;
+        TextureHandle t = r->CreateTexture(40, 40, px.data());
+        r->BeginFrame({0, 1, 0, 1});
+        // Drawn at its own size, so the texel at (21, 21) lands on pixel (41, 41).
+        r->DrawSprite(t, {0, 0, 40, 40}, {40, 40}, {40, 40}, 0, {1, 1, 1, c.alpha});
+        r->EndFrame();
+        Shot shot = Capture(*r, "opaque");
+        ExpectNear(shot.At(41, 41), c.atHole, c.what, 2);
+        ExpectNear(shot.At(5, 5), {0, 255, 0}, std::string(c.what) + ": outside the sprite", 0);
+    }
+}
+
 TEST(SoftwareRenderer, MissingFontDrawsNoTextAndSaysSoOnce) {
     LogCapture log;
     auto r = MakeSoftwareRenderer(100, 50, FontFiles{"/nonexistent/Regular.ttf", "/nonexistent/Bold.ttf"});
