@@ -75,23 +75,26 @@ struct SdlRenderer::Impl {
     bool ttfReady = false;
 
     std::unordered_map<TextureHandle, SDL_Texture*> textures;
-    // Which 16 x 16 blocks of each texture are fully opaque, kept from its upload (a bit a block, not its
-    // pixels): a sprite drawn whole from opaque blocks at full alpha is copied without blending.
+    // Which texels of each texture are fully opaque, a bit each, kept from its upload instead of its pixels;
+    // a sprite whose whole rectangle is opaque, drawn at full alpha, is copied without blending. The answer
+    // for each rectangle asked about is kept: sprites come back to the same few.
     struct Opacity {
-        int cols = 0, rows = 0;
+        int w = 0, h = 0;
         std::vector<bool> opaque;
-        bool Covers(const SDL_Rect& r) const {
-            // One texel around the rectangle too: filtering a stretched sprite reads its neighbours.
-            const int x0 = std::max(0, r.x - 1) / kBlock, y0 = std::max(0, r.y - 1) / kBlock;
-            const int x1 = (r.x + r.w) / kBlock, y1 = (r.y + r.h) / kBlock;
-            if (r.w <= 0 || r.h <= 0 || x1 >= cols || y1 >= rows) return false;
-            for (int y = y0; y <= y1; ++y)
-                for (int x = x0; x <= x1; ++x)
-                    if (!opaque[static_cast<size_t>(y * cols + x)]) return false;
-            return true;
+        std::unordered_map<uint64_t, bool> answers;
+        bool Covers(const SDL_Rect& r) {
+            if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > w || r.y + r.h > h) return false;
+            const uint64_t key = (static_cast<uint64_t>(r.x) << 48) ^ (static_cast<uint64_t>(r.y) << 32) ^
+                                 (static_cast<uint64_t>(r.w) << 16) ^ static_cast<uint64_t>(r.h);
+            auto it = answers.find(key);
+            if (it != answers.end()) return it->second;
+            bool all = true;
+            for (int y = r.y; y < r.y + r.h && all; ++y)
+                for (int x = r.x; x < r.x + r.w && all; ++x) all = opaque[static_cast<size_t>(y) * w + x];
+            if (answers.size() < 4096) answers.emplace(key, all);
+            return all;
         }
     };
-    static constexpr int kBlock = 16;
     std::unordered_map<SDL_Texture*, Opacity> opacity;
     TextureHandle nextTexture = 1;
     bool warnedUnknownTexture = false;
@@ -401,15 +404,10 @@ TextureHandle SdlRenderer::CreateTexture(int w, int h, const uint8_t* rgba) {
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     Impl::Opacity& op = impl_->opacity[texture];
-    op.cols = (w + Impl::kBlock - 1) / Impl::kBlock;
-    op.rows = (h + Impl::kBlock - 1) / Impl::kBlock;
-    op.opaque.assign(static_cast<size_t>(op.cols) * static_cast<size_t>(op.rows), true);
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* row = rgba + static_cast<size_t>(y) * static_cast<size_t>(w) * 4;
-        for (int x = 0; x < w; ++x)
-            if (row[x * 4 + 3] != 255)
-                op.opaque[static_cast<size_t>((y / Impl::kBlock) * op.cols + x / Impl::kBlock)] = false;
-    }
+    op.w = w;
+    op.h = h;
+    op.opaque.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (size_t i = 0; i < op.opaque.size(); ++i) op.opaque[i] = rgba[i * 4 + 3] == 255;
     TextureHandle handle = impl_->nextTexture++;
     impl_->textures[handle] = texture;
     impl_->changed = true;
