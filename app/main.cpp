@@ -11,6 +11,8 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "platform/os/Debug.h"
+#include "platform/os/FramePacer.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "scenes/AutoPlayer.h"
 #include "scenes/GameApp.h"
@@ -28,6 +30,8 @@ int RunWindow(const CommandLine& options) {
     double last = window->Seconds();
     double fpsClock = last;
     int frames = 0;
+    uint64_t sentBefore = 0;
+    FramePacer pacer(1.0 / app.engine().time().targetFrameRate);
     AutoPlayer autoPlayer(options.autoplayStrong ? AutoPlayer::Style::Strong : AutoPlayer::Style::Casual);
     while (true) {
         InputFrame input = window->Poll();
@@ -38,15 +42,22 @@ int RunWindow(const CommandLine& options) {
         last = now;
         app.Frame(dt, input, true);
         if (options.showFps && ++frames >= 60) {
-            char title[64];
-            std::snprintf(title, sizeof title, "Rebound - %.0f fps", frames / (now - fpsClock));
+            // Frames drawn are fewer than frames run when the screen stands still.
+            auto* sdl = dynamic_cast<SdlRenderer*>(&window->GetRenderer());
+            const uint64_t sent = sdl ? sdl->FramesSent() : 0;
+            char title[96];
+            std::snprintf(
+                title, sizeof title, "Rebound - %.1f fps, %.1f drawn/s, %zu draws", frames / (now - fpsClock),
+                static_cast<double>(sent - sentBefore) / (now - fpsClock), sdl ? sdl->DrawCalls() : 0);
             window->SetTitle(title);
             frames = 0;
             fpsClock = now;
+            sentBefore = sent;
         }
         // The loop is ours, not the frame's: cap it at the game's target rate when presenting does not wait.
-        double spare = 1.0 / app.engine().time().targetFrameRate - (window->Seconds() - now);
-        if (spare > 0.001) std::this_thread::sleep_for(std::chrono::duration<double>(spare - 0.0005));
+        pacer.SetPeriod(1.0 / app.engine().time().targetFrameRate);
+        double wait = pacer.NextDeadline(window->Seconds()) - window->Seconds();
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     return 0;
 }

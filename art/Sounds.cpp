@@ -319,16 +319,13 @@ int At(float beat) {
     return static_cast<int>(std::lround(beat * kBeat));
 }
 
-PcmClip Music() {
-    NoteCache cache;
-    Bus drums(2, kLoopFrames, true), bass(2, kLoopFrames, true), pad(2, kLoopFrames, true),
-        pluck(2, kLoopFrames, true), lead(2, kLoopFrames, true);
-
-    for (int bar = 0; bar < kBars; ++bar) {
+// Each instrument plays on its own looping bus; every function adds one bar of its part to `bus`, rendering
+// each distinct note once into `cache`.
+void Pad(Bus& bus, NoteCache& cache, int bar) {
+    {
         const Chord& c = kChords[bar];
         const float b0 = static_cast<float>(bar * 4);
-
-        // Pad: two slightly detuned voices per tone, one each side, swelling in and out under the bar line.
+        // Two slightly detuned voices per tone, one each side, swelling in and out under the bar line.
         for (int t = 0; t < 3; ++t) {
             for (int side = 0; side < 2; ++side) {
                 const auto& note = cache.Get(side, c.tones[t], 0, [&] {
@@ -341,11 +338,17 @@ PcmClip Music() {
                                       .hold = 4 * kBeatSeconds - 0.1f,
                                       .release = 0.7f}});
                 });
-                pad.Mix(note, At(b0), 0.055f, side ? 0.6f : -0.6f);
+                bus.Mix(note, At(b0), 0.055f, side ? 0.6f : -0.6f);
             }
         }
+    }
+}
 
-        // Bass: root, root, fifth, octave: a gentle bounce.
+void Bass(Bus& bus, NoteCache& cache, int bar) {
+    {
+        const Chord& c = kChords[bar];
+        const float b0 = static_cast<float>(bar * 4);
+        // Root, root, fifth, octave: a gentle bounce.
         const struct {
             float beat, beats;
             int interval;
@@ -363,10 +366,16 @@ PcmClip Music() {
                                             .hold = b.beats * kBeatSeconds * 0.85f,
                                             .release = 0.09f}});
             });
-            bass.Mix(note, At(b0 + b.beat), 0.36f * b.gain, 0);
+            bus.Mix(note, At(b0 + b.beat), 0.36f * b.gain, 0);
         }
+    }
+}
 
-        // Pluck: eighth notes up and down the chord, the downbeats a little stronger.
+void Pluck(Bus& bus, NoteCache& cache, int bar) {
+    {
+        const Chord& c = kChords[bar];
+        const float b0 = static_cast<float>(bar * 4);
+        // Eighth notes up and down the chord, the downbeats a little stronger.
         const int tones[4] = {c.tones[0], c.tones[1], c.tones[2], c.tones[0] + 12};
         const int pattern[8] = {0, 1, 2, 3, 2, 1, 2, 1};
         for (int e = 0; e < 8; ++e) {
@@ -380,10 +389,15 @@ PcmClip Music() {
                                     .fmDecay = 0.05f});
             });
             const float accent = e % 4 == 0 ? 1.f : (e % 2 ? 0.65f : 0.8f);
-            pluck.Mix(note, At(b0 + 0.5f * static_cast<float>(e)), 0.2f * accent, 0.4f);
+            bus.Mix(note, At(b0 + 0.5f * static_cast<float>(e)), 0.2f * accent, 0.4f);
         }
+    }
+}
 
-        // Soft kit: kick on 1 and 3, a brushed snare on 2 and 4, a shaker on every eighth.
+// A soft kit: kick on 1 and 3, a brushed snare on 2 and 4, a shaker on every eighth.
+void Drums(Bus& bus, NoteCache& cache, int bar) {
+    {
+        const float b0 = static_cast<float>(bar * 4);
         const auto& kick = cache.Get(4, 0, 0, [] {
             return Render(Voice{.hz = 52,
                                 .env = {.attack = 0.001f, .decay = 0.12f, .hold = 0.18f, .release = 0.08f},
@@ -411,15 +425,18 @@ PcmClip Music() {
                            .hzTo = 8000,
                            .seed = 83});
         });
-        drums.Mix(kick, At(b0), 0.5f, 0);
-        drums.Mix(kick, At(b0 + 2), 0.42f, 0);
-        drums.Mix(snare, At(b0 + 1), 0.3f, -0.15f);
-        drums.Mix(snare, At(b0 + 3), 0.3f, -0.15f);
+        bus.Mix(kick, At(b0), 0.5f, 0);
+        bus.Mix(kick, At(b0 + 2), 0.42f, 0);
+        bus.Mix(snare, At(b0 + 1), 0.3f, -0.15f);
+        bus.Mix(snare, At(b0 + 3), 0.3f, -0.15f);
         for (int e = 0; e < 8; ++e)
-            drums.Mix(shaker, At(b0 + 0.5f * static_cast<float>(e)), e % 2 ? 0.16f : 0.09f, 0.35f);
+            bus.Mix(shaker, At(b0 + 0.5f * static_cast<float>(e)), e % 2 ? 0.16f : 0.09f, 0.35f);
     }
+}
 
+void Lead(Bus& bus, NoteCache& cache, int bar) {
     for (const Note& n : kMelody) {
+        if (n.beat < static_cast<float>(bar * 4) || n.beat >= static_cast<float>(bar * 4 + 4)) continue;
         const int len = At(n.beats);
         const auto& note = cache.Get(7, n.midi, len, [&] {
             return Render(Voice{.hz = NoteHz(static_cast<float>(n.midi)),
@@ -435,25 +452,13 @@ PcmClip Music() {
                                 .fmIndex = 0.9f,
                                 .fmDecay = 0.08f});
         });
-        lead.Mix(note, At(n.beat), 0.25f, -0.2f);
+        bus.Mix(note, At(n.beat), 0.25f, -0.2f);
     }
-    Echo(lead, 0.75f * kBeatSeconds, 0.32f, 0.35f, 0.45f);  // dotted-eighth repeats, bouncing side to side
+}
 
-    Bus mix(2, kLoopFrames, true);
-    mix.MixBus(drums, 1);
-    mix.MixBus(bass, 1);
-    mix.MixBus(pad, 1);
-    mix.MixBus(pluck, 1);
-    mix.MixBus(lead, 1);
-    Bus send(2, kLoopFrames, true);
-    send.MixBus(lead, 0.7f);
-    send.MixBus(pluck, 0.5f);
-    send.MixBus(pad, 0.5f);
-    send.MixBus(drums, 0.15f);
-    Reverb(send, mix, 0.8f, 0.35f, 1);
-
-    // Start the clip at the quietest moment just before the downbeat: the first play then begins on
-    // (almost) silence, and the loop stays seamless because the last sample is the one before it.
+// Start the clip at the quietest moment just before the downbeat: the first play then begins on (almost)
+// silence, and the loop stays seamless because the last sample is the one before it.
+PcmClip LoopClip(const Bus& mix) {
     const std::vector<float>& d = mix.Data();
     const float scale = 0.5f / std::max(1e-6f, mix.Peak());
     auto loudness = [&](int f) {
@@ -476,6 +481,96 @@ PcmClip Music() {
         clip.samples[2 * static_cast<size_t>(f) + 1] = ToSample(d[from + 1] * scale);
     }
     return clip;
+}
+
+}  // namespace
+
+// What is under way: the mix and the room's send, the part being played and its notes.
+struct MusicWork {
+    enum class Into { NewMix, Mix, Send };
+    struct Part {
+        void (*play)(Bus&, NoteCache&, int bar);
+        Into into;
+        float gain;
+    };
+    // The mix is drums + bass + pad + pluck + lead, and the room is fed lead, pluck, pad and drums in that
+    // order: parts are added in those orders, as a float sum depends on its order, and played again rather
+    // than kept, so that at most three loop-long buses are alive at once.
+    static constexpr Part kParts[] = {{Drums, Into::NewMix, 1}, {Bass, Into::Mix, 1},
+                                      {Pad, Into::Mix, 1},      {Pluck, Into::Mix, 1},
+                                      {Lead, Into::Mix, 1},     {Pluck, Into::Send, 0.5f},
+                                      {Pad, Into::Send, 0.5f},  {Drums, Into::Send, 0.15f}};
+    std::unique_ptr<Bus> mix, send, part;
+    std::unique_ptr<NoteCache> notes;
+    std::unique_ptr<ReverbRun> room;
+    size_t partIndex = 0;
+    int bar = 0;
+    bool clipMade = false;
+
+    // One step: a bar of a part, the end of a part, a span of the room or the clip.
+    void Step(PcmClip& clip) {
+        if (partIndex < std::size(kParts)) {
+            const Part& p = kParts[partIndex];
+            if (!part) {
+                part = std::make_unique<Bus>(2, kLoopFrames, true);
+                notes = std::make_unique<NoteCache>();
+            }
+            if (bar < kBars) {
+                p.play(*part, *notes, bar++);
+                return;
+            }
+            notes.reset();
+            if (p.play == Lead) {
+                // Dotted-eighth repeats, bouncing side to side; the lead alone then starts the room's send.
+                Echo(*part, 0.75f * kBeatSeconds, 0.32f, 0.35f, 0.45f);
+                mix->MixBus(*part, 1);
+                for (float& x : part->Data()) x = 0.f + 0.7f * x;
+                send = std::move(part);
+            } else if (p.into == Into::NewMix) {
+                mix = std::move(part);
+            } else {
+                (p.into == Into::Mix ? *mix : *send).MixBus(*part, p.gain);
+            }
+            part.reset();
+            bar = 0;
+            if (++partIndex == std::size(kParts)) room = std::make_unique<ReverbRun>(0.8f, 0.35f, 1.f);
+            return;
+        }
+        if (room) {
+            // In spans about as long as a bar of a part.
+            if (room->Run(*send, *mix, kLoopFrames / 8)) {
+                room.reset();
+                send.reset();
+            }
+            return;
+        }
+        if (mix) {
+            clip = LoopClip(*mix);
+            mix.reset();
+        }
+        clipMade = true;
+    }
+};
+
+MusicMaker::MusicMaker() : work_(std::make_unique<MusicWork>()) {}
+MusicMaker::~MusicMaker() = default;
+
+bool MusicMaker::Step() {
+    if (!work_->clipMade) work_->Step(clip_);
+    return work_->clipMade;
+}
+
+PcmClip MusicMaker::Take() {
+    while (!Step()) {
+    }
+    return std::move(clip_);
+}
+
+namespace {
+
+PcmClip Music() {
+    MusicMaker maker;
+    return maker.Take();
 }
 
 const char* const kNames[] = {"playSound",     "paddleSound", "breakSound", "bonusSound",

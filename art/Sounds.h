@@ -1,8 +1,11 @@
 #pragma once
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/audio/Mixer.h"
+
+struct MusicWork;
 
 // Every effect clip of the game plus the music loop, synthesized deterministically at start-up.
 // Names: "playSound" (button click), "paddleSound", "breakSound", "bonusSound", "buyBoostSound", "star1",
@@ -10,3 +13,19 @@
 // "music" (the looping track, stereo).
 std::vector<PcmClip> SynthesizeSounds();
 PcmClip SynthesizeSound(const std::string& name);  // one clip; empty samples + diagnostic line if unknown
+
+// Makes the music loop a step at a time, each step a few milliseconds, so that a frame loop can spread the
+// work instead of freezing for it. The clip is the same as SynthesizeSound("music") makes.
+class MusicMaker {
+public:
+    MusicMaker();
+    ~MusicMaker();
+    MusicMaker(const MusicMaker&) = delete;
+    MusicMaker& operator=(const MusicMaker&) = delete;
+    bool Step();     // does the next step; true once the clip is made (and from then on)
+    PcmClip Take();  // the clip, finishing what is left first; the maker is spent after it
+
+private:
+    std::unique_ptr<MusicWork> work_;
+    PcmClip clip_;
+};

@@ -362,35 +362,59 @@ struct Room {
 
 }  // namespace
 
-void Reverb(const Bus& send, Bus& out, float size, float damp, float wet) {
-    const int frames = std::min(send.FrameCount(), out.FrameCount());
+struct ReverbRun::Room : ::synth::Room {};
+
+ReverbRun::ReverbRun(float size, float damp, float wet)
+    : room_(std::make_unique<Room>()), feedback_(std::clamp(size, 0.f, 0.95f)), damp_(damp), wet_(wet) {}
+ReverbRun::~ReverbRun() = default;
+
+bool ReverbRun::Run(const Bus& send, Bus& out, int frames) {
+    const int total = std::min(send.FrameCount(), out.FrameCount());
+    if (!started_) {
+        started_ = true;
+        warming_ = out.Loops();
+        next_ = warming_ ? total - SettleFrames(1400, feedback_, total) : 0;
+        end_ = total;
+    }
     const bool stereoIn = send.Channels() == 2;
     const bool stereoOut = out.Channels() == 2;
-    Room room;
-    const float feedback = std::clamp(size, 0.f, 0.95f);
     const std::vector<float>& in = send.Data();
     std::vector<float>& d = out.Data();
     constexpr float kInput = 0.06f;  // four combs add up; keep the tail near the dry level
     auto step = [&](int f, bool write) {
         const size_t at = static_cast<size_t>(f);
         const float x = kInput * (stereoIn ? 0.5f * (in[2 * at] + in[2 * at + 1]) : in[at]);
-        const float c = room.Combs(x, feedback, damp);
-        const float l = Room::Diffuse(room.left, c);
+        const float c = room_->Combs(x, feedback_, damp_);
+        const float l = Room::Diffuse(room_->left, c);
         if (stereoOut) {
-            const float r = Room::Diffuse(room.right, c);
+            const float r = Room::Diffuse(room_->right, c);
             if (write) {
-                d[2 * at] += wet * l;
-                d[2 * at + 1] += wet * r;
+                d[2 * at] += wet_ * l;
+                d[2 * at + 1] += wet_ * r;
             }
         } else if (write) {
-            d[at] += wet * l;
+            d[at] += wet_ * l;
         }
     };
-    if (out.Loops()) {
-        const int warm = SettleFrames(1400, feedback, frames);
-        for (int f = frames - warm; f < frames; ++f) step(f, false);
+    while (frames > 0) {
+        if (next_ >= end_) {
+            if (!warming_) return true;
+            warming_ = false;  // warmed up: now the bus itself, from its start
+            next_ = 0;
+            continue;
+        }
+        const int stop = std::min(end_, next_ + frames);
+        for (int f = next_; f < stop; ++f) step(f, !warming_);
+        frames -= stop - next_;
+        next_ = stop;
     }
-    for (int f = 0; f < frames; ++f) step(f, true);
+    return next_ >= end_ && !warming_;
+}
+
+void Reverb(const Bus& send, Bus& out, float size, float damp, float wet) {
+    ReverbRun room(size, damp, wet);
+    while (!room.Run(send, out, 1 << 20)) {
+    }
 }
 
 PcmClip ToClip(const std::string& name, Bus& bus, float peak, float fadeIn, float fadeOut) {

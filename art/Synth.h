@@ -3,6 +3,7 @@
 // echo and a light reverb. Everything is float at 44100 Hz and deterministic (noise comes from seeds), so
 // the same build always makes the same bytes.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -108,6 +109,26 @@ private:
 void Echo(Bus& bus, float seconds, float feedback, float mix, float damp = 0.3f);
 // A small room (parallel damped combs into all-passes), fed by the mono sum of `send`, added to `out`.
 void Reverb(const Bus& send, Bus& out, float size, float damp, float wet);
+
+// The same room run a span of frames at a time, so that its work can be spread out; the result is the one
+// Reverb gives. Every call takes the same two buses.
+class ReverbRun {
+public:
+    ReverbRun(float size, float damp, float wet);
+    ~ReverbRun();
+    ReverbRun(const ReverbRun&) = delete;
+    ReverbRun& operator=(const ReverbRun&) = delete;
+    // Runs up to `frames` more frames (the warm-up of a looping bus included); true once all are done.
+    bool Run(const Bus& send, Bus& out, int frames);
+
+private:
+    struct Room;
+    std::unique_ptr<Room> room_;
+    float feedback_, damp_, wet_;
+    bool started_ = false;
+    int next_ = 0, end_ = 0;  // frames still to run: warm-up first, then the bus
+    bool warming_ = false;
+};
 
 // Scales to the peak, fades both ends and converts; an empty or silent bus stays silent.
 int16_t ToSample(float x);  // clamped, rounded

@@ -74,9 +74,13 @@ AudioClip Assets::Clip(const std::string& name) const {
 
 AudioClip Assets::LoadMusic(Engine& engine) {
     if (musicPending_) {
-        musicPending_ = false;
-        PcmClip clip = SynthesizeSound("music");
-        clips_["music"] = {clip.name, engine.mixer().Load(clip), clip.Seconds()};
+        if (!music_) music_ = std::make_unique<MusicMaker>();
+        if (music_->Step()) {
+            musicPending_ = false;
+            PcmClip clip = music_->Take();
+            music_.reset();
+            clips_["music"] = {clip.name, engine.mixer().Load(clip), clip.Seconds()};
+        }
     }
     return clips_["music"];
 }

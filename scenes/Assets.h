@@ -3,8 +3,10 @@
 // and the synthesized sounds (loaded into the mixer). Tests and benchmarks can skip drawing and synthesis:
 // sprites then keep their names and sizes with no texture, and clips their names with no samples.
 #include <map>
+#include <memory>
 #include <string>
 
+#include "art/Sounds.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Sprite.h"
 
@@ -18,7 +20,8 @@ public:
     };
     void Load(Engine& engine, const Options& options);
     // The music takes longer to make than everything else together, so it is made after the first frame
-    // is on screen; until then its clip is empty. Returns the clip (empty when sound is not synthesized).
+    // is on screen, a step each call so that no frame stalls for it; until it is made its clip is empty.
+    // Returns the clip (empty when sound is not synthesized).
     AudioClip LoadMusic(Engine& engine);
     bool MusicPending() const { return musicPending_; }
 
@@ -35,4 +38,5 @@ private:
     std::map<std::string, RectI> rects_;
     std::map<std::string, AudioClip> clips_;
     bool musicPending_ = false;
+    std::unique_ptr<MusicMaker> music_;
 };

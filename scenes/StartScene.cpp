@@ -43,14 +43,16 @@ void Logo(WidgetBuilder& ui, GameObject& canvas) {
     const float size = 205;
     const Vec2 box{1000, 340};
     const Color outline = Color::Rgb(0x1c0838);
+    // One text drawn as a stack of layers, which the renderer composes once instead of every frame.
+    Text& name = Label(ui, "name", logo, "Rebound", size, {0, 0}, box, Color::White());
     for (int i = 0; i < 12; ++i) {
         const float a = static_cast<float>(i) * 3.14159265f / 6;
-        Label(ui, "outline", logo, "Rebound", size, {12 * std::cos(a), 12 * std::sin(a) - 6}, box, outline);
+        name.layers.push_back({{12 * std::cos(a), 12 * std::sin(a) - 6}, outline});
     }
-    Label(ui, "depth", logo, "Rebound", size, {0, -16}, box, Color::Rgb(0xb8410e));
-    Label(ui, "body", logo, "Rebound", size, {0, -6}, box, Color::Rgb(0xff8a1f));
-    Label(ui, "face", logo, "Rebound", size, {0, 0}, box, Color::Rgb(0xffc93c));
-    Label(ui, "glint", logo, "Rebound", size, {0, 5}, box, Color{1, 0.97f, 0.8f, 0.35f});
+    name.layers.push_back({{0, -16}, Color::Rgb(0xb8410e)});
+    name.layers.push_back({{0, -6}, Color::Rgb(0xff8a1f)});
+    name.layers.push_back({{0, 0}, Color::Rgb(0xffc93c)});
+    name.layers.push_back({{0, 5}, Color{1, 0.97f, 0.8f, 0.35f}});
     Label(ui, "tagline", logo, "BREAK EVERY BRICK", 52, {0, -180}, {900, 80}, kCaption, {0, 0, 0.08f, 0.6f});
     Bob(ui.scene().engine(), logo, 10, 1.8f, 0);
 }

@@ -14,6 +14,13 @@ using TextureHandle = int;  // 0 is "no texture"
 enum class TextAlign { Left, Center, Right };
 enum class TextVAlign { Top, Middle, Bottom };
 
+// One copy of a text in a stack of copies drawn over each other (outlines, raised faces): its offset from
+// the text's box in pixels, and its colour. Earlier layers lie beneath later ones.
+struct TextLayer {
+    Vec2 offset;
+    Color color;
+};
+
 class Renderer {
 public:
     virtual ~Renderer() = default;
@@ -32,6 +39,17 @@ public:
     virtual void DrawText(std::string_view text, Rect box, float sizePx, Color color, TextAlign align,
                           TextVAlign valign, bool bold) = 0;
     virtual Vec2 MeasureText(std::string_view text, float sizePx, bool bold) = 0;
+    // The same text drawn once per layer, each layer's colour multiplied by `tint`. A renderer may compose
+    // the stack once and keep it, so that a frame draws it as one picture.
+    virtual void DrawTextLayers(std::string_view text, Rect box, float sizePx, const TextLayer* layers,
+                                int count, Color tint, TextAlign align, TextVAlign valign, bool bold) {
+        for (int i = 0; i < count; ++i) {
+            Rect b{box.x + layers[i].offset.x, box.y + layers[i].offset.y, box.w, box.h};
+            const Color& c = layers[i].color;
+            DrawText(text, b, sizePx, {c.r * tint.r, c.g * tint.g, c.b * tint.b, c.a * tint.a}, align, valign,
+                     bold);
+        }
+    }
     virtual void EndFrame() = 0;
     // Writes the last finished frame as a PNG; false (with a diagnostic line) when it cannot.
     virtual bool SaveScreenshot(const std::string& path) = 0;

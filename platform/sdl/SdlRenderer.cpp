@@ -75,6 +75,27 @@ struct SdlRenderer::Impl {
     bool ttfReady = false;
 
     std::unordered_map<TextureHandle, SDL_Texture*> textures;
+    // Which texels of each texture are fully opaque, a bit each, kept from its upload instead of its pixels;
+    // a sprite whose whole rectangle is opaque, drawn at full alpha, is copied without blending. The answer
+    // for each rectangle asked about is kept: sprites come back to the same few.
+    struct Opacity {
+        int w = 0, h = 0;
+        std::vector<bool> opaque;
+        std::unordered_map<uint64_t, bool> answers;
+        bool Covers(const SDL_Rect& r) {
+            if (r.w <= 0 || r.h <= 0 || r.x < 0 || r.y < 0 || r.x + r.w > w || r.y + r.h > h) return false;
+            const uint64_t key = (static_cast<uint64_t>(r.x) << 48) ^ (static_cast<uint64_t>(r.y) << 32) ^
+                                 (static_cast<uint64_t>(r.w) << 16) ^ static_cast<uint64_t>(r.h);
+            auto it = answers.find(key);
+            if (it != answers.end()) return it->second;
+            bool all = true;
+            for (int y = r.y; y < r.y + r.h && all; ++y)
+                for (int x = r.x; x < r.x + r.w && all; ++x) all = opaque[static_cast<size_t>(y) * w + x];
+            if (answers.size() < 4096) answers.emplace(key, all);
+            return all;
+        }
+    };
+    std::unordered_map<SDL_Texture*, Opacity> opacity;
     TextureHandle nextTexture = 1;
     bool warnedUnknownTexture = false;
 
@@ -99,6 +120,75 @@ struct SdlRenderer::Impl {
 
     uint64_t frame = 0;
     bool inFrame = false;
+
+    // With skipping on, a frame's drawing is kept as a list and sent only when it differs from the last
+    // frame sent: a screen where nothing moves then costs no drawing at all.
+    struct Command {
+        SDL_Texture* texture;  // nullptr: a filled rectangle
+        SDL_Rect src;
+        SDL_FRect dst;
+        double degrees;
+        int flip;
+        Uint8 r, g, b, a;
+        bool opaque = false;  // copied without blending
+    };
+    bool skipUnchanged = false;
+    bool changed = true;  // something outside the lists changed: a texture, the window
+    Color clear;
+    std::vector<Command> commands, sent;
+    Color sentClear;
+    uint64_t framesSent = 0;
+    size_t lastDrawCalls = 0;
+
+    static bool Same(const Command& x, const Command& y) {
+        return x.texture == y.texture && x.src.x == y.src.x && x.src.y == y.src.y && x.src.w == y.src.w &&
+               x.src.h == y.src.h && x.dst.x == y.dst.x && x.dst.y == y.dst.y && x.dst.w == y.dst.w &&
+               x.dst.h == y.dst.h && x.degrees == y.degrees && x.flip == y.flip && x.r == y.r && x.g == y.g &&
+               x.b == y.b && x.a == y.a && x.opaque == y.opaque;
+    }
+
+    void Issue(const Command& c) {
+        if (!c.texture) {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
+            SDL_RenderFillRectF(renderer, &c.dst);
+            return;
+        }
+        SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
+        SDL_SetTextureAlphaMod(c.texture, c.a);
+        if (c.opaque) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+        if (c.degrees == 0 && c.flip == SDL_FLIP_NONE) {
+            SDL_RenderCopyF(renderer, c.texture, &c.src, &c.dst);
+        } else {
+            SDL_RenderCopyExF(renderer, c.texture, &c.src, &c.dst, c.degrees, nullptr,
+                              static_cast<SDL_RendererFlip>(c.flip));
+        }
+        if (c.opaque) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+    }
+
+    void Draw(const Command& c) {
+        if (skipUnchanged) {
+            commands.push_back(c);
+        } else {
+            Issue(c);
+        }
+        ++drawCalls;
+    }
+    size_t drawCalls = 0;
+
+    void Clear(Color color) {
+        SDL_SetRenderDrawColor(renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+        SDL_RenderClear(renderer);
+    }
+
+    // True when the recorded frame must be sent: it differs from the last one sent, or cannot be trusted to.
+    bool FrameDiffers() const {
+        if (changed || !pendingScreenshot.empty() || !(clear == sentClear) || commands.size() != sent.size())
+            return true;
+        for (size_t i = 0; i < commands.size(); ++i)
+            if (!Same(commands[i], sent[i])) return true;
+        return false;
+    }
     std::string pendingScreenshot;  // window only
 
     ~Impl() {
@@ -168,9 +258,61 @@ struct SdlRenderer::Impl {
             }
             SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
             it = lines.emplace(std::move(key), cached).first;
+            changed = true;  // a new texture may sit where a dropped one was
         }
         it->second.lastUsed = frame;
         return &it->second;
+    }
+
+    // Draws the layers of `line` into a texture, reads it back and keeps it with straight alpha, as every
+    // other texture is; `minX`, `minY`: the most negative whole-pixel offsets, where the picture starts.
+    SDL_Texture* ComposeStack(const CachedLine& line, const TextLayer* layers, int count, int minX, int minY,
+                              int w, int h) {
+        SDL_Texture* target =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!target) {
+            LogSdlFailure("creating a texture to compose text on");
+            return nullptr;
+        }
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        bool read = false;
+        if (SDL_SetRenderTarget(renderer, target) == 0) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+            SDL_RenderClear(renderer);
+            for (int i = 0; i < count; ++i) {
+                const Color& c = layers[i].color;
+                SDL_SetTextureColorMod(line.texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
+                SDL_SetTextureAlphaMod(line.texture, ToByte(c.a));
+                SDL_Rect dst{static_cast<int>(std::lround(layers[i].offset.x)) - minX,
+                             static_cast<int>(std::lround(layers[i].offset.y)) - minY, line.w, line.h};
+                SDL_RenderCopy(renderer, line.texture, nullptr, &dst);
+            }
+            read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) == 0;
+        }
+        SDL_SetRenderTarget(renderer, previous);
+        SDL_DestroyTexture(target);
+        if (!read) {
+            LogSdlFailure("composing layered text");
+            return nullptr;
+        }
+        // Blending onto a clear picture leaves colour premultiplied by coverage; undo it, so that the picture
+        // blends onto the screen as its layers did.
+        for (size_t i = 0; i < pixels.size(); i += 4) {
+            const unsigned a = pixels[i + 3];
+            if (a == 0 || a == 255) continue;
+            for (size_t k = 0; k < 3; ++k)
+                pixels[i + k] = static_cast<uint8_t>(std::min(255u, (pixels[i + k] * 255u + a / 2) / a));
+        }
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!texture || SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4) != 0) {
+            LogSdlFailure("keeping layered text");
+            if (texture) SDL_DestroyTexture(texture);
+            return nullptr;
+        }
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        return texture;
     }
 
     int LineWidth(TTF_Font* font, std::string_view text) {
@@ -184,6 +326,7 @@ struct SdlRenderer::Impl {
     void Sweep() {
         for (auto it = lines.begin(); it != lines.end();) {
             if (frame - it->second.lastUsed > kEvictAfterFrames) {
+                changed = true;
                 SDL_DestroyTexture(it->second.texture);
                 it = lines.erase(it);
             } else {
@@ -260,23 +403,32 @@ TextureHandle SdlRenderer::CreateTexture(int w, int h, const uint8_t* rgba) {
     if (SDL_UpdateTexture(texture, nullptr, rgba, w * 4) != 0) LogSdlFailure("filling a texture");
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+    Impl::Opacity& op = impl_->opacity[texture];
+    op.w = w;
+    op.h = h;
+    op.opaque.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+    for (size_t i = 0; i < op.opaque.size(); ++i) op.opaque[i] = rgba[i * 4 + 3] == 255;
     TextureHandle handle = impl_->nextTexture++;
     impl_->textures[handle] = texture;
+    impl_->changed = true;
     return handle;
 }
 
 void SdlRenderer::DestroyTexture(TextureHandle texture) {
     auto it = impl_->textures.find(texture);
     if (it == impl_->textures.end()) return;
+    impl_->opacity.erase(it->second);
     SDL_DestroyTexture(it->second);
     impl_->textures.erase(it);
+    impl_->changed = true;
 }
 
 void SdlRenderer::BeginFrame(Color clear) {
     impl_->inFrame = true;
-    SDL_SetRenderDrawColor(impl_->renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b),
-                           ToByte(clear.a));
-    SDL_RenderClear(impl_->renderer);
+    impl_->drawCalls = 0;
+    impl_->clear = clear;
+    impl_->commands.clear();
+    if (!impl_->skipUnchanged) impl_->Clear(clear);
 }
 
 void SdlRenderer::DrawSprite(TextureHandle texture, RectI src, Vec2 centre, Vec2 size, float degrees,
@@ -307,24 +459,29 @@ void SdlRenderer::DrawSprite(TextureHandle texture, RectI src, Vec2 centre, Vec2
     if (size.y < 0) flip |= SDL_FLIP_VERTICAL;
     float w = std::fabs(size.x), h = std::fabs(size.y);
     SDL_FRect dst{centre.x - w * 0.5f, centre.y - h * 0.5f, w, h};
-    SDL_SetTextureColorMod(tex, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b));
-    SDL_SetTextureAlphaMod(tex, ToByte(tint.a));
     if (!std::isfinite(degrees)) degrees = 0;
-    if (degrees == 0.f && flip == SDL_FLIP_NONE) {
-        SDL_RenderCopyF(impl_->renderer, tex, &source, &dst);
-    } else {
-        SDL_RenderCopyExF(impl_->renderer, tex, &source, &dst, degrees, nullptr,
-                          static_cast<SDL_RendererFlip>(flip));
+    const Uint8 alpha = ToByte(tint.a);
+    bool opaque = false;
+    if (alpha == 255 && degrees == 0.f) {
+        auto op = impl_->opacity.find(tex);
+        opaque = op != impl_->opacity.end() && op->second.Covers(source);
     }
+    impl_->Draw(
+        {tex, source, dst, degrees, flip, ToByte(tint.r), ToByte(tint.g), ToByte(tint.b), alpha, opaque});
 }
 
 void SdlRenderer::FillRect(Rect screenRect, Color color) {
     if (color.a <= 0.f || !(screenRect.w > 0.f) || !(screenRect.h > 0.f)) return;
-    SDL_SetRenderDrawBlendMode(impl_->renderer, SDL_BLENDMODE_BLEND);
-    SDL_SetRenderDrawColor(impl_->renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b),
-                           ToByte(color.a));
     SDL_FRect r{screenRect.x, screenRect.y, screenRect.w, screenRect.h};
-    SDL_RenderFillRectF(impl_->renderer, &r);
+    impl_->Draw({nullptr,
+                 {},
+                 r,
+                 0,
+                 SDL_FLIP_NONE,
+                 ToByte(color.r),
+                 ToByte(color.g),
+                 ToByte(color.b),
+                 ToByte(color.a)});
 }
 
 void SdlRenderer::DrawText(std::string_view text, Rect box, float sizePx, Color color, TextAlign align,
@@ -347,13 +504,84 @@ void SdlRenderer::DrawText(std::string_view text, Rect box, float sizePx, Color 
             float left = box.x;
             if (align == TextAlign::Center) left = box.x + (box.w - static_cast<float>(cached->w)) * 0.5f;
             if (align == TextAlign::Right) left = box.x + box.w - static_cast<float>(cached->w);
-            SDL_Rect dst{static_cast<int>(std::lround(left)), y, cached->w, cached->h};
-            SDL_SetTextureColorMod(cached->texture, ToByte(color.r), ToByte(color.g), ToByte(color.b));
-            SDL_SetTextureAlphaMod(cached->texture, ToByte(color.a));
-            SDL_RenderCopy(impl_->renderer, cached->texture, nullptr, &dst);
+            SDL_FRect dst{static_cast<float>(std::lround(left)), static_cast<float>(y),
+                          static_cast<float>(cached->w), static_cast<float>(cached->h)};
+            impl_->Draw({cached->texture,
+                         {0, 0, cached->w, cached->h},
+                         dst,
+                         0,
+                         SDL_FLIP_NONE,
+                         ToByte(color.r),
+                         ToByte(color.g),
+                         ToByte(color.b),
+                         ToByte(color.a)});
         }
         y += skip;
     }
+}
+
+void SdlRenderer::DrawTextLayers(std::string_view text, Rect box, float sizePx, const TextLayer* layers,
+                                 int count, Color tint, TextAlign align, TextVAlign valign, bool bold) {
+    if (text.empty() || count <= 0 || tint.a <= 0.f) return;
+    if (count == 1 || text.find('\n') != std::string_view::npos) {
+        Renderer::DrawTextLayers(text, box, sizePx, layers, count, tint, align, valign, bold);
+        return;
+    }
+    const int px = FontPx(sizePx);
+    TTF_Font* font = impl_->Font(px, bold);
+    if (!font) return;
+    const Impl::CachedLine* line = impl_->Line(text, px, bold, font);
+    if (!line) return;
+    // Offsets in whole pixels, as each layer drawn alone would land.
+    int minX = 0, minY = 0, maxX = 0, maxY = 0;
+    std::string key = "stack ";
+    key += std::to_string(px);
+    key += bold ? 'b' : 'r';
+    for (int i = 0; i < count; ++i) {
+        const int ox = static_cast<int>(std::lround(layers[i].offset.x));
+        const int oy = static_cast<int>(std::lround(layers[i].offset.y));
+        if (i == 0 || ox < minX) minX = ox;
+        if (i == 0 || oy < minY) minY = oy;
+        if (i == 0 || ox > maxX) maxX = ox;
+        if (i == 0 || oy > maxY) maxY = oy;
+        const Color& c = layers[i].color;
+        key += ' ' + std::to_string(ox) + ',' + std::to_string(oy) + ',' + std::to_string(ToByte(c.r)) + ',' +
+               std::to_string(ToByte(c.g)) + ',' + std::to_string(ToByte(c.b)) + ',' +
+               std::to_string(ToByte(c.a));
+    }
+    key += '|';
+    key.append(text);
+    const int lineW = line->w, lineH = line->h;
+    auto it = impl_->lines.find(key);
+    if (it == impl_->lines.end()) {
+        const int w = lineW + maxX - minX, h = lineH + maxY - minY;
+        SDL_Texture* texture = impl_->ComposeStack(*line, layers, count, minX, minY, w, h);
+        if (!texture) {
+            Renderer::DrawTextLayers(text, box, sizePx, layers, count, tint, align, valign, bold);
+            return;
+        }
+        it = impl_->lines.emplace(std::move(key), Impl::CachedLine{texture, w, h, impl_->frame}).first;
+    }
+    it->second.lastUsed = impl_->frame;
+    const Impl::CachedLine& stack = it->second;
+    const int blockH = TTF_FontHeight(font);
+    float top = box.y;
+    if (valign == TextVAlign::Middle) top = box.y + (box.h - static_cast<float>(blockH)) * 0.5f;
+    if (valign == TextVAlign::Bottom) top = box.y + box.h - static_cast<float>(blockH);
+    float left = box.x;
+    if (align == TextAlign::Center) left = box.x + (box.w - static_cast<float>(lineW)) * 0.5f;
+    if (align == TextAlign::Right) left = box.x + box.w - static_cast<float>(lineW);
+    SDL_FRect dst{static_cast<float>(std::lround(left) + minX), static_cast<float>(std::lround(top) + minY),
+                  static_cast<float>(stack.w), static_cast<float>(stack.h)};
+    impl_->Draw({stack.texture,
+                 {0, 0, stack.w, stack.h},
+                 dst,
+                 0,
+                 SDL_FLIP_NONE,
+                 ToByte(tint.r),
+                 ToByte(tint.g),
+                 ToByte(tint.b),
+                 ToByte(tint.a)});
 }
 
 Vec2 SdlRenderer::MeasureText(std::string_view text, float sizePx, bool bold) {
@@ -375,8 +603,25 @@ Vec2 SdlRenderer::MeasureText(std::string_view text, float sizePx, bool bold) {
 }
 
 void SdlRenderer::EndFrame() {
-    if (!impl_->pendingScreenshot.empty()) impl_->WritePendingScreenshot();
-    SDL_RenderPresent(impl_->renderer);
+    Impl& s = *impl_;
+    bool send = true;
+    if (s.skipUnchanged) {
+        send = s.FrameDiffers();
+        if (send) {
+            s.Clear(s.clear);
+            for (const Impl::Command& c : s.commands) s.Issue(c);
+            s.sent.swap(s.commands);
+            s.sentClear = s.clear;
+            s.changed = false;
+        }
+        s.commands.clear();
+    }
+    if (send) {
+        if (!s.pendingScreenshot.empty()) s.WritePendingScreenshot();
+        SDL_RenderPresent(s.renderer);
+        ++s.framesSent;
+    }
+    s.lastDrawCalls = s.drawCalls;
     impl_->inFrame = false;
     ++impl_->frame;
     if (impl_->frame % kSweepEveryFrames == 0) impl_->Sweep();
@@ -416,6 +661,23 @@ bool SdlRenderer::SaveScreenshot(const std::string& path) {
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
     return WriteRgbPng(path, w, h, rgb.data());
+}
+
+void SdlRenderer::SetSkipUnchangedFrames(bool skip) {
+    impl_->skipUnchanged = skip;
+    impl_->changed = true;
+}
+
+void SdlRenderer::Invalidate() {
+    impl_->changed = true;
+}
+
+uint64_t SdlRenderer::FramesSent() const {
+    return impl_->framesSent;
+}
+
+size_t SdlRenderer::DrawCalls() const {
+    return impl_->lastDrawCalls;
 }
 
 size_t SdlRenderer::CachedTextCount() const {

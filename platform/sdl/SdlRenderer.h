@@ -2,6 +2,7 @@
 // The one SDL implementation of Renderer, shared by the window and the off-screen front ends. Only those
 // front ends construct it; everything else sees Renderer. SDL types are only forward-declared here.
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -31,10 +32,20 @@ public:
     void DrawText(std::string_view text, Rect box, float sizePx, Color color, TextAlign align,
                   TextVAlign valign, bool bold) override;
     Vec2 MeasureText(std::string_view text, float sizePx, bool bold) override;
+    // A one-line stack is composed once into a texture of its own and drawn as one picture from then on.
+    void DrawTextLayers(std::string_view text, Rect box, float sizePx, const TextLayer* layers, int count,
+                        Color tint, TextAlign align, TextVAlign valign, bool bold) override;
     void EndFrame() override;
     // Off-screen: writes the surface now. In a window the back buffer is gone after presenting, so the
     // request is kept and the next finished frame is written just before it is presented.
     bool SaveScreenshot(const std::string& path) override;
+
+    // In a window, a frame that would draw exactly what the last one drew is not drawn or presented; the
+    // screen keeps showing it. Invalidate when the window's picture was lost (exposed, resized).
+    void SetSkipUnchangedFrames(bool skip);
+    void Invalidate();
+    uint64_t FramesSent() const;  // frames drawn and presented so far
+    size_t DrawCalls() const;     // sprites, texts and fills of the last finished frame
 
     size_t CachedTextCount() const;  // rendered lines kept as textures, for tests of the cache
     size_t CachedFontCount() const;

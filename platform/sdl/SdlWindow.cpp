@@ -112,6 +112,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(int width, int height, const std::str
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
     impl->renderer = std::make_unique<SdlRenderer>(renderer, nullptr);
+    impl->renderer->SetSkipUnchangedFrames(true);
     impl->outW = impl->renderer->Width();
     impl->outH = impl->renderer->Height();
     Debug::Log("window: " + std::to_string(width) + "x" + std::to_string(height) + " points, " +
@@ -143,6 +144,11 @@ InputFrame SdlWindow::Poll() {
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) s.input.Focus(true);
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.input.Focus(false);
                 if (e.window.event == SDL_WINDOWEVENT_CLOSE) s.input.Quit();
+                // The picture on screen may be gone: the next frame is drawn even if nothing moved.
+                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+                    e.window.event == SDL_WINDOWEVENT_RESTORED ||
+                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+                    s.renderer->Invalidate();
                 break;
             case SDL_APP_DIDENTERBACKGROUND:
                 s.input.Focus(false);

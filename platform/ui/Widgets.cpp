@@ -60,6 +60,13 @@ void Text::DrawInto(Renderer& renderer, Rect screen, float canvasScale) {
     if (text.empty() || color.a <= 0.001f) return;
     float px = fontSize * canvasScale;
     if (px < 2) return;
+    if (!layers.empty()) {
+        std::vector<TextLayer> onScreen(layers);
+        for (TextLayer& l : onScreen) l.offset = {l.offset.x * canvasScale, -l.offset.y * canvasScale};
+        renderer.DrawTextLayers(text, screen, px, onScreen.data(), static_cast<int>(onScreen.size()), color,
+                                alignment, verticalAlignment, bold);
+        return;
+    }
     if (shadowColor.a > 0) {
         Rect s = screen;
         s.x += px * 0.05f;

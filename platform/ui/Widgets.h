@@ -2,6 +2,7 @@
 // Screen-space widgets. Each sits on an object with a RectTransform under a Canvas.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Component.h"
@@ -36,6 +37,9 @@ public:
     TextVAlign verticalAlignment = TextVAlign::Middle;
     bool bold = false;
     Color shadowColor{0, 0, 0, 0};  // a drop shadow when its alpha is above 0
+    // When not empty, the text is drawn once per layer instead (offsets in canvas units, up is up), each
+    // layer's colour multiplied by `color`; the renderer may keep the stack as one picture.
+    std::vector<TextLayer> layers;
     void DrawInto(Renderer& renderer, Rect screen, float canvasScale) override;
 };
 

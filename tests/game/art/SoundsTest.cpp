@@ -162,6 +162,34 @@ TEST(Sounds, AreTheSameEveryTime) {
     }
 }
 
+uint64_t Digest(const PcmClip& c) {
+    uint64_t h = 1469598103934665603ull;  // FNV-1a over the samples' bytes, low byte first
+    for (int16_t s : c.samples) {
+        for (int shift : {0, 8}) {
+            h ^= (static_cast<uint16_t>(s) >> shift) & 0xff;
+            h *= 1099511628211ull;
+        }
+    }
+    return h;
+}
+
+// The music made a step at a time, as the game makes it across frames, is the loop made in one go, sample
+// for sample, and still the loop the game has always played (pinned by its digest).
+TEST(Sounds, MusicMadeStepByStepIsTheSameLoop) {
+    const PcmClip* whole = Find("music");
+    ASSERT_NE(whole, nullptr);
+    MusicMaker maker;
+    int steps = 1;
+    while (!maker.Step()) ++steps;
+    EXPECT_GT(steps, 20) << "the work is spread, not done in one call";
+    EXPECT_TRUE(maker.Step()) << "a made clip stays made";
+    const PcmClip clip = maker.Take();
+    EXPECT_EQ(clip.name, "music");
+    EXPECT_EQ(clip.channels, 2);
+    EXPECT_TRUE(clip.samples == whole->samples);
+    EXPECT_EQ(Digest(clip), 14357951642649643716ull);
+}
+
 TEST(Sounds, UnknownNameIsSilentAndLogged) {
     LogCapture log;
     const PcmClip c = SynthesizeSound("kazoo");

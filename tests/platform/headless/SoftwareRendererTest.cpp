@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -346,6 +347,137 @@ TEST(SoftwareRenderer, TextCacheKeepsLinesInUseAndDropsTheRest) {
     EXPECT_EQ(sdl->CachedTextCount(), 0u);
     frames(1, true, false);
     EXPECT_EQ(sdl->CachedTextCount(), 1u) << "and comes back when drawn again";
+}
+
+// A stack of text layers, composed once into a picture of its own, looks as the layers drawn one by one
+// do, translucent layers included; it is kept, not redrawn. Faded, it fades as one picture: the outline
+// beneath the face does not show through it.
+TEST(SoftwareRenderer, TextLayersComposedOnceLookAsDrawnOneByOne) {
+    const TextLayer layers[] = {{{-4, 3}, {0.1f, 0.03f, 0.2f, 1}},
+                                {{4, 3}, {0.1f, 0.03f, 0.2f, 1}},
+                                {{0, 6}, {0.7f, 0.25f, 0.05f, 1}},
+                                {{0, 0}, {1, 0.8f, 0.25f, 1}},
+                                {{0, -2}, {1, 0.97f, 0.8f, 0.35f}}};
+    const Rect box{0.3f, 10.6f, 240, 100};
+    const Color background{0.2f, 0.4f, 0.6f, 1};
+    auto draw = [&](bool oneByOne, Color tint, int frames) {
+        auto r = MakeSoftwareRenderer(240, 120);
+        for (int frame = 0; frame < frames; ++frame) {
+            r->BeginFrame(background);
+            if (oneByOne) {
+                r->Renderer::DrawTextLayers("Rb", box, 70, layers, 5, tint, TextAlign::Center,
+                                            TextVAlign::Middle, true);
+            } else {
+                r->DrawTextLayers("Rb", box, 70, layers, 5, tint, TextAlign::Center, TextVAlign::Middle,
+                                  true);
+            }
+            r->EndFrame();
+        }
+        if (!oneByOne) {
+            EXPECT_EQ(dynamic_cast<SdlRenderer&>(*r).CachedTextCount(), 2u) << "the line and its stack";
+        }
+        return Capture(*r, "layers");
+    };
+    Shot direct = draw(true, Color::White(), 1);
+    Shot stacked = draw(false, Color::White(), 3);
+    Shot faded = draw(false, {1, 1, 1, 0.5f}, 1);
+    ASSERT_EQ(direct.rgb.size(), stacked.rgb.size());
+    ASSERT_EQ(direct.rgb.size(), faded.rgb.size());
+    int inked = 0, off = 0, offFaded = 0;
+    const Rgb bg{51, 102, 153};
+    for (int y = 0; y < direct.h; ++y) {
+        for (int x = 0; x < direct.w; ++x) {
+            Rgb p = direct.At(x, y), q = stacked.At(x, y), f = faded.At(x, y);
+            if (p.r != bg.r || p.g != bg.g || p.b != bg.b) ++inked;
+            if (std::abs(p.r - q.r) > 4 || std::abs(p.g - q.g) > 4 || std::abs(p.b - q.b) > 4) ++off;
+            Rgb half{(p.r + bg.r) / 2, (p.g + bg.g) / 2, (p.b + bg.b) / 2};
+            if (std::abs(f.r - half.r) > 4 || std::abs(f.g - half.g) > 4 || std::abs(f.b - half.b) > 4)
+                ++offFaded;
+        }
+    }
+    EXPECT_GT(inked, 1000) << "the text was drawn";
+    EXPECT_EQ(off, 0);
+    EXPECT_EQ(offFaded, 0);
+}
+
+// Skipping unchanged frames: a frame that would draw what the last one drew is not sent; any change to what
+// is drawn, to the textures or to the window's picture sends the next one, and what it shows is right.
+TEST(SoftwareRenderer, AnUnchangedFrameIsNotDrawnAgain) {
+    auto r = MakeSoftwareRenderer(64, 32);
+    auto* sdl = dynamic_cast<SdlRenderer*>(r.get());
+    ASSERT_NE(sdl, nullptr);
+    sdl->SetSkipUnchangedFrames(true);
+    TextureHandle red = Solid(*r, 8, 8, 255, 0, 0);
+    float x = 16;
+    Color tint = Color::White();
+    Color clear = Color::Black();
+    auto frame = [&] {
+        r->BeginFrame(clear);
+        r->DrawSprite(red, {0, 0, 8, 8}, {x, 16}, {8, 8}, 0, tint);
+        r->FillRect({40, 0, 8, 8}, {0, 0, 1, 1});
+        r->EndFrame();
+        return sdl->FramesSent();
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        bool sent;
+    } steps[] = {
+        {"the first frame", [] {}, true},
+        {"the same again", [] {}, false},
+        {"a sprite moved", [&] { x = 20; }, true},
+        {"still", [] {}, false},
+        {"a tint changed",
+         [&] {
+             tint = {1, 1, 1, 0.5f};
+         },
+         true},
+        {"the clear colour changed",
+         [&] {
+             clear = {0, 1, 0, 1};
+         },
+         true},
+        {"a texture was made", [&] { Solid(*r, 2, 2, 1, 2, 3); }, true},
+        {"the picture was lost", [&] { sdl->Invalidate(); }, true},
+        {"still at the end", [] {}, false},
+    };
+    uint64_t before = 0;
+    for (const Step& step : steps) {
+        step.change();
+        const uint64_t after = frame();
+        EXPECT_EQ(after - before, step.sent ? 1u : 0u) << step.what;
+        before = after;
+    }
+    EXPECT_EQ(sdl->DrawCalls(), 2u) << "counted whether or not the frame was sent";
+    Shot shot = Capture(*r, "unchanged");
+    ExpectNear(shot.At(20, 16), {255 / 2, 255 / 2, 0}, "the last frame sent is the one on screen", 4);
+    ExpectNear(shot.At(44, 4), {0, 0, 255}, "its fill too");
+}
+
+// An opaque picture may be copied without blending; one hole in it, or a translucent tint, and it blends.
+TEST(SoftwareRenderer, OnlyWhollyOpaqueSpritesSkipBlending) {
+    struct Case {
+        const char* what;
+        bool hole;
+        float alpha;
+        Rgb atHole;
+    } cases[] = {{"opaque, full alpha", false, 1, {255, 0, 0}},
+                 {"a transparent texel", true, 1, {0, 255, 0}},
+                 {"half alpha", false, 0.5f, {128, 128, 0}}};
+    for (const Case& c : cases) {
+        auto r = MakeSoftwareRenderer(80, 80);
+        std::vector<uint8_t> px(40 * 40 * 4);
+        for (size_t i = 0; i < px.size(); i += 4) px[i] = 255, px[i + 1] = 0, px[i + 2] = 0, px[i + 3] = 255;
+        if (c.hole) px[(21 * 40 + 21) * 4 + 3] = 0;
+        TextureHandle t = r->CreateTexture(40, 40, px.data());
+        r->BeginFrame({0, 1, 0, 1});
+        // Drawn at its own size, so the texel at (21, 21) lands on pixel (41, 41).
+        r->DrawSprite(t, {0, 0, 40, 40}, {40, 40}, {40, 40}, 0, {1, 1, 1, c.alpha});
+        r->EndFrame();
+        Shot shot = Capture(*r, "opaque");
+        ExpectNear(shot.At(41, 41), c.atHole, c.what, 2);
+        ExpectNear(shot.At(5, 5), {0, 255, 0}, std::string(c.what) + ": outside the sprite", 0);
+    }
 }
 
 TEST(SoftwareRenderer, MissingFontDrawsNoTextAndSaysSoOnce) {
