@@ -7,6 +7,7 @@
 
 #include "gameplay/Block_Script.h"
 #include "gameplay/GameManager.h"
+#include "keys/Keys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -14,7 +15,6 @@
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
 #include "platform/tween/Tweens.h"
-#include "progress/Keys.h"
 
 LevelsManager* LevelsManager::Instance = nullptr;
 
@@ -24,12 +24,14 @@ void LevelsManager::Awake() {
         return;
     }
     Instance = this;
+    LevelSource::Current = this;
     ZeroMat();
     isReady = false;
 }
 
 void LevelsManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    if (LevelSource::Current == this) LevelSource::Current = nullptr;
 }
 
 void LevelsManager::ZeroMat() {

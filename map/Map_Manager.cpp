@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <string>
 
+#include "keys/Keys.h"
 #include "map/Level.h"
 #include "map/MapCamera.h"
 #include "platform/analytics/Analytics.h"
@@ -16,7 +17,6 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
-#include "progress/Keys.h"
 #include "services/SoundManager.h"
 
 Map_Manager* Map_Manager::Instance = nullptr;

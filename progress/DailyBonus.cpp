@@ -1,5 +1,6 @@
 #include "progress/DailyBonus.h"
 
+#include "keys/Keys.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -8,7 +9,6 @@
 #include "platform/ui/Widgets.h"
 #include "progress/DailyBonusRules.h"
 #include "progress/DailyModel.h"
-#include "progress/Keys.h"
 #include "services/AdsManager.h"
 
 namespace {

@@ -2,8 +2,8 @@
 // The booster shop: three boosters for the next game, each bought with gold by a first tap of its toggle
 // button (a check mark, the button's first child, shows it) and handed back by a second. What is bought is
 // held in the booster flags; the game applies them when it starts. Also opens and closes the shop panel.
+#include "keys/Keys.h"
 #include "platform/core/Behaviour.h"
-#include "progress/Keys.h"
 
 class Button;
 

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "keys/Keys.h"
 #include "platform/os/Debug.h"
 #include "platform/physics/Physics2D.h"
-#include "progress/Keys.h"
 #include "scenes/Scenes.h"
 #include "services/SoundManager.h"
 

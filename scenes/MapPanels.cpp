@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "keys/Keys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/tween/Tweens.h"
@@ -15,7 +16,6 @@
 #include "platform/ui/Widgets.h"
 #include "progress/DailyBonus.h"
 #include "progress/DailyModel.h"
-#include "progress/Keys.h"
 #include "progress/ShopManager.h"
 #include "scenes/Assets.h"
 #include "scenes/WidgetBuilder.h"

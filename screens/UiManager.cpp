@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gameplay/GameManager.h"
+#include "keys/Keys.h"
 #include "levels/LevelsManager.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Engine.h"
@@ -17,7 +18,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
-#include "progress/Keys.h"
 #include "services/AdsManager.h"
 #include "services/SoundManager.h"
 

@@ -19,6 +19,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "scenes/GameApp.h"
 #include "screens/NoticeBanner.h"
+#include "screens/UiManager.h"
 #include "services/SoundManager.h"
 
 #ifndef REBOUND_DATA_DIR
@@ -170,6 +171,12 @@ void GameHarness::Key(::Key key) {
 GameManager& GameHarness::Game() {
     if (!GameManager::Instance) throw std::logic_error("GameHarness: no game controller is registered");
     return *GameManager::Instance;
+}
+
+UiManager& GameHarness::Hud() {
+    auto* hud = dynamic_cast<UiManager*>(Game().uiManager);
+    if (!hud) throw std::logic_error("GameHarness: the controller has no game screen");
+    return *hud;
 }
 
 LevelsManager& GameHarness::Levels() {

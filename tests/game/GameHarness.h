@@ -32,6 +32,7 @@ class LevelsManager;
 class PaddleScript;
 class PlayerPrefs;
 class SoundManager;
+class UiManager;
 
 // Set up with chained calls (GCC 12 warns on designated initializers that leave fields out):
 //   GameHarness h(HarnessOptions().Level(1, LevelText({"10 10"})).Pref("Limit", 1));
@@ -113,6 +114,7 @@ public:
     ::Engine& Engine();
     GameManager& Game();  // the registered controller; throws when there is none
     LevelsManager& Levels();
+    UiManager& Hud();  // the game screen the controller reports to; throws when there is none
     SoundManager& Sound();
     PaddleScript& Paddle();
     PlayerPrefs& Prefs();

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "keys/Keys.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Engine.h"
@@ -22,7 +23,6 @@
 #include "platform/ui/Widgets.h"
 #include "progress/DailyBonus.h"
 #include "progress/DailyModel.h"
-#include "progress/Keys.h"
 #include "progress/ShopManager.h"
 #include "scenes/Assets.h"
 #include "scenes/GameApp.h"
