@@ -110,8 +110,8 @@ void LevelsManager::CreateLevel() {
         for (int c = 0; c < COL; ++c) {
             x += w + g;
             int code = matrix[r][c];
-            if (code != 0 && code != 20 && code != 99) ++SumBricks;
-            if (code == 0 || code == 99) continue;
+            if (CellCountsTowardSum(code)) ++SumBricks;
+            if (!CellPlacesBrick(code)) continue;
             GameObject& copy = scene().Instantiate(*brick, {startX + x, startY - y, 0});
             SetBlockMaterial(copy, code);
             if (parentBrick) copy.transform().SetParent(&parentBrick->transform(), true);
