@@ -24,14 +24,14 @@ public:
     GameObject* _shopPanel = nullptr;  // editor setting
 
     void OpenCloseShop();
-    void BuyFireball(Button* btn);
-    void BuyPaddle(Button* btn);
-    void BuyLimits(Button* btn);
+    // Each returns the decision of the tap, so a view can show it without working it out again.
+    ShopRules::Toggle BuyFireball(Button* btn);
+    ShopRules::Toggle BuyPaddle(Button* btn);
+    ShopRules::Toggle BuyLimits(Button* btn);
     void UpdateGold(int sum);
 
     void Remap(const CloneMap& map) override { _shopPanel = map.Map(_shopPanel); }
 
 private:
-    // Returns whether the booster was bought by this tap.
-    bool Buy(Button* btn, const Keys::IntKey& flag, int cost);
+    ShopRules::Toggle Buy(Button* btn, const Keys::IntKey& flag, int cost);
 };

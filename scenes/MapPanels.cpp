@@ -306,16 +306,15 @@ void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
         const char* name;
         const char* blurb;
         int cost;
-        void (ShopManager::*buy)(Button*);
-        const Keys::IntKey& flag;
+        ShopRules::Toggle (ShopManager::*buy)(Button*);
     };
     const Card cards[] = {
         {"_fireballButton", "bonus_fireball", "FIRE BALL", "Smashes through, 15 s",
-         ShopManager::kFireballCost, &ShopManager::BuyFireball, Keys::Fireball},
+         ShopManager::kFireballCost, &ShopManager::BuyFireball},
         {"_paddleButton", "bonus_largepaddle", "BIG PADDLE", "A wider paddle, 35 s", ShopManager::kPaddleCost,
-         &ShopManager::BuyPaddle, Keys::Paddle},
+         &ShopManager::BuyPaddle},
         {"_limitButton", "bonus_live", "+5 MOVES", "Five more paddle hits", ShopManager::kLimitCost,
-         &ShopManager::BuyLimits, Keys::Limit},
+         &ShopManager::BuyLimits},
     };
     float y = -400;
     for (const Card& c : cards) {
@@ -343,13 +342,8 @@ void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
         ShopManager* s = &shop;
         ShopView* v = &view;
         auto buy = c.buy;
-        const Keys::IntKey* flag = &c.flag;
-        const int cost = c.cost;
-        button.onClick = [s, v, self, buy, flag, cost] {
-            PlayerPrefs& store = s->prefs();
-            const bool short_ = Keys::Get(store, *flag) == 0 && Keys::Get(store, Keys::Gold) < cost;
-            (s->*buy)(self);
-            if (short_) v->FlashShort();
+        button.onClick = [s, v, self, buy] {
+            if ((s->*buy)(self) == ShopRules::Toggle::TooLittleGold) v->FlashShort();
         };
         y -= 260;
     }

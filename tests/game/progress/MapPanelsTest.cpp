@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -340,6 +341,36 @@ TEST(BoosterShop, TogglesByGold) {
         }
         EXPECT_EQ(p.Object("_shopPanel").activeSelf(), r.panelShown) << label;
         EXPECT_EQ(p.Played("buyBoostSound"), r.buySounds) << label;
+    }
+}
+
+// The decision a buy returns is the one the shop acted on, so the view's flash needs no rule of its own.
+TEST(BoosterShop, EachBuyReturnsItsDecision) {
+    using ShopRules::Toggle;
+    using Buy = Toggle (ShopManager::*)(Button*);
+    struct Row {
+        const char* button;
+        Buy buy;
+        int gold;
+        int flagBefore;
+        Toggle decision;
+    };
+    const Row rows[] = {
+        {"_fireballButton", &ShopManager::BuyFireball, 6, 0, Toggle::Bought},
+        {"_fireballButton", &ShopManager::BuyFireball, 5, 0, Toggle::TooLittleGold},
+        {"_fireballButton", &ShopManager::BuyFireball, 0, 1, Toggle::HandedBack},
+        {"_paddleButton", &ShopManager::BuyPaddle, 3, 0, Toggle::Bought},
+        {"_paddleButton", &ShopManager::BuyPaddle, 2, 0, Toggle::TooLittleGold},
+        {"_limitButton", &ShopManager::BuyLimits, 5, 0, Toggle::TooLittleGold},
+        {"_paddleButton", &ShopManager::BuyPaddle, 0, 1, Toggle::HandedBack},
+        {"_limitButton", &ShopManager::BuyLimits, 6, 0, Toggle::Bought},
+    };
+    const std::map<std::string, const char*> flagOf = {
+        {"_fireballButton", "Fireball"}, {"_paddleButton", "Paddle"}, {"_limitButton", "Limit"}};
+    for (const Row& r : rows) {
+        Panels p(PanelsSetup().Int("Gold", r.gold).Int(flagOf.at(r.button), r.flagBefore));
+        const std::string label = std::string(r.button) + " with gold " + std::to_string(r.gold);
+        EXPECT_EQ((p.shop().*r.buy)(&p.ButtonNamed(r.button)), r.decision) << label;
     }
 }
 
