@@ -81,8 +81,8 @@ public:
     }
 };
 
-// Shows the panel's own reading of the controller's state: the next tile pulses, the status line mirrors the
-// map's time text in words.
+// Shows the panel's own reading of the controller's state: the next tile pulses, the status line words the
+// time line the controller shows beside the map's button.
 class DailyBonusView : public Cloneable<DailyBonusView, Behaviour> {
 public:
     DailyBonus* bonus = nullptr;
@@ -114,19 +114,19 @@ public:
                     .Repeat(-1);
         }
         if (!status || !bonus->_timeText) return;
-        const std::string& t = bonus->_timeText->text;
+        const std::string& t = bonus->TimeLine();
         std::string line;
         if (bonus->lockDailyBonus) {
             line = t;
             std::replace(line.begin(), line.end(), '\n', ' ');
             line = "All collected! " + line;
-        } else if (t == "Get Bonus Now!") {
+        } else if (bonus->BonusReady()) {
             line = "Your bonus is ready!";
         } else if (!t.empty()) {
             line = "Next bonus in " + t;
         }
         status->text = line;
-        status->color = t == "Get Bonus Now!" ? kGold : kPale;
+        status->color = bonus->BonusReady() ? kGold : kPale;
     }
 
     void Remap(const CloneMap& map) override {

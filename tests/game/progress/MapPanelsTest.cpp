@@ -27,6 +27,7 @@
 #include "progress/ShopManager.h"
 #include "scenes/Assets.h"
 #include "scenes/GameApp.h"
+#include "scenes/WidgetBuilder.h"
 #include "services/AdsManager.h"
 #include "tests/game/GameHarness.h"
 
@@ -203,6 +204,34 @@ TEST(DailyBonusPanel, TimeTextByStoredDate) {
         Panels p(PanelsSetup().Bonusday(r.bonusday));
         EXPECT_EQ(p.TimeText(), r.text) << r.bonusday;
         EXPECT_EQ(p.ButtonNamed("_watchVideoButton").interactable, r.watchOn) << r.bonusday;
+    }
+}
+
+// The panel's status line words the controller's state, whatever the map's time text happens to say.
+TEST(DailyBonusPanel, StatusLineWordsTheControllersState) {
+    PanelsSetup allClaimed;
+    for (int k = 1; k <= 7; ++k) allClaimed.Int(Keys::DayKey(k).name, 1);
+    struct Row {
+        const char* what;
+        PanelsSetup setup;
+        const char* status;
+        bool ready;
+    };
+    const Row rows[] = {
+        {"due", PanelsSetup().Bonusday(At(0)), "Your bonus is ready!", true},
+        {"waiting", PanelsSetup().Bonusday(At(10 * 3600 + 5 * 60 + 4)), "Next bonus in 10:05:03", false},
+        {"cycle done", allClaimed, "All collected! Win Level 200 To Unlock", false},
+    };
+    for (const Row& r : rows) {
+        Panels p(r.setup);
+        Text& status = *p.Object("dailyStatus").GetComponent<Text>();
+        EXPECT_EQ(p.bonus().BonusReady(), r.ready) << r.what;
+        EXPECT_EQ(status.text, r.status) << r.what;
+        EXPECT_EQ(status.color == kGold, r.ready) << r.what;
+        // A reworded time text beside the button changes nothing the panel says.
+        p.bonus()._timeText->text = "Get Bonus Now!";
+        p.h().RunFrames(1);
+        EXPECT_EQ(status.text, r.status) << r.what << ", time text reworded";
     }
 }
 
