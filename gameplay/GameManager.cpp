@@ -363,7 +363,7 @@ void GameManager::DropOutcome(Drop drop, Vec3 position) {
                 b->StartBall();
             }
             int layer = Layers::NameToLayer("Ball");
-            Physics2D::IgnoreLayerCollision(layer, layer, true);
+            scene().physics().IgnoreLayerCollision(layer, layer, true);
             return;
         }
     }

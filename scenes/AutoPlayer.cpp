@@ -178,8 +178,6 @@ struct Registrations {
     SoundManager* sound = SoundManager::Instance;
     AdsManager* ads = AdsManager::Instance;
     Map_Manager* map = Map_Manager::Instance;
-    int ballLayer = Layers::NameToLayer("Ball");
-    bool ballsPass = Physics2D::GetIgnoreLayerCollision(ballLayer, ballLayer);
     Registrations() {
         GameManager::Instance = nullptr;
         LevelsManager::Instance = nullptr;
@@ -195,7 +193,6 @@ struct Registrations {
         SoundManager::Instance = sound;
         AdsManager::Instance = ads;
         Map_Manager::Instance = map;
-        Physics2D::IgnoreLayerCollision(ballLayer, ballLayer, ballsPass);
     }
     Registrations(const Registrations&) = delete;
     Registrations& operator=(const Registrations&) = delete;

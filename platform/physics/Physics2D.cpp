@@ -13,15 +13,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/os/Debug.h"
+#include "platform/physics/LayerCollisions.h"
 
 namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.f;
 constexpr float kMinExtent = 1e-4f;  // Box2D cannot hold shapes thinner than this (a scale-in starting at 0)
-
-// The layer collision matrix is global, as the game expects of its engine; bumping the generation makes
-// every world refilter its fixtures before its next step.
-std::array<uint32_t, 32> gIgnore{};
-unsigned gLayerGeneration = 0;
 
 std::map<std::string, int, std::less<>>& LayerNames() {
     static std::map<std::string, int, std::less<>> names{{"Default", 0}};
@@ -94,8 +90,9 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
     // apart, so a ball inside a brick that stops being a trigger is not squeezed out sideways (into a wall,
     // say) but leaves the way it goes. The count is the steps left for a pair to show as a touching contact.
     std::map<FixturePair, int> passing;
+    LayerCollisions& layers;
 
-    Impl() {
+    explicit Impl(LayerCollisions& l) : layers(l) {
         world.SetContactListener(this);
         world.SetContactFilter(this);
     }
@@ -204,7 +201,7 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
         if (!a || !b) return true;
         if (a->groupIndex != 0 && a->groupIndex == b->groupIndex) return a->groupIndex > 0;
         int la = a->gameObject().layer & 31, lb = b->gameObject().layer & 31;
-        return (gIgnore[la] & (1u << lb)) == 0;
+        return !layers.Ignored(la, lb);
     }
 };
 
@@ -304,7 +301,7 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
 
 // ---- Physics2D ----
 
-Physics2D::Physics2D() : impl_(std::make_unique<Impl>()) {}
+Physics2D::Physics2D(LayerCollisions& layers) : impl_(std::make_unique<Impl>(layers)) {}
 
 Physics2D::~Physics2D() {
     // Components may outlive the world by a moment during scene teardown; cut their links first.
@@ -323,24 +320,11 @@ Physics2D::~Physics2D() {
 }
 
 void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
-    a &= 31, b &= 31;
-    if (ignore) {
-        gIgnore[a] |= 1u << b;
-        gIgnore[b] |= 1u << a;
-    } else {
-        gIgnore[a] &= ~(1u << b);
-        gIgnore[b] &= ~(1u << a);
-    }
-    ++gLayerGeneration;
+    impl_->layers.Ignore(a, b, ignore);
 }
 
-bool Physics2D::GetIgnoreLayerCollision(int a, int b) {
-    return (gIgnore[a & 31] & (1u << (b & 31))) != 0;
-}
-
-void Physics2D::ResetLayerCollisions() {
-    gIgnore.fill(0);
-    ++gLayerGeneration;
+bool Physics2D::GetIgnoreLayerCollision(int a, int b) const {
+    return impl_->layers.Ignored(a, b);
 }
 
 int Physics2D::BodyCount() const {
@@ -599,8 +583,8 @@ void Deliver(Collider2D& self, Collider2D& other, const std::vector<ContactPoint
 
 void Physics2D::Step(float dt) {
     Impl& m = *impl_;
-    if (m.layerGeneration != gLayerGeneration) {
-        m.layerGeneration = gLayerGeneration;
+    if (m.layerGeneration != m.layers.generation()) {
+        m.layerGeneration = m.layers.generation();
         RefilterAll();
     }
     for (size_t i = 0; i < m.bodies.size(); ++i) SyncBody(m.world, *m.bodies[i], *m.bodies[i]->body_);

@@ -104,9 +104,6 @@ class EngineFixture : public testing::Test {
 protected:
     static constexpr float kFrame = 1.f / 60.f;
 
-    EngineFixture() { Physics2D::ResetLayerCollisions(); }
-    ~EngineFixture() override { Physics2D::ResetLayerCollisions(); }
-
     Engine::Services Services(uint64_t seed = 1) {
         return {&renderer, &mixer, &prefs, &resources, &application, &analytics, &clock, seed};
     }
