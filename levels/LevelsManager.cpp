@@ -7,6 +7,7 @@
 
 #include "gameplay/Block_Script.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/PlayField.h"
 #include "keys/Keys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -91,7 +92,7 @@ void LevelsManager::CreateLevel() {
     Camera* camera = scene().mainCamera();
     double ortho = camera ? camera->orthographicSize : 5.0;
     double W = ortho * 2.0 * engine().ScreenWidth() / engine().ScreenHeight();
-    startY = static_cast<float>(ortho * 2.0 * 0.65 * 0.5);
+    startY = static_cast<float>(ortho * 2.0 * PlayField::kGridTop * 0.5);
     startX = static_cast<float>(-W / 2.0);
     float w = static_cast<float>(W * (0.1 - DistanceBrickSpace));
     float h = w / 2.f;
