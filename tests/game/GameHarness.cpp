@@ -21,6 +21,7 @@
 #include "screens/NoticeBanner.h"
 #include "screens/UiManager.h"
 #include "services/SoundManager.h"
+#include "tests/ScratchDir.h"
 
 #ifndef REBOUND_DATA_DIR
 #error "game_tests needs REBOUND_DATA_DIR (the path of data/)"
@@ -40,9 +41,9 @@ GameHarness::GameHarness(HarnessOptions options) : renderer_(options.width, opti
     if (options.quiet) Debug::SetQuiet(true);
     std::string resources = REBOUND_DATA_DIR;
     if (!options.levels.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rebound-harness-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("GameHarness: cannot make a scratch folder");
-        levelsDir_ = pattern;
+        scratch_ = std::make_unique<ScratchDir>("harness");
+        if (scratch_->Path().empty()) throw std::runtime_error("GameHarness: cannot make a scratch folder");
+        levelsDir_ = scratch_->Path();
         std::filesystem::create_directories(std::filesystem::path(levelsDir_) / "levels");
         for (const auto& [n, text] : options.levels)
             std::ofstream(std::filesystem::path(levelsDir_) / "levels" / (std::to_string(n) + ".txt"),
@@ -73,9 +74,7 @@ GameHarness::~GameHarness() {
 }
 
 void GameHarness::RemoveScratch() {
-    if (levelsDir_.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(levelsDir_, ec);
+    scratch_.reset();
     levelsDir_.clear();
 }
 

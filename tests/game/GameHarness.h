@@ -31,6 +31,7 @@ class GameObject;
 class LevelsManager;
 class PaddleScript;
 class PlayerPrefs;
+class ScratchDir;
 class SoundManager;
 class UiManager;
 
@@ -142,7 +143,8 @@ public:
 private:
     void RemoveScratch();
 
-    std::string levelsDir_;  // scratch resources when levels were given
+    std::unique_ptr<ScratchDir> scratch_;  // scratch resources when levels were given
+    std::string levelsDir_;
     ::NullRenderer renderer_;
     RecordingMixer mixer_;
     std::unique_ptr<GameApp> app_;
