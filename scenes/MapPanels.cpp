@@ -18,6 +18,8 @@
 #include "progress/DailyModel.h"
 #include "progress/ShopManager.h"
 #include "scenes/Assets.h"
+#include "scenes/DailyBonusView.h"
+#include "scenes/ShopView.h"
 #include "scenes/WidgetBuilder.h"
 
 namespace {
@@ -79,108 +81,6 @@ public:
         Engine& e = scene_.engine();
         return static_cast<float>(e.ScreenHeight()) / Canvas().ScaleFactor(e.ScreenWidth(), e.ScreenHeight());
     }
-};
-
-// Shows the panel's own reading of the controller's state: the next tile pulses, the status line words the
-// time line the controller shows beside the map's button.
-class DailyBonusView : public Cloneable<DailyBonusView, Behaviour> {
-public:
-    DailyBonus* bonus = nullptr;
-    Text* status = nullptr;
-    GameObject* panel = nullptr;
-    Vec3 panelScale{1, 1, 1};
-
-    void LateUpdate() override {
-        if (!bonus) return;
-        GameObject* screen = bonus->_dailyBonus;
-        const bool shown = screen && screen->activeInHierarchy();
-        if (shown && !wasShown_ && panel) {
-            tweens().Cancel(*panel);
-            panel->transform().localScale = {panelScale.x * 0.7f, panelScale.y * 0.7f, 1};
-            tweens().Scale(*panel, panelScale, 0.3f).Ease(Ease::OutBack);
-        }
-        wasShown_ = shown;
-        DailyModel* current = bonus->lockDailyBonus ? nullptr : bonus->_currentDayBonus;
-        if (current != pulsing_) {
-            if (pulsing_) {
-                tweens().Cancel(pulsing_->gameObject());
-                pulsing_->gameObject().transform().localScale = {1, 1, 1};
-            }
-            pulsing_ = current;
-            if (current && !current->IsShownUsed())
-                tweens()
-                    .Scale(current->gameObject(), {1.07f, 1.07f, 1}, 0.7f)
-                    .Ease(Ease::InOutSine)
-                    .Repeat(-1);
-        }
-        if (!status || !bonus->_timeText) return;
-        const std::string& t = bonus->TimeLine();
-        std::string line;
-        if (bonus->lockDailyBonus) {
-            line = t;
-            std::replace(line.begin(), line.end(), '\n', ' ');
-            line = "All collected! " + line;
-        } else if (bonus->BonusReady()) {
-            line = "Your bonus is ready!";
-        } else if (!t.empty()) {
-            line = "Next bonus in " + t;
-        }
-        status->text = line;
-        status->color = bonus->BonusReady() ? kGold : kPale;
-    }
-
-    void Remap(const CloneMap& map) override {
-        bonus = map.Map(bonus);
-        status = map.Map(status);
-        panel = map.Map(panel);
-    }
-
-private:
-    DailyModel* pulsing_ = nullptr;
-    bool wasShown_ = false;
-};
-
-// The shop's balance line, read from the store every frame like the map's counter, and a red flash when a
-// booster costs more than it.
-class ShopView : public Cloneable<ShopView, Behaviour> {
-public:
-    ShopManager* shop = nullptr;
-    Text* balance = nullptr;
-    GameObject* panel = nullptr;
-    Vec3 panelScale{1, 1, 1};
-
-    void LateUpdate() override {
-        if (!shop) return;
-        const bool shown = shop->_shopPanel && shop->_shopPanel->activeInHierarchy();
-        if (shown && !wasShown_ && panel) {
-            tweens().Cancel(*panel);
-            panel->transform().localScale = {panelScale.x * 0.7f, panelScale.y * 0.7f, 1};
-            tweens().Scale(*panel, panelScale, 0.3f).Ease(Ease::OutBack);
-        }
-        wasShown_ = shown;
-        if (balance) balance->text = std::to_string(Keys::Get(prefs(), Keys::Gold));
-    }
-
-    void FlashShort() {
-        if (!balance) return;
-        GameObject& g = balance->gameObject();
-        Text* text = balance;
-        tweens().Cancel(g);
-        g.transform().localScale = {1.25f, 1.25f, 1};
-        tweens().Scale(g, {1, 1, 1}, 0.35f).Ease(Ease::OutBack);
-        tweens().Value(g, 0, 1, 0.6f, [text](float v) {
-            text->color = {1, 0.35f + (kGold.g - 0.35f) * v, 0.3f + (kGold.b - 0.3f) * v, 1};
-        });
-    }
-
-    void Remap(const CloneMap& map) override {
-        shop = map.Map(shop);
-        balance = map.Map(balance);
-        panel = map.Map(panel);
-    }
-
-private:
-    bool wasShown_ = false;
 };
 
 // Coin icon and an amount side by side, centred on `pos`.
