@@ -84,13 +84,7 @@ void GameHarness::RunFrame(float dt) {
     in.keysDown = keysDown_;
     app_->Frame(dt, in, false);
     keysDown_.clear();
-    std::vector<Touch> next;
-    for (Touch t : fingers_) {
-        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
-        t.phase = TouchPhase::Stationary;
-        next.push_back(t);
-    }
-    fingers_ = next;
+    fingers_ = HeldAfterFrame(fingers_);
 }
 
 void GameHarness::RunFrames(int frames) {

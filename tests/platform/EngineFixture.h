@@ -135,13 +135,7 @@ protected:
         in.keysHeld = keysHeld_;
         engine.Frame(dt, in, true);
         keysDown_.clear();
-        std::vector<Touch> next;
-        for (Touch t : fingers_) {
-            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
-            t.phase = TouchPhase::Stationary;
-            next.push_back(t);
-        }
-        fingers_ = next;
+        fingers_ = HeldAfterFrame(fingers_);
     }
 
     void TouchDown(int finger, Vec2 px) { SetFinger(finger, TouchPhase::Began, px); }
