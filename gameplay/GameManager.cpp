@@ -5,9 +5,12 @@
 
 #include "gameplay/BallScript.h"
 #include "gameplay/Block_Script.h"
+#include "gameplay/BonusCollector.h"
+#include "gameplay/LevelSource.h"
+#include "gameplay/Notices.h"
+#include "gameplay/PaddleSizes.h"
 #include "gameplay/VisualBehaviours.h"
-#include "levels/LevelsManager.h"
-#include "paddle/PaddleScript.h"
+#include "keys/Keys.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -19,9 +22,6 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/TextMesh.h"
 #include "platform/tween/Tweens.h"
-#include "progress/Keys.h"
-#include "screens/NoticeBanner.h"
-#include "screens/UiManager.h"
 #include "services/SoundManager.h"
 
 GameManager* GameManager::Instance = nullptr;
@@ -47,23 +47,23 @@ void GameManager::Start() {
     engine().application().targetFrameRate = 60;
     engine().time().targetFrameRate = 60;
 
-    LevelsManager* levels = LevelsManager::Instance;
+    LevelSource* levels = LevelSource::Current;
     if (!levels) {
         Debug::Log("GameManager: no level loader in the scene");
         return;
     }
     if (level < 0) return RefuseLevel(level, "\"CurrentLevel\" holds no level number");
     levels->GetLevel(level);
-    if (!levels->isReady) return RefuseLevel(levels->LevelNumber, levels->LoadProblem());
+    if (!levels->IsReady()) return RefuseLevel(levels->Number(), levels->LoadProblem());
     // Only once the level opens: one that cannot be played leaves the store as it was.
     if (level == 0) Keys::Set(store, Keys::CurrentLevel, 1);
-    if (levels->LevelNumber >= 6 && tutorialFinger) tutorialFinger->SetActive(false);
+    if (levels->Number() >= 6 && tutorialFinger) tutorialFinger->SetActive(false);
     allBricks = FindGameObjectsWithTag("Brick");
-    bricksNumber = startBricks = levels->SumBricks;
+    bricksNumber = startBricks = levels->BricksToClear();
     Debug::Log(std::to_string(bricksNumber));
 
     if (Keys::Get(store, Keys::Paddle) == 1) {
-        if (auto* p = paddle ? paddle->GetComponent<PaddleScript>() : nullptr) p->PaddleExtraLarge();
+        if (auto* p = paddle ? paddle->GetComponent<PaddleSizes>() : nullptr) p->PaddleExtraLarge();
         paddleIsLarge = true;
     }
     CreateBall();
@@ -82,7 +82,7 @@ void GameManager::RefuseLevel(int level, const std::string& why) {
     const std::string line = "level " + std::to_string(level) + " cannot be read: " + why;
     Debug::Log("GameManager: " + line + "; back to the map");
     engine().application().ReportError(line);
-    if (NoticeBanner* banner = NoticeBanner::Instance) {
+    if (Notices* banner = Notices::Current) {
         banner->Show(level >= 1 ? "Level " + std::to_string(level) + " could not be loaded"
                                 : "This level could not be loaded",
                      "Its level file is missing or damaged");
@@ -121,8 +121,8 @@ void GameManager::Update() {
         SaveLevel();
         CurrentGameState = GameState::Won;
     }
-    LevelsManager* levels = LevelsManager::Instance;
-    if (levels && levels->LimitLevel < 0) {
+    LevelSource* levels = LevelSource::Current;
+    if (levels && levels->MovesLeft() < 0) {
         for (GameObject* b : FindGameObjectsWithTag("Ball")) Destroy(*b);
         CurrentGameState = GameState::Lose;
     }
@@ -147,13 +147,13 @@ void GameManager::StartGame() {
 }
 
 void GameManager::SaveLevel() {
-    LevelsManager* levels = LevelsManager::Instance;
+    LevelSource* levels = LevelSource::Current;
     // A level that never opened has no win to record.
-    if (!levels || !levels->isReady || refused_) return;
+    if (!levels || !levels->IsReady() || refused_) return;
     PlayerPrefs& store = prefs();
     // One commit for the whole win: a crash part way leaves the store as it was before the win.
     PlayerPrefs::Transaction win(store);
-    const int n = levels->LevelNumber;
+    const int n = levels->Number();
     const int result = levels->GetStarsLevel() + 1;
     const int state = Keys::Get(store, Keys::LevelKey(n));
     // A state outside 0..4 is none the game wrote: the real result replaces it.
@@ -232,7 +232,7 @@ void GameManager::BallCollider(GameObject& contact) {
 
 void GameManager::PaddleCollider(GameObject& contact) {
     const std::string& tag = contact.tag;
-    LevelsManager* levels = LevelsManager::Instance;
+    LevelSource* levels = LevelSource::Current;
     Vec3 at = contact.transform().position();
     if (tag == "Ball") {
         if (auto* s = SoundManager::Instance) s->PaddleSound();
@@ -296,8 +296,8 @@ void GameManager::EnterLose() {
 // ---- bonus drops and power-ups ----
 
 void GameManager::ChanceToBonus(Vec3 position) {
-    LevelsManager* levels = LevelsManager::Instance;
-    int level = levels ? levels->LevelNumber : 1;
+    LevelSource* levels = LevelSource::Current;
+    int level = levels ? levels->Number() : 1;
     if (level <= 6) return MakeEasyChanceForStart(position);
     if (level <= 30) return MakeNormalChanceForStart(position);
     static const Draw hard[] = {{15, Drop::Star},  {28, Drop::SuperStar}, {14, Drop::ExtraBall},
@@ -363,7 +363,7 @@ void GameManager::DropOutcome(Drop drop, Vec3 position) {
                 b->StartBall();
             }
             int layer = Layers::NameToLayer("Ball");
-            Physics2D::IgnoreLayerCollision(layer, layer, true);
+            scene().physics().IgnoreLayerCollision(layer, layer, true);
             return;
         }
     }
@@ -384,12 +384,12 @@ void GameManager::ChangeFireBalls() {
 }
 
 void GameManager::PaddleLarge() {
-    if (auto* p = paddle ? paddle->GetComponent<PaddleScript>() : nullptr) p->PaddleLarge();
+    if (auto* p = paddle ? paddle->GetComponent<PaddleSizes>() : nullptr) p->PaddleLarge();
     paddleIsLarge = true;
 }
 
 void GameManager::ReturnPaddleScale() {
     Debug::Log("ReturnPaddleScale");
-    if (auto* p = paddle ? paddle->GetComponent<PaddleScript>() : nullptr) p->PaddleRegular();
+    if (auto* p = paddle ? paddle->GetComponent<PaddleSizes>() : nullptr) p->PaddleRegular();
     paddleIsLarge = false;
 }

@@ -10,7 +10,7 @@
 #include "platform/render/Sprite.h"
 
 class GameObject;
-class UiManager;
+class BonusCollector;
 
 class GameManager : public Cloneable<GameManager, Behaviour> {
 public:
@@ -35,7 +35,7 @@ public:
     bool paddleIsLarge = false;
     int CountBalls = 0;
     float TimeGameplay = 0;
-    UiManager* uiManager = nullptr;        // editor setting
+    BonusCollector* uiManager = nullptr;   // editor setting: the game screen
     GameObject* tutorialFinger = nullptr;  // editor setting
 
     void Awake() override;

@@ -7,6 +7,8 @@
 
 #include "gameplay/Block_Script.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/PlayField.h"
+#include "keys/Keys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -14,7 +16,6 @@
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
 #include "platform/tween/Tweens.h"
-#include "progress/Keys.h"
 
 LevelsManager* LevelsManager::Instance = nullptr;
 
@@ -24,12 +25,14 @@ void LevelsManager::Awake() {
         return;
     }
     Instance = this;
+    LevelSource::Current = this;
     ZeroMat();
     isReady = false;
 }
 
 void LevelsManager::OnDestroy() {
     if (Instance == this) Instance = nullptr;
+    if (LevelSource::Current == this) LevelSource::Current = nullptr;
 }
 
 void LevelsManager::ZeroMat() {
@@ -89,7 +92,7 @@ void LevelsManager::CreateLevel() {
     Camera* camera = scene().mainCamera();
     double ortho = camera ? camera->orthographicSize : 5.0;
     double W = ortho * 2.0 * engine().ScreenWidth() / engine().ScreenHeight();
-    startY = static_cast<float>(ortho * 2.0 * 0.65 * 0.5);
+    startY = static_cast<float>(ortho * 2.0 * PlayField::kGridTop * 0.5);
     startX = static_cast<float>(-W / 2.0);
     float w = static_cast<float>(W * (0.1 - DistanceBrickSpace));
     float h = w / 2.f;
@@ -108,8 +111,8 @@ void LevelsManager::CreateLevel() {
         for (int c = 0; c < COL; ++c) {
             x += w + g;
             int code = matrix[r][c];
-            if (code != 0 && code != 20 && code != 99) ++SumBricks;
-            if (code == 0 || code == 99) continue;
+            if (CellCountsTowardSum(code)) ++SumBricks;
+            if (!CellPlacesBrick(code)) continue;
             GameObject& copy = scene().Instantiate(*brick, {startX + x, startY - y, 0});
             SetBlockMaterial(copy, code);
             if (parentBrick) copy.transform().SetParent(&parentBrick->transform(), true);

@@ -5,13 +5,14 @@
 #include <optional>
 #include <string>
 
+#include "gameplay/LevelSource.h"
 #include "levels/LevelFile.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 
 class GameObject;
 
-class LevelsManager : public Cloneable<LevelsManager, Behaviour> {
+class LevelsManager : public Cloneable<LevelsManager, Behaviour>, public LevelSource {
 public:
     static LevelsManager* Instance;
 
@@ -28,21 +29,26 @@ public:
     std::array<std::array<int, COL>, ROW> matrix{};
     float DistanceBrickSpace = 0.004f;  // editor setting, 0 .. 0.008: gap as a fraction of the visible width
 
+    bool IsReady() const override { return isReady; }
+    int Number() const override { return LevelNumber; }
+    int BricksToClear() const override { return SumBricks; }
+    int MovesLeft() const override { return LimitLevel; }
+
     void Awake() override;
     void OnDestroy() override;
 
     // Builds the wall only for a level that LoadLevel could read; otherwise isReady stays false.
-    void GetLevel(int level);
+    void GetLevel(int level) override;
     void LoadLevel(int level);
     // Why the level loaded last cannot be played ("levels/7.txt is empty"); empty when it can. A level
     // without a readable grid leaves the limit, the star targets, the grid and the store as they were.
-    const std::string& LoadProblem() const { return loadProblem_; }
+    const std::string& LoadProblem() const override { return loadProblem_; }
     // Moves the limit counter, stopping at the ends of its range: a level file may give any 32-bit limit.
-    void AddToLimit(int delta);
+    void AddToLimit(int delta) override;
     void CreateLevel();
     void SetBlockMaterial(GameObject& block, int code);
-    int GetStarsLevel() const;
-    int GetDataLevel(int level);
+    int GetStarsLevel() const override;
+    int GetDataLevel(int level) override;
     int GetMaxLevel() const;
     void ZeroMat();
     // The grid cell a built brick stands in, from its place in the brick container.

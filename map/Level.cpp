@@ -2,10 +2,10 @@
 
 #include <string>
 
+#include "keys/Keys.h"
 #include "map/Map_Manager.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Widgets.h"
-#include "progress/Keys.h"
 
 float Level::NumberFontSize(int number) {
     if (number < 10) return 120;

@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <string>
 
+#include "keys/Keys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/input/Input.h"
 #include "platform/os/Debug.h"
 #include "platform/render/Camera.h"
-#include "progress/Keys.h"
 
 void MapCamera::Awake() {
     cam = scene().mainCamera();

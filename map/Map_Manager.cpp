@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string>
 
+#include "keys/Keys.h"
+#include "kit/ButtonIcon.h"
 #include "map/Level.h"
 #include "map/MapCamera.h"
 #include "platform/analytics/Analytics.h"
@@ -16,7 +18,6 @@
 #include "platform/ui/Animator.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
-#include "progress/Keys.h"
 #include "services/SoundManager.h"
 
 Map_Manager* Map_Manager::Instance = nullptr;
@@ -194,19 +195,9 @@ void Map_Manager::RateUs() {
 }
 
 Sprite Map_Manager::IconOf(const Button* button) {
-    if (!button) return {};
-    if (GameObject* icon = button->gameObject().FindChild("icon"))
-        if (auto* image = icon->GetComponent<Image>()) return image->sprite;
-    if (auto* image = button->gameObject().GetComponent<Image>()) return image->sprite;
-    return {};
+    return ::IconOf(button);
 }
 
 void Map_Manager::SetIcon(Button* button, const Sprite& icon) {
-    if (!button) return;
-    if (GameObject* child = button->gameObject().FindChild("icon"))
-        if (auto* image = child->GetComponent<Image>()) {
-            image->sprite = icon;
-            return;
-        }
-    if (auto* image = button->gameObject().GetComponent<Image>()) image->sprite = icon;
+    ::SetIcon(button, icon);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "gameplay/GameManager.h"
+#include "gameplay/PlayField.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -33,8 +34,9 @@ void PaddleScript::Update() {
                 if (Camera* cam = scene().mainCamera()) {
                     float target = cam->ScreenToWorldPoint(t.position).x;
                     Vec3 p = transform().position();
-                    transform().SetPosition(
-                        {Lerp(p.x, target, 0.35f), Lerp(p.y, 0, 0.35f), Lerp(p.z, 0, 0.35f)});
+                    transform().SetPosition({Lerp(p.x, target, PlayField::kPaddleFollow),
+                                             Lerp(p.y, 0, PlayField::kPaddleFollow),
+                                             Lerp(p.z, 0, PlayField::kPaddleFollow)});
                 }
             }
         } else {
@@ -46,8 +48,8 @@ void PaddleScript::Update() {
     _scaleX = s;
     float x = transform().position().x;
     if (_leftBlockTransform && _rightBLockTransform) {
-        float lo = _leftBlockTransform->transform().position().x + s / 2 + 0.55f;
-        float hi = _rightBLockTransform->transform().position().x - s / 2 - 0.55f;
+        float lo = _leftBlockTransform->transform().position().x + s / 2 + PlayField::kWallHalf;
+        float hi = _rightBLockTransform->transform().position().x - s / 2 - PlayField::kWallHalf;
         x = x < lo ? lo : (x > hi ? hi : x);
     }
     Vec3 p = transform().localPosition;
@@ -60,7 +62,9 @@ void PaddleScript::MoveWithPointer() {
     if (Camera* cam = scene().mainCamera()) {
         float target = cam->ScreenToWorldPoint(pointer.position).x;
         Vec3 p = transform().position();
-        transform().SetPosition({Lerp(p.x, target, 0.35f), Lerp(p.y, 0, 0.35f), Lerp(p.z, 0, 0.35f)});
+        transform().SetPosition({Lerp(p.x, target, PlayField::kPaddleFollow),
+                                 Lerp(p.y, 0, PlayField::kPaddleFollow),
+                                 Lerp(p.z, 0, PlayField::kPaddleFollow)});
     }
 }
 
@@ -117,7 +121,7 @@ void LimitScreenMove::Start() {
     Camera* cam = scene().mainCamera();
     double ortho = cam ? cam->orthographicSize : 5.0;
     double W = ortho * 2.0 * engine().ScreenWidth() / engine().ScreenHeight();
-    float c = 0.55f;
+    float c = PlayField::kWallHalf;  // without a collider, the wall the scene builds
     if (_leftSide)
         if (auto* box = _leftSide->GetComponent<BoxCollider2D>())
             c = box->size.x * _leftSide->transform().lossyScale().x / 2;
@@ -129,7 +133,8 @@ void LimitScreenMove::Start() {
         Vec3 p = _rightSide->transform().position();
         _rightSide->transform().SetPosition({static_cast<float>(W / 2 + c), p.y, 0});
     }
-    if (_topBlock) _topBlock->transform().SetPosition({0, static_cast<float>(0.65 * ortho + c), 0});
+    if (_topBlock)
+        _topBlock->transform().SetPosition({0, static_cast<float>(PlayField::kGridTop * ortho + c), 0});
     if (_leftSide && _rightSide) {
         char buf[128];
         Vec3 r = _rightSide->transform().position(), l = _leftSide->transform().position();

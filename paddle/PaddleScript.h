@@ -1,13 +1,14 @@
 #pragma once
 // The paddle: follows the first finger within the side walls, switches between regular, large and extra
 // large, and hands every contact to the game controller.
+#include "gameplay/PaddleSizes.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 
 class GameObject;
 class BoxCollider2D;
 
-class PaddleScript : public Cloneable<PaddleScript, Behaviour> {
+class PaddleScript : public Cloneable<PaddleScript, Behaviour>, public PaddleSizes {
 public:
     GameObject* _leftBlockTransform = nullptr;  // editor settings
     GameObject* _rightBLockTransform = nullptr;
@@ -31,9 +32,9 @@ public:
     void OnCollisionEnter2D(const Collision2D& collision) override;
     void OnTriggerEnter2D(Collider2D& other) override;
 
-    void PaddleLarge();
-    void PaddleExtraLarge();
-    void PaddleRegular();
+    void PaddleLarge() override;
+    void PaddleExtraLarge() override;
+    void PaddleRegular() override;
     void MoveWithPointer();
     void MoveWithKeyboard();
 

@@ -1,5 +1,8 @@
 #include "progress/DailyBonus.h"
 
+#include <utility>
+
+#include "keys/Keys.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -8,7 +11,6 @@
 #include "platform/ui/Widgets.h"
 #include "progress/DailyBonusRules.h"
 #include "progress/DailyModel.h"
-#include "progress/Keys.h"
 #include "services/AdsManager.h"
 
 namespace {
@@ -69,7 +71,7 @@ void DailyBonus::SearchCurrentDay() {
         if (_timeText) _timeText->gameObject().SetActive(false);
         return;
     }
-    if (_timeText) _timeText->text = message;
+    ShowTime(message, false);
     lockDailyBonus = true;
 }
 
@@ -93,7 +95,7 @@ void DailyBonus::LateUpdate() {
     const int64_t now = NowSeconds();
     const int64_t next = Clock::ToSeconds(_nexTime);
     if (now >= next) {
-        if (!lockDailyBonus && _timeText) _timeText->text = "Get Bonus Now!";
+        if (!lockDailyBonus) ShowTime("Get Bonus Now!", true);
         if (_showedDailyOnce) return;
         if (_watchVideoButton) _watchVideoButton->interactable = true;
         SetWatchLabel(true);
@@ -103,12 +105,17 @@ void DailyBonus::LateUpdate() {
     }
     // The clock reads whole seconds and the true moment lies somewhere within that second: counting from its
     // middle drops the fraction the way the text should, so a fresh claim reads 23:59:59, not a full day.
-    if (!lockDailyBonus && _timeText)
-        _timeText->text = DailyBonusRules::Countdown(static_cast<double>(next - now) - 0.5);
+    if (!lockDailyBonus) ShowTime(DailyBonusRules::Countdown(static_cast<double>(next - now) - 0.5), false);
     if (_watchVideoButton) {
         if (_watchVideoButton->interactable) SetWatchLabel(false);
         _watchVideoButton->interactable = false;
     }
+}
+
+void DailyBonus::ShowTime(std::string line, bool ready) {
+    bonusReady_ = ready;
+    if (_timeText) _timeText->text = line;
+    timeLine_ = std::move(line);
 }
 
 void DailyBonus::ShowHideDailyBonus() {

@@ -4,6 +4,7 @@
 // It drives the panel, the countdown beside the map's bonus button and the claim. The widgets are the
 // scene's; the rules over the store are DailyBonusRules.
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -40,11 +41,19 @@ public:
 
     void Remap(const CloneMap& map) override;
 
+    // What the time text beside the map's button says, and whether that is the offer of a claim: views
+    // word the state their own way from these, never from the widget's text.
+    const std::string& TimeLine() const { return timeLine_; }
+    bool BonusReady() const { return bonusReady_; }
+
 private:
+    void ShowTime(std::string line, bool ready);
     void SearchCurrentDay();
     void SetWatchLabel(bool enabled);
     int64_t NowSeconds() const;
 
+    std::string timeLine_;
+    bool bonusReady_ = false;
     Color labelColor_ = Color::White();
     bool labelColorKnown_ = false;
     // Tells a late video callback whether this object still lives.

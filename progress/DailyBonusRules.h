@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "progress/Keys.h"
+#include "keys/Keys.h"
 
 namespace DailyBonusRules {
 

@@ -36,34 +36,37 @@ void ShopManager::OpenCloseShop() {
     if (_shopPanel) _shopPanel->SetActive(!_shopPanel->activeSelf());
 }
 
-bool ShopManager::Buy(Button* btn, const Keys::IntKey& flag, int cost) {
-    switch (ShopRules::ToggleBooster(prefs(), flag, cost)) {
+ShopRules::Toggle ShopManager::Buy(Button* btn, const Keys::IntKey& flag, int cost) {
+    const ShopRules::Toggle decision = ShopRules::ToggleBooster(prefs(), flag, cost);
+    switch (decision) {
         case ShopRules::Toggle::HandedBack:
             ShowMark(btn, false);
             UpdateGold(cost);
-            return false;
+            break;
         case ShopRules::Toggle::TooLittleGold:
             if (_shopPanel) _shopPanel->SetActive(true);
-            return false;
+            break;
         case ShopRules::Toggle::Bought:
             if (auto* sound = SoundManager::Instance) sound->PlayBuyBoost();
             ShowMark(btn, true);
             UpdateGold(-cost);
-            return true;
+            break;
     }
-    return false;
+    return decision;
 }
 
-void ShopManager::BuyFireball(Button* btn) {
-    if (Buy(btn, Keys::Fireball, kFireballCost)) Debug::Log("Ball buy");
+ShopRules::Toggle ShopManager::BuyFireball(Button* btn) {
+    const ShopRules::Toggle decision = Buy(btn, Keys::Fireball, kFireballCost);
+    if (decision == ShopRules::Toggle::Bought) Debug::Log("Ball buy");
+    return decision;
 }
 
-void ShopManager::BuyPaddle(Button* btn) {
-    Buy(btn, Keys::Paddle, kPaddleCost);
+ShopRules::Toggle ShopManager::BuyPaddle(Button* btn) {
+    return Buy(btn, Keys::Paddle, kPaddleCost);
 }
 
-void ShopManager::BuyLimits(Button* btn) {
-    Buy(btn, Keys::Limit, kLimitCost);
+ShopRules::Toggle ShopManager::BuyLimits(Button* btn) {
+    return Buy(btn, Keys::Limit, kLimitCost);
 }
 
 void ShopManager::UpdateGold(int sum) {

@@ -2,8 +2,8 @@
 // The booster shop: three boosters for the next game, each bought with gold by a first tap of its toggle
 // button (a check mark, the button's first child, shows it) and handed back by a second. What is bought is
 // held in the booster flags; the game applies them when it starts. Also opens and closes the shop panel.
+#include "keys/Keys.h"
 #include "platform/core/Behaviour.h"
-#include "progress/Keys.h"
 
 class Button;
 
@@ -24,14 +24,14 @@ public:
     GameObject* _shopPanel = nullptr;  // editor setting
 
     void OpenCloseShop();
-    void BuyFireball(Button* btn);
-    void BuyPaddle(Button* btn);
-    void BuyLimits(Button* btn);
+    // Each returns the decision of the tap, so a view can show it without working it out again.
+    ShopRules::Toggle BuyFireball(Button* btn);
+    ShopRules::Toggle BuyPaddle(Button* btn);
+    ShopRules::Toggle BuyLimits(Button* btn);
     void UpdateGold(int sum);
 
     void Remap(const CloneMap& map) override { _shopPanel = map.Map(_shopPanel); }
 
 private:
-    // Returns whether the booster was bought by this tap.
-    bool Buy(Button* btn, const Keys::IntKey& flag, int cost);
+    ShopRules::Toggle Buy(Button* btn, const Keys::IntKey& flag, int cost);
 };

@@ -9,6 +9,7 @@
 #include "gameplay/BallScript.h"
 #include "gameplay/Block_Script.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/LevelSource.h"
 #include "gameplay/VisualBehaviours.h"
 #include "levels/LevelsManager.h"
 #include "map/Map_Manager.h"
@@ -173,14 +174,14 @@ bool Rising(const std::vector<GameObject*>& balls, const GameObject* which) {
 struct Registrations {
     GameManager* game = GameManager::Instance;
     LevelsManager* levels = LevelsManager::Instance;
+    LevelSource* source = LevelSource::Current;
     SoundManager* sound = SoundManager::Instance;
     AdsManager* ads = AdsManager::Instance;
     Map_Manager* map = Map_Manager::Instance;
-    int ballLayer = Layers::NameToLayer("Ball");
-    bool ballsPass = Physics2D::GetIgnoreLayerCollision(ballLayer, ballLayer);
     Registrations() {
         GameManager::Instance = nullptr;
         LevelsManager::Instance = nullptr;
+        LevelSource::Current = nullptr;
         SoundManager::Instance = nullptr;
         AdsManager::Instance = nullptr;
         Map_Manager::Instance = nullptr;
@@ -188,10 +189,10 @@ struct Registrations {
     ~Registrations() {
         GameManager::Instance = game;
         LevelsManager::Instance = levels;
+        LevelSource::Current = source;
         SoundManager::Instance = sound;
         AdsManager::Instance = ads;
         Map_Manager::Instance = map;
-        Physics2D::IgnoreLayerCollision(ballLayer, ballLayer, ballsPass);
     }
     Registrations(const Registrations&) = delete;
     Registrations& operator=(const Registrations&) = delete;

@@ -3,9 +3,8 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "keys/Keys.h"
 #include "platform/os/Debug.h"
-#include "platform/physics/Physics2D.h"
-#include "progress/Keys.h"
 #include "scenes/Scenes.h"
 #include "services/SoundManager.h"
 
@@ -25,8 +24,6 @@ GameApp::GameApp(const GameConfig& config, Renderer& renderer, Mixer& mixer) : c
     services.clock = &clock_;
     services.seed = config.seed;
     engine_ = std::make_unique<Engine>(services);
-    // The layer switch is global to the engine's physics: a new game starts with every layer colliding.
-    Physics2D::ResetLayerCollisions();
     assets_.Load(*engine_, config.assets);
     // The advert network is a service of the whole run, like the store: it sits among the surviving objects.
     SimulatedAdNetwork::Install(engine_->persistentScene(), config.ads);

@@ -4,6 +4,7 @@
 #include "gameplay/BallScript.h"
 #include "gameplay/Block_Script.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/PlayField.h"
 #include "gameplay/VisualBehaviours.h"
 #include "levels/LevelsManager.h"
 #include "paddle/PaddleScript.h"
@@ -198,18 +199,18 @@ void BuildGameScene(Scene& scene, const Assets& assets) {
               kBackground);
 
     // Walls stand just outside the screen; LimitScreenMove puts their inner faces on its edges.
-    GameObject& left = MakeWall(scene, "_leftSide", {-4, 0, 0}, {1.1f, 30});
-    GameObject& right = MakeWall(scene, "_rightSide", {4, 0, 0}, {1.1f, 30});
-    GameObject& top = MakeWall(scene, "_topBlock", {0, 4, 0}, {30, 1.1f});
+    GameObject& left = MakeWall(scene, "_leftSide", {-4, 0, 0}, {PlayField::kWallThickness, 30});
+    GameObject& right = MakeWall(scene, "_rightSide", {4, 0, 0}, {PlayField::kWallThickness, 30});
+    GameObject& top = MakeWall(scene, "_topBlock", {0, 4, 0}, {30, PlayField::kWallThickness});
     AddSprite(scene, "rail", &left, assets.SpriteOfSize("wall_side", {0.12f, 10}), kWalls)
         .transform()
-        .localPosition = {0.55f, 0, 0};
+        .localPosition = {PlayField::kWallHalf, 0, 0};
     AddSprite(scene, "rail", &right, assets.SpriteOfSize("wall_side", {0.12f, 10}), kWalls)
         .transform()
-        .localPosition = {-0.55f, 0, 0};
+        .localPosition = {-PlayField::kWallHalf, 0, 0};
     AddSprite(scene, "rail", &top, assets.SpriteOfSize("white", {30, 0.03f}), kWalls)
         .transform()
-        .localPosition = {0, -0.55f, 0};
+        .localPosition = {0, -PlayField::kWallHalf, 0};
     top.GetComponentInChildren<SpriteRenderer>()->color = {0.55f, 0.75f, 1, 0.5f};
     auto& limits = scene.CreateObject("LimitScreenMove").AddComponent<LimitScreenMove>();
     limits._leftSide = &left;

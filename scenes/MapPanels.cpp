@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "keys/Keys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/tween/Tweens.h"
@@ -15,9 +16,10 @@
 #include "platform/ui/Widgets.h"
 #include "progress/DailyBonus.h"
 #include "progress/DailyModel.h"
-#include "progress/Keys.h"
 #include "progress/ShopManager.h"
 #include "scenes/Assets.h"
+#include "scenes/DailyBonusView.h"
+#include "scenes/ShopView.h"
 #include "scenes/WidgetBuilder.h"
 
 namespace {
@@ -79,108 +81,6 @@ public:
         Engine& e = scene_.engine();
         return static_cast<float>(e.ScreenHeight()) / Canvas().ScaleFactor(e.ScreenWidth(), e.ScreenHeight());
     }
-};
-
-// Shows the panel's own reading of the controller's state: the next tile pulses, the status line mirrors the
-// map's time text in words.
-class DailyBonusView : public Cloneable<DailyBonusView, Behaviour> {
-public:
-    DailyBonus* bonus = nullptr;
-    Text* status = nullptr;
-    GameObject* panel = nullptr;
-    Vec3 panelScale{1, 1, 1};
-
-    void LateUpdate() override {
-        if (!bonus) return;
-        GameObject* screen = bonus->_dailyBonus;
-        const bool shown = screen && screen->activeInHierarchy();
-        if (shown && !wasShown_ && panel) {
-            tweens().Cancel(*panel);
-            panel->transform().localScale = {panelScale.x * 0.7f, panelScale.y * 0.7f, 1};
-            tweens().Scale(*panel, panelScale, 0.3f).Ease(Ease::OutBack);
-        }
-        wasShown_ = shown;
-        DailyModel* current = bonus->lockDailyBonus ? nullptr : bonus->_currentDayBonus;
-        if (current != pulsing_) {
-            if (pulsing_) {
-                tweens().Cancel(pulsing_->gameObject());
-                pulsing_->gameObject().transform().localScale = {1, 1, 1};
-            }
-            pulsing_ = current;
-            if (current && !current->IsShownUsed())
-                tweens()
-                    .Scale(current->gameObject(), {1.07f, 1.07f, 1}, 0.7f)
-                    .Ease(Ease::InOutSine)
-                    .Repeat(-1);
-        }
-        if (!status || !bonus->_timeText) return;
-        const std::string& t = bonus->_timeText->text;
-        std::string line;
-        if (bonus->lockDailyBonus) {
-            line = t;
-            std::replace(line.begin(), line.end(), '\n', ' ');
-            line = "All collected! " + line;
-        } else if (t == "Get Bonus Now!") {
-            line = "Your bonus is ready!";
-        } else if (!t.empty()) {
-            line = "Next bonus in " + t;
-        }
-        status->text = line;
-        status->color = t == "Get Bonus Now!" ? kGold : kPale;
-    }
-
-    void Remap(const CloneMap& map) override {
-        bonus = map.Map(bonus);
-        status = map.Map(status);
-        panel = map.Map(panel);
-    }
-
-private:
-    DailyModel* pulsing_ = nullptr;
-    bool wasShown_ = false;
-};
-
-// The shop's balance line, read from the store every frame like the map's counter, and a red flash when a
-// booster costs more than it.
-class ShopView : public Cloneable<ShopView, Behaviour> {
-public:
-    ShopManager* shop = nullptr;
-    Text* balance = nullptr;
-    GameObject* panel = nullptr;
-    Vec3 panelScale{1, 1, 1};
-
-    void LateUpdate() override {
-        if (!shop) return;
-        const bool shown = shop->_shopPanel && shop->_shopPanel->activeInHierarchy();
-        if (shown && !wasShown_ && panel) {
-            tweens().Cancel(*panel);
-            panel->transform().localScale = {panelScale.x * 0.7f, panelScale.y * 0.7f, 1};
-            tweens().Scale(*panel, panelScale, 0.3f).Ease(Ease::OutBack);
-        }
-        wasShown_ = shown;
-        if (balance) balance->text = std::to_string(Keys::Get(prefs(), Keys::Gold));
-    }
-
-    void FlashShort() {
-        if (!balance) return;
-        GameObject& g = balance->gameObject();
-        Text* text = balance;
-        tweens().Cancel(g);
-        g.transform().localScale = {1.25f, 1.25f, 1};
-        tweens().Scale(g, {1, 1, 1}, 0.35f).Ease(Ease::OutBack);
-        tweens().Value(g, 0, 1, 0.6f, [text](float v) {
-            text->color = {1, 0.35f + (kGold.g - 0.35f) * v, 0.3f + (kGold.b - 0.3f) * v, 1};
-        });
-    }
-
-    void Remap(const CloneMap& map) override {
-        shop = map.Map(shop);
-        balance = map.Map(balance);
-        panel = map.Map(panel);
-    }
-
-private:
-    bool wasShown_ = false;
 };
 
 // Coin icon and an amount side by side, centred on `pos`.
@@ -306,16 +206,15 @@ void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
         const char* name;
         const char* blurb;
         int cost;
-        void (ShopManager::*buy)(Button*);
-        const Keys::IntKey& flag;
+        ShopRules::Toggle (ShopManager::*buy)(Button*);
     };
     const Card cards[] = {
         {"_fireballButton", "bonus_fireball", "FIRE BALL", "Smashes through, 15 s",
-         ShopManager::kFireballCost, &ShopManager::BuyFireball, Keys::Fireball},
+         ShopManager::kFireballCost, &ShopManager::BuyFireball},
         {"_paddleButton", "bonus_largepaddle", "BIG PADDLE", "A wider paddle, 35 s", ShopManager::kPaddleCost,
-         &ShopManager::BuyPaddle, Keys::Paddle},
+         &ShopManager::BuyPaddle},
         {"_limitButton", "bonus_live", "+5 MOVES", "Five more paddle hits", ShopManager::kLimitCost,
-         &ShopManager::BuyLimits, Keys::Limit},
+         &ShopManager::BuyLimits},
     };
     float y = -400;
     for (const Card& c : cards) {
@@ -343,13 +242,8 @@ void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
         ShopManager* s = &shop;
         ShopView* v = &view;
         auto buy = c.buy;
-        const Keys::IntKey* flag = &c.flag;
-        const int cost = c.cost;
-        button.onClick = [s, v, self, buy, flag, cost] {
-            PlayerPrefs& store = s->prefs();
-            const bool short_ = Keys::Get(store, *flag) == 0 && Keys::Get(store, Keys::Gold) < cost;
-            (s->*buy)(self);
-            if (short_) v->FlashShort();
+        button.onClick = [s, v, self, buy] {
+            if ((s->*buy)(self) == ShopRules::Toggle::TooLittleGold) v->FlashShort();
         };
         y -= 260;
     }

@@ -25,6 +25,7 @@ void NoticeBanner::Awake() {
         return;
     }
     Instance = this;
+    Notices::Current = this;
     registered_ = true;
     engine().DontDestroyOnLoad(gameObject());
     if (RectTransform* rect = PanelRect()) shownY_ = rect->anchoredPosition.y;
@@ -44,6 +45,7 @@ void NoticeBanner::Start() {
 
 void NoticeBanner::OnDestroy() {
     if (registered_ && Instance == this) Instance = nullptr;
+    if (registered_ && Notices::Current == this) Notices::Current = nullptr;
 }
 
 void NoticeBanner::Remap(const CloneMap& map) {

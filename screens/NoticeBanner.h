@@ -12,13 +12,14 @@
 #include <functional>
 #include <string>
 
+#include "gameplay/Notices.h"
 #include "platform/core/Behaviour.h"
 
 class GameObject;
 class RectTransform;
 class Text;
 
-class NoticeBanner : public Cloneable<NoticeBanner, Behaviour> {
+class NoticeBanner : public Cloneable<NoticeBanner, Behaviour>, public Notices {
 public:
     static NoticeBanner* Instance;
 
@@ -42,7 +43,7 @@ public:
     void Remap(const CloneMap& map) override;
 
     // Queues a message; it shows after the ones before it. A few at most wait: more are dropped.
-    void Show(std::string title, std::string detail);
+    void Show(std::string title, std::string detail) override;
     void Dismiss();  // the message on screen goes away now
     bool IsShowing() const;
     // Whether the player has been told that progress cannot be saved.

@@ -1,10 +1,10 @@
 #include "screens/RateUs.h"
 
+#include "keys/Keys.h"
 #include "levels/LevelsManager.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Engine.h"
 #include "platform/os/Application.h"
-#include "progress/Keys.h"
 
 void RateUs::Rateus() {
     Keys::Set(prefs(), Keys::rateus, 1);

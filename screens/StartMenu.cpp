@@ -1,10 +1,10 @@
 #include "screens/StartMenu.h"
 
+#include "keys/Keys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/os/Application.h"
 #include "platform/os/Debug.h"
-#include "progress/Keys.h"
 #include "services/SoundManager.h"
 
 void StartMenu::Start() {

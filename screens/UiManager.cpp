@@ -4,6 +4,8 @@
 #include <string>
 
 #include "gameplay/GameManager.h"
+#include "keys/Keys.h"
+#include "kit/ButtonIcon.h"
 #include "levels/LevelsManager.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Engine.h"
@@ -17,7 +19,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
-#include "progress/Keys.h"
 #include "services/AdsManager.h"
 #include "services/SoundManager.h"
 
@@ -118,22 +119,11 @@ void UiManager::AnimationToLimit() {
 }
 
 Sprite UiManager::IconOf(const Button* button) {
-    if (!button) return {};
-    for (Transform* child : button->transform().children())
-        if (child->gameObject().name == "icon")
-            if (auto* image = child->gameObject().GetComponent<Image>()) return image->sprite;
-    return button->targetGraphic ? button->targetGraphic->sprite : Sprite{};
+    return ::IconOf(button);
 }
 
 void UiManager::SetIcon(Button* button, const Sprite& icon) {
-    if (!button) return;
-    for (Transform* child : button->transform().children())
-        if (child->gameObject().name == "icon")
-            if (auto* image = child->gameObject().GetComponent<Image>()) {
-                image->sprite = icon;
-                return;
-            }
-    if (button->targetGraphic) button->targetGraphic->sprite = icon;
+    ::SetIcon(button, icon);
 }
 
 void UiManager::SoundClick() {

@@ -5,6 +5,7 @@
 // placed by the scene and only referenced here.
 #include <memory>
 
+#include "gameplay/BonusCollector.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/render/Sprite.h"
@@ -16,7 +17,7 @@ class ParticleSystem;
 class Slider;
 class Text;
 
-class UiManager : public Cloneable<UiManager, Behaviour> {
+class UiManager : public Cloneable<UiManager, Behaviour>, public BonusCollector {
 public:
     // Editor settings: the widgets and screens of the game scene.
     Slider* _sliderBar = nullptr;
@@ -83,7 +84,7 @@ public:
     void NextLevel();
     void GoMap();
 
-    void CollectBonus(GameObject& bonus);
+    void CollectBonus(GameObject& bonus) override;
 
     // The icon a switch shows: the image on its child "icon", else its own image.
     static Sprite IconOf(const Button* button);

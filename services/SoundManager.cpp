@@ -1,8 +1,8 @@
 #include "services/SoundManager.h"
 
+#include "keys/Keys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
-#include "progress/Keys.h"
 
 SoundManager* SoundManager::Instance = nullptr;
 

@@ -11,6 +11,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputEvents.h"
+#include "platform/physics/LayerCollisions.h"
 
 class Scene;
 class GameObject;
@@ -50,6 +51,8 @@ public:
     void Draw();  // the render pass alone (the headless runner draws only for screenshots)
 
     SceneManager& scenes() { return scenes_; }
+    // Which layers pass through each other, for the physics of every scene of this engine.
+    LayerCollisions& layerCollisions() { return layerCollisions_; }
     Scene& activeScene() { return *active_; }
     Scene& persistentScene() { return *persistent_; }
     void DontDestroyOnLoad(GameObject& object);
@@ -103,6 +106,7 @@ private:
     std::vector<Timer> timers_;
     uint64_t timerOrder_ = 0;
     SceneManager scenes_;
+    LayerCollisions layerCollisions_;
     // Scenes last: they end before the services their objects use.
     std::unique_ptr<Scene> persistent_;
     std::unique_ptr<Scene> active_;

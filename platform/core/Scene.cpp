@@ -18,7 +18,7 @@ Scene::Scene(Engine& engine, std::string name)
     : engine_(engine),
       name_(std::move(name)),
       serial_(NextSceneSerial()),
-      physics_(std::make_unique<Physics2D>()) {}
+      physics_(std::make_unique<Physics2D>(engine.layerCollisions())) {}
 
 Scene::~Scene() {
     DestroyAll();

@@ -13,6 +13,10 @@ struct Touch {
     Vec2 position;  // pixels, top-left origin
 };
 
+// The fingers still down once a frame is over, for a front end that keeps them from frame to frame: those
+// that were lifted or cancelled leave, the others are Stationary until they move again.
+std::vector<Touch> HeldAfterFrame(const std::vector<Touch>& touches);
+
 enum class Key { Space, Left, Right, Up, Down, Escape, Return, A, D, Count };
 
 struct PointerState {

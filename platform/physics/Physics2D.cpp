@@ -13,15 +13,11 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/os/Debug.h"
+#include "platform/physics/LayerCollisions.h"
 
 namespace {
 constexpr float kDegToRad = 3.14159265358979f / 180.f;
 constexpr float kMinExtent = 1e-4f;  // Box2D cannot hold shapes thinner than this (a scale-in starting at 0)
-
-// The layer collision matrix is global, as the game expects of its engine; bumping the generation makes
-// every world refilter its fixtures before its next step.
-std::array<uint32_t, 32> gIgnore{};
-unsigned gLayerGeneration = 0;
 
 std::map<std::string, int, std::less<>>& LayerNames() {
     static std::map<std::string, int, std::less<>> names{{"Default", 0}};
@@ -94,8 +90,9 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
     // apart, so a ball inside a brick that stops being a trigger is not squeezed out sideways (into a wall,
     // say) but leaves the way it goes. The count is the steps left for a pair to show as a touching contact.
     std::map<FixturePair, int> passing;
+    LayerCollisions& layers;
 
-    Impl() {
+    explicit Impl(LayerCollisions& l) : layers(l) {
         world.SetContactListener(this);
         world.SetContactFilter(this);
     }
@@ -204,7 +201,7 @@ struct Physics2D::Impl : b2ContactListener, b2ContactFilter {
         if (!a || !b) return true;
         if (a->groupIndex != 0 && a->groupIndex == b->groupIndex) return a->groupIndex > 0;
         int la = a->gameObject().layer & 31, lb = b->gameObject().layer & 31;
-        return (gIgnore[la] & (1u << lb)) == 0;
+        return !layers.Ignored(la, lb);
     }
 };
 
@@ -304,7 +301,7 @@ Rigidbody2D* Collider2D::attachedRigidbody() const {
 
 // ---- Physics2D ----
 
-Physics2D::Physics2D() : impl_(std::make_unique<Impl>()) {}
+Physics2D::Physics2D(LayerCollisions& layers) : impl_(std::make_unique<Impl>(layers)) {}
 
 Physics2D::~Physics2D() {
     // Components may outlive the world by a moment during scene teardown; cut their links first.
@@ -323,24 +320,11 @@ Physics2D::~Physics2D() {
 }
 
 void Physics2D::IgnoreLayerCollision(int a, int b, bool ignore) {
-    a &= 31, b &= 31;
-    if (ignore) {
-        gIgnore[a] |= 1u << b;
-        gIgnore[b] |= 1u << a;
-    } else {
-        gIgnore[a] &= ~(1u << b);
-        gIgnore[b] &= ~(1u << a);
-    }
-    ++gLayerGeneration;
+    impl_->layers.Ignore(a, b, ignore);
 }
 
-bool Physics2D::GetIgnoreLayerCollision(int a, int b) {
-    return (gIgnore[a & 31] & (1u << (b & 31))) != 0;
-}
-
-void Physics2D::ResetLayerCollisions() {
-    gIgnore.fill(0);
-    ++gLayerGeneration;
+bool Physics2D::GetIgnoreLayerCollision(int a, int b) const {
+    return impl_->layers.Ignored(a, b);
 }
 
 int Physics2D::BodyCount() const {
@@ -471,6 +455,94 @@ void SetBodyMass(b2Body& body, float mass) {
     body.SetMassData(&md);
 }
 
+// The collider's shape at its object's current scale, in world units.
+struct ShapeSize {
+    bool isCircle;
+    float r, hx, hy;
+    // Box2D cannot hold a shape thinner than this; the fixture waits until it grows.
+    bool Thick() const { return isCircle ? r >= kMinExtent : (hx >= kMinExtent && hy >= kMinExtent); }
+};
+
+ShapeSize SizeAt(Vec3 scale, bool isCircle, float radius, Vec2 boxSize) {
+    return {isCircle, radius * std::max(std::fabs(scale.x), std::fabs(scale.y)),
+            std::fabs(boxSize.x * scale.x) * 0.5f, std::fabs(boxSize.y * scale.y) * 0.5f};
+}
+
+// Where the collider sits relative to the body that carries it.
+Vec2 OffsetOnCarrier(const Collider2D& c, const Transform& t, Vec3 scale, const Rigidbody2D* rb) {
+    Vec2 local = {c.offset.x * scale.x, c.offset.y * scale.y};
+    if (rb && &rb->gameObject() != &c.gameObject()) {
+        Vec3 rel = rb->transform().InverseTransformPoint(t.position());
+        Vec3 rs = rb->transform().lossyScale();
+        local = local + Vec2{rel.x * rs.x, rel.y * rs.y};
+    }
+    return local;
+}
+
+// A collider without a rigidbody is static: its own body follows the transform.
+void FollowTransform(const Transform& t, b2Body& ownBody) {
+    Vec3 pos = t.position();
+    b2Vec2 p = ownBody.GetPosition();
+    float angle = t.rotation() * kDegToRad;
+    if (!Near(p.x, pos.x) || !Near(p.y, pos.y) || !Near(ownBody.GetAngle(), angle))
+        ownBody.SetTransform({pos.x, pos.y}, angle);
+}
+
+// Resizes the fixture in place: a new fixture would be a new contact, and a squashing brick would be hit
+// again by a ball already inside it on every frame of the squash.
+void ResizeInPlace(Collider2D::Fixture& f, const ShapeSize& size, Vec2 local, const Rigidbody2D* rb) {
+    if (size.isCircle) {
+        auto* circle = static_cast<b2CircleShape*>(f.fixture->GetShape());
+        circle->m_radius = size.r;
+        circle->m_p.Set(local.x, local.y);
+    } else {
+        static_cast<b2PolygonShape*>(f.fixture->GetShape())
+            ->SetAsBox(size.hx, size.hy, {local.x, local.y}, 0);
+    }
+    f.carrier->SetTransform(f.carrier->GetPosition(), f.carrier->GetAngle());  // refresh its bounds
+    if (rb && rb->bodyType() == BodyType::Dynamic) {
+        f.carrier->ResetMassData();
+        SetBodyMass(*f.carrier, rb->mass);
+    }
+}
+
+// A fresh fixture on `carrier`, or on a static body of its own made here when the collider has no rigidbody.
+void BuildFixture(Physics2D::Impl& m, Collider2D& c, Collider2D::Fixture& f, const Rigidbody2D* rb,
+                  b2Body* carrier, const ShapeSize& size, Vec2 local) {
+    if (!rb) {
+        const Transform& t = c.gameObject().transform();
+        b2BodyDef def;
+        def.type = b2_staticBody;
+        Vec3 pos = t.position();
+        def.position.Set(pos.x, pos.y);
+        def.angle = t.rotation() * kDegToRad;
+        f.ownBody = m.world.CreateBody(&def);
+        carrier = f.ownBody;
+    }
+    b2CircleShape circle;
+    b2PolygonShape box;
+    b2FixtureDef def;
+    if (size.isCircle) {
+        circle.m_radius = size.r;
+        circle.m_p.Set(local.x, local.y);
+        def.shape = &circle;
+    } else {
+        box.SetAsBox(size.hx, size.hy, {local.x, local.y}, 0);
+        def.shape = &box;
+    }
+    def.friction = c.material.friction;
+    def.restitution = c.material.bounciness;
+    def.restitutionThreshold = 0;
+    def.isSensor = c.isTrigger();
+    def.density = 1;
+    def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
+    f.fixture = carrier->CreateFixture(&def);
+    f.carrier = carrier;
+    if (rb && rb->bodyType() == BodyType::Dynamic) SetBodyMass(*carrier, rb->mass);
+}
+
+// Brings the collider's fixture up to date with its object: gone while the object is inactive, moved with a
+// static collider's transform, resized in place when it keeps its carrier, rebuilt otherwise.
 void SyncCollider(Physics2D::Impl& m, Collider2D& c, Collider2D::Fixture& f, Rigidbody2D* rb, b2Body* rbBody,
                   bool isCircle, float radius, Vec2 boxSize) {
     GameObject& g = c.gameObject();
@@ -483,86 +555,22 @@ void SyncCollider(Physics2D::Impl& m, Collider2D& c, Collider2D::Fixture& f, Rig
         if (f.fixture || f.ownBody) DestroyFixture(m, f);
         return;
     }
-    // Where the collider sits relative to the body that carries it.
-    Vec2 local = c.offset;
-    local = {local.x * scale.x, local.y * scale.y};
-    if (rb && &rb->gameObject() != &g) {
-        Vec3 rel = rb->transform().InverseTransformPoint(t.position());
-        Vec3 rs = rb->transform().lossyScale();
-        local = local + Vec2{rel.x * rs.x, rel.y * rs.y};
-    }
+    const Vec2 local = OffsetOnCarrier(c, t, scale, rb);
     bool shapeChanged = f.dirty || !Near(scale.x, f.builtScale.x) || !Near(scale.y, f.builtScale.y) ||
                         !Near(local.x, f.builtOffset.x) || !Near(local.y, f.builtOffset.y) ||
                         (rb && f.carrier != rbBody) || (!rb && f.carrier && f.carrier != f.ownBody);
-    if (!rb) {
-        // A collider without a rigidbody is static: its own body follows the transform.
-        Vec3 pos = t.position();
-        if (f.ownBody) {
-            b2Vec2 p = f.ownBody->GetPosition();
-            float angle = t.rotation() * kDegToRad;
-            if (!Near(p.x, pos.x) || !Near(p.y, pos.y) || !Near(f.ownBody->GetAngle(), angle))
-                f.ownBody->SetTransform({pos.x, pos.y}, angle);
-        }
-    }
+    if (!rb && f.ownBody) FollowTransform(t, *f.ownBody);
     if (!shapeChanged && f.fixture) return;
-    float hx = std::fabs(boxSize.x * scale.x) * 0.5f, hy = std::fabs(boxSize.y * scale.y) * 0.5f;
-    float r = radius * std::max(std::fabs(scale.x), std::fabs(scale.y));
-    bool thick = isCircle ? r >= kMinExtent : (hx >= kMinExtent && hy >= kMinExtent);
+    const ShapeSize size = SizeAt(scale, isCircle, radius, boxSize);
     bool sameCarrier = f.fixture && (rb ? f.carrier == rbBody : f.carrier == f.ownBody);
-    if (sameCarrier && thick) {
-        // Resize in place: a new fixture would be a new contact, and a squashing brick would be hit again
-        // by a ball already inside it on every frame of the squash.
-        if (isCircle) {
-            auto* circle = static_cast<b2CircleShape*>(f.fixture->GetShape());
-            circle->m_radius = r;
-            circle->m_p.Set(local.x, local.y);
-        } else {
-            static_cast<b2PolygonShape*>(f.fixture->GetShape())->SetAsBox(hx, hy, {local.x, local.y}, 0);
-        }
-        f.carrier->SetTransform(f.carrier->GetPosition(), f.carrier->GetAngle());  // refresh its bounds
-        if (rb && rb->bodyType() == BodyType::Dynamic) {
-            f.carrier->ResetMassData();
-            SetBodyMass(*f.carrier, rb->mass);
-        }
-        f.builtScale = scale;
-        f.builtOffset = local;
-        f.dirty = false;
-        return;
-    }
-    if (f.fixture || f.ownBody) DestroyFixture(m, f);
+    if (!(sameCarrier && size.Thick()) && (f.fixture || f.ownBody)) DestroyFixture(m, f);
+    // Built as it is now, though a shape too thin to exist waits for no fixture.
     f.builtScale = scale;
     f.builtOffset = local;
     f.dirty = false;
-    if (isCircle ? r < kMinExtent : (hx < kMinExtent || hy < kMinExtent)) return;  // too thin to exist yet
-    if (!rb) {
-        b2BodyDef def;
-        def.type = b2_staticBody;
-        Vec3 pos = t.position();
-        def.position.Set(pos.x, pos.y);
-        def.angle = t.rotation() * kDegToRad;
-        f.ownBody = m.world.CreateBody(&def);
-        carrier = f.ownBody;
-    }
-    b2CircleShape circle;
-    b2PolygonShape box;
-    b2FixtureDef def;
-    if (isCircle) {
-        circle.m_radius = r;
-        circle.m_p.Set(local.x, local.y);
-        def.shape = &circle;
-    } else {
-        box.SetAsBox(hx, hy, {local.x, local.y}, 0);
-        def.shape = &box;
-    }
-    def.friction = c.material.friction;
-    def.restitution = c.material.bounciness;
-    def.restitutionThreshold = 0;
-    def.isSensor = c.isTrigger();
-    def.density = 1;
-    def.userData.pointer = reinterpret_cast<uintptr_t>(&c);
-    f.fixture = carrier->CreateFixture(&def);
-    f.carrier = carrier;
-    if (rb && rb->bodyType() == BodyType::Dynamic) SetBodyMass(*carrier, rb->mass);
+    if (sameCarrier && size.Thick()) return ResizeInPlace(f, size, local, rb);
+    if (!size.Thick()) return;  // too thin to exist yet
+    BuildFixture(m, c, f, rb, carrier, size, local);
 }
 
 void Deliver(Collider2D& self, Collider2D& other, const std::vector<ContactPoint2D>& points, float normalSign,
@@ -599,8 +607,8 @@ void Deliver(Collider2D& self, Collider2D& other, const std::vector<ContactPoint
 
 void Physics2D::Step(float dt) {
     Impl& m = *impl_;
-    if (m.layerGeneration != gLayerGeneration) {
-        m.layerGeneration = gLayerGeneration;
+    if (m.layerGeneration != m.layers.generation()) {
+        m.layerGeneration = m.layers.generation();
         RefilterAll();
     }
     for (size_t i = 0; i < m.bodies.size(); ++i) SyncBody(m.world, *m.bodies[i], *m.bodies[i]->body_);

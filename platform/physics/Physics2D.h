@@ -16,6 +16,7 @@
 class Rigidbody2D;
 class Collider2D;
 class GameObject;
+class LayerCollisions;
 
 struct ContactPoint2D {
     Vec2 point;   // world
@@ -125,17 +126,17 @@ public:
 
 class Physics2D {
 public:
-    Physics2D();
+    explicit Physics2D(LayerCollisions& layers);
     ~Physics2D();
     Physics2D(const Physics2D&) = delete;
     Physics2D& operator=(const Physics2D&) = delete;
 
     void Step(float dt);  // sync from transforms, step, write back, dispatch contacts
 
-    // Global switch for contacts between two layers (or within one).
-    static void IgnoreLayerCollision(int a, int b, bool ignore = true);
-    static bool GetIgnoreLayerCollision(int a, int b);
-    static void ResetLayerCollisions();  // everything collides again (tests, scene start)
+    // Switch for contacts between two layers (or within one), in the table of the engine this world is in:
+    // it holds for every scene of that engine.
+    void IgnoreLayerCollision(int a, int b, bool ignore = true);
+    bool GetIgnoreLayerCollision(int a, int b) const;
 
     int BodyCount() const;
     size_t ContactsDispatched() const { return dispatched_; }

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "tests/ScratchDir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -16,8 +18,6 @@ namespace {
 class Scratch {
 public:
     Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "rebound-cli-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
         fs::create_directories(path + "/res/levels");
         for (int n = 1; n <= 3; ++n)
             std::ofstream(path + "/res/levels/" + std::to_string(n) + ".txt") << "level";
@@ -27,11 +27,12 @@ public:
         std::ofstream(path + "/a-file") << "x";
         mkfifo((path + "/fifo").c_str(), 0600);
     }
-    ~Scratch() {
-        std::error_code ec;
-        fs::remove_all(path, ec);
-    }
-    std::string path;
+
+private:
+    ScratchDir dir_{"cli"};
+
+public:
+    const std::string path = dir_.Path();
 };
 
 std::vector<std::string> Split(const std::string& line, const std::string& root) {

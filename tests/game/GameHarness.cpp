@@ -21,7 +21,9 @@
 #include "platform/ui/Widgets.h"
 #include "scenes/GameApp.h"
 #include "screens/NoticeBanner.h"
+#include "screens/UiManager.h"
 #include "services/SoundManager.h"
+#include "tests/ScratchDir.h"
 
 #ifndef REBOUND_DATA_DIR
 #error "game_tests needs REBOUND_DATA_DIR (the path of data/)"
@@ -41,9 +43,9 @@ GameHarness::GameHarness(HarnessOptions options) : renderer_(options.width, opti
     if (options.quiet) Debug::SetQuiet(true);
     std::string resources = REBOUND_DATA_DIR;
     if (!options.levels.empty()) {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rebound-harness-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("GameHarness: cannot make a scratch folder");
-        levelsDir_ = pattern;
+        scratch_ = std::make_unique<ScratchDir>("harness");
+        if (scratch_->Path().empty()) throw std::runtime_error("GameHarness: cannot make a scratch folder");
+        levelsDir_ = scratch_->Path();
         std::filesystem::create_directories(std::filesystem::path(levelsDir_) / "levels");
         for (const auto& [n, text] : options.levels)
             std::ofstream(std::filesystem::path(levelsDir_) / "levels" / (std::to_string(n) + ".txt"),
@@ -74,9 +76,7 @@ GameHarness::~GameHarness() {
 }
 
 void GameHarness::RemoveScratch() {
-    if (levelsDir_.empty()) return;
-    std::error_code ec;
-    std::filesystem::remove_all(levelsDir_, ec);
+    scratch_.reset();
     levelsDir_.clear();
 }
 
@@ -86,13 +86,7 @@ void GameHarness::RunFrame(float dt) {
     in.keysDown = keysDown_;
     app_->Frame(dt, in, false);
     keysDown_.clear();
-    std::vector<Touch> next;
-    for (Touch t : fingers_) {
-        if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
-        t.phase = TouchPhase::Stationary;
-        next.push_back(t);
-    }
-    fingers_ = next;
+    fingers_ = HeldAfterFrame(fingers_);
 }
 
 void GameHarness::RunFrames(int frames) {
@@ -181,6 +175,12 @@ void GameHarness::Key(::Key key) {
 GameManager& GameHarness::Game() {
     if (!GameManager::Instance) throw std::logic_error("GameHarness: no game controller is registered");
     return *GameManager::Instance;
+}
+
+UiManager& GameHarness::Hud() {
+    auto* hud = dynamic_cast<UiManager*>(Game().uiManager);
+    if (!hud) throw std::logic_error("GameHarness: the controller has no game screen");
+    return *hud;
 }
 
 LevelsManager& GameHarness::Levels() {

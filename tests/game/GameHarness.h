@@ -31,7 +31,9 @@ class GameObject;
 class LevelsManager;
 class PaddleScript;
 class PlayerPrefs;
+class ScratchDir;
 class SoundManager;
+class UiManager;
 
 // Set up with chained calls (GCC 12 warns on designated initializers that leave fields out):
 //   GameHarness h(HarnessOptions().Level(1, LevelText({"10 10"})).Pref("Limit", 1));
@@ -116,6 +118,7 @@ public:
     ::Engine& Engine();
     GameManager& Game();  // the registered controller; throws when there is none
     LevelsManager& Levels();
+    UiManager& Hud();  // the game screen the controller reports to; throws when there is none
     SoundManager& Sound();
     PaddleScript& Paddle();
     PlayerPrefs& Prefs();
@@ -143,7 +146,8 @@ public:
 private:
     void RemoveScratch();
 
-    std::string levelsDir_;  // scratch resources when levels were given
+    std::unique_ptr<ScratchDir> scratch_;  // scratch resources when levels were given
+    std::string levelsDir_;
     ::NullRenderer renderer_;
     RecordingMixer mixer_;
     std::unique_ptr<GameApp> app_;

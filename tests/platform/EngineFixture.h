@@ -27,30 +27,18 @@
 #include "platform/render/Renderer.h"
 #include "platform/resources/Resources.h"
 #include "platform/store/PlayerPrefs.h"
+#include "tests/ScratchDir.h"
 
-// A scratch directory removed with its contents.
-class EngineTestDir {
+// A scratch directory removed with its contents, with a way to put files in it.
+class EngineTestDir : public ScratchDir {
 public:
-    EngineTestDir() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "rebound-engine-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path_ = pattern;
-    }
-    ~EngineTestDir() {
-        std::error_code ec;
-        if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-    }
-    EngineTestDir(const EngineTestDir&) = delete;
-    EngineTestDir& operator=(const EngineTestDir&) = delete;
-    const std::string& Path() const { return path_; }
+    EngineTestDir() : ScratchDir("engine") {}
     void Write(const std::string& relative, const std::string& text) const {
-        std::filesystem::path file = std::filesystem::path(path_) / relative;
+        std::filesystem::path file = std::filesystem::path(Path()) / relative;
         std::error_code ec;
         std::filesystem::create_directories(file.parent_path(), ec);
         std::ofstream(file, std::ios::binary) << text;
     }
-
-private:
-    std::string path_;
 };
 
 // Every callback optional; with a log, each call is written as "<label>.<Callback>".
@@ -104,9 +92,6 @@ class EngineFixture : public testing::Test {
 protected:
     static constexpr float kFrame = 1.f / 60.f;
 
-    EngineFixture() { Physics2D::ResetLayerCollisions(); }
-    ~EngineFixture() override { Physics2D::ResetLayerCollisions(); }
-
     Engine::Services Services(uint64_t seed = 1) {
         return {&renderer, &mixer, &prefs, &resources, &application, &analytics, &clock, seed};
     }
@@ -150,13 +135,7 @@ protected:
         in.keysHeld = keysHeld_;
         engine.Frame(dt, in, true);
         keysDown_.clear();
-        std::vector<Touch> next;
-        for (Touch t : fingers_) {
-            if (t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled) continue;
-            t.phase = TouchPhase::Stationary;
-            next.push_back(t);
-        }
-        fingers_ = next;
+        fingers_ = HeldAfterFrame(fingers_);
     }
 
     void TouchDown(int finger, Vec2 px) { SetFinger(finger, TouchPhase::Began, px); }

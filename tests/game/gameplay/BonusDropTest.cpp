@@ -284,7 +284,7 @@ TEST(BonusDrop, ExtraBallsCopyTheCurrentBallAndLeaveStraightUp) {
     current._speedY = 5.3f;
     current.SetFireBall(true);
     const int ballLayer = Layers::NameToLayer("Ball");
-    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(ballLayer, ballLayer));
+    EXPECT_FALSE(h.Engine().activeScene().physics().GetIgnoreLayerCollision(ballLayer, ballLayer));
     Scene& scene = h.Engine().activeScene();
     std::vector<GameObject*> extras;
     for (int wanted = 2; wanted <= 3; ++wanted) {
@@ -297,7 +297,8 @@ TEST(BonusDrop, ExtraBallsCopyTheCurrentBallAndLeaveStraightUp) {
         extras.push_back(scene.Objects()[before].get());
         for (GameObject* g : h.Tagged("Star")) scene.Destroy(*g);  // other drops made on the way
     }
-    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(ballLayer, ballLayer)) << "balls pass through each other";
+    EXPECT_TRUE(h.Engine().activeScene().physics().GetIgnoreLayerCollision(ballLayer, ballLayer))
+        << "balls pass through each other";
     EXPECT_EQ(gm.ball, &current.gameObject()) << "the controller keeps its ball";
     GameObject* extra = extras[0];
     auto& copy = *extra->GetComponent<BallScript>();

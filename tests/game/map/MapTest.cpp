@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "keys/Keys.h"
 #include "map/Level.h"
 #include "map/MapCamera.h"
 #include "map/Map_Manager.h"
@@ -21,7 +22,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/Widgets.h"
-#include "progress/Keys.h"
 #include "scenes/GameApp.h"
 #include "tests/game/GameHarness.h"
 

@@ -1,4 +1,4 @@
-#include "progress/Keys.h"
+#include "keys/Keys.h"
 
 #include <gtest/gtest.h>
 

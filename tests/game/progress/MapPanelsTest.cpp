@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "keys/Keys.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Engine.h"
@@ -22,10 +24,10 @@
 #include "platform/ui/Widgets.h"
 #include "progress/DailyBonus.h"
 #include "progress/DailyModel.h"
-#include "progress/Keys.h"
 #include "progress/ShopManager.h"
 #include "scenes/Assets.h"
 #include "scenes/GameApp.h"
+#include "scenes/WidgetBuilder.h"
 #include "services/AdsManager.h"
 #include "tests/game/GameHarness.h"
 
@@ -205,6 +207,34 @@ TEST(DailyBonusPanel, TimeTextByStoredDate) {
     }
 }
 
+// The panel's status line words the controller's state, whatever the map's time text happens to say.
+TEST(DailyBonusPanel, StatusLineWordsTheControllersState) {
+    PanelsSetup allClaimed;
+    for (int k = 1; k <= 7; ++k) allClaimed.Int(Keys::DayKey(k).name, 1);
+    struct Row {
+        const char* what;
+        PanelsSetup setup;
+        const char* status;
+        bool ready;
+    };
+    const Row rows[] = {
+        {"due", PanelsSetup().Bonusday(At(0)), "Your bonus is ready!", true},
+        {"waiting", PanelsSetup().Bonusday(At(10 * 3600 + 5 * 60 + 4)), "Next bonus in 10:05:03", false},
+        {"cycle done", allClaimed, "All collected! Win Level 200 To Unlock", false},
+    };
+    for (const Row& r : rows) {
+        Panels p(r.setup);
+        Text& status = *p.Object("dailyStatus").GetComponent<Text>();
+        EXPECT_EQ(p.bonus().BonusReady(), r.ready) << r.what;
+        EXPECT_EQ(status.text, r.status) << r.what;
+        EXPECT_EQ(status.color == kGold, r.ready) << r.what;
+        // A reworded time text beside the button changes nothing the panel says.
+        p.bonus()._timeText->text = "Get Bonus Now!";
+        p.h().RunFrames(1);
+        EXPECT_EQ(status.text, r.status) << r.what << ", time text reworded";
+    }
+}
+
 TEST(DailyBonusPanel, TheWaitEndsOnTheSecondAndOpensThePanelOnce) {
     Panels p(PanelsSetup().Int("5", 2).Bonusday(At(3)));
     p.bonus()._showedDailyOnce = false;  // this visit may open the panel by itself
@@ -340,6 +370,36 @@ TEST(BoosterShop, TogglesByGold) {
         }
         EXPECT_EQ(p.Object("_shopPanel").activeSelf(), r.panelShown) << label;
         EXPECT_EQ(p.Played("buyBoostSound"), r.buySounds) << label;
+    }
+}
+
+// The decision a buy returns is the one the shop acted on, so the view's flash needs no rule of its own.
+TEST(BoosterShop, EachBuyReturnsItsDecision) {
+    using ShopRules::Toggle;
+    using Buy = Toggle (ShopManager::*)(Button*);
+    struct Row {
+        const char* button;
+        Buy buy;
+        int gold;
+        int flagBefore;
+        Toggle decision;
+    };
+    const Row rows[] = {
+        {"_fireballButton", &ShopManager::BuyFireball, 6, 0, Toggle::Bought},
+        {"_fireballButton", &ShopManager::BuyFireball, 5, 0, Toggle::TooLittleGold},
+        {"_fireballButton", &ShopManager::BuyFireball, 0, 1, Toggle::HandedBack},
+        {"_paddleButton", &ShopManager::BuyPaddle, 3, 0, Toggle::Bought},
+        {"_paddleButton", &ShopManager::BuyPaddle, 2, 0, Toggle::TooLittleGold},
+        {"_limitButton", &ShopManager::BuyLimits, 5, 0, Toggle::TooLittleGold},
+        {"_paddleButton", &ShopManager::BuyPaddle, 0, 1, Toggle::HandedBack},
+        {"_limitButton", &ShopManager::BuyLimits, 6, 0, Toggle::Bought},
+    };
+    const std::map<std::string, const char*> flagOf = {
+        {"_fireballButton", "Fireball"}, {"_paddleButton", "Paddle"}, {"_limitButton", "Limit"}};
+    for (const Row& r : rows) {
+        Panels p(PanelsSetup().Int("Gold", r.gold).Int(flagOf.at(r.button), r.flagBefore));
+        const std::string label = std::string(r.button) + " with gold " + std::to_string(r.gold);
+        EXPECT_EQ((p.shop().*r.buy)(&p.ButtonNamed(r.button)), r.decision) << label;
     }
 }
 

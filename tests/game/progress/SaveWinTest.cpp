@@ -18,6 +18,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/Widgets.h"
+#include "tests/ScratchDir.h"
 #include "tests/game/GameHarness.h"
 
 namespace fs = std::filesystem;
@@ -39,18 +40,6 @@ void Win(GameHarness& h, int score) {
     h.RunFrames(1);
     ASSERT_EQ(h.Game().CurrentGameState, GameState::Won);
 }
-
-struct ScratchDir {
-    ScratchDir() {
-        std::string pattern = (fs::temp_directory_path() / "rebound-savewin-XXXXXX").string();
-        if (mkdtemp(pattern.data())) path = pattern;
-    }
-    ~ScratchDir() {
-        std::error_code ec;
-        if (!path.empty()) fs::remove_all(path, ec);
-    }
-    std::string path;
-};
 
 // Runs `body` in a child process and returns its exit status (-1 when it did not exit by itself).
 template <class Body>
@@ -160,17 +149,17 @@ TEST(SaveWin, AWinReachesTheDiskWhole) {
     // Whether this store holds writes back inside a transaction at all: a child sets a key inside one and
     // dies before it ends.
     {
-        ScratchDir probe;
-        ASSERT_FALSE(probe.path.empty());
+        ScratchDir probe("savewin");
+        ASSERT_FALSE(probe.Path().empty());
         const int status = InChild([&] {
             Debug::SetQuiet(true);
-            PlayerPrefs prefs(probe.path);
+            PlayerPrefs prefs(probe.Path());
             PlayerPrefs::Transaction t(prefs);
             prefs.SetInt("probe", 1);
             _exit(0);
         });
         ASSERT_EQ(status, 0);
-        PlayerPrefs after(probe.path);
+        PlayerPrefs after(probe.Path());
         if (after.GetInt("probe") == 1) GTEST_SKIP() << "this store writes through inside a transaction";
     }
 
@@ -178,11 +167,11 @@ TEST(SaveWin, AWinReachesTheDiskWhole) {
     // learning the next level's limit and moving "CurrentLevel" on: the middle of the save.
     for (bool dies : {true, false}) {
         SCOPED_TRACE(dies ? "killed in the middle of the win" : "left to finish the win");
-        ScratchDir data;
-        ASSERT_FALSE(data.path.empty());
+        ScratchDir data("savewin");
+        ASSERT_FALSE(data.Path().empty());
         HarnessOptions o = ThreeLevels();
         o.Current(1);
-        o.dataDir = data.path;
+        o.dataDir = data.Path();
         const int status = InChild([&] {
             {
                 GameHarness h(o);
@@ -202,7 +191,7 @@ TEST(SaveWin, AWinReachesTheDiskWhole) {
             _exit(dies ? 5 : 0);
         });
         ASSERT_EQ(status, 0);
-        PlayerPrefs after(data.path);
+        PlayerPrefs after(data.Path());
         const bool won = after.GetInt("1") == 3;
         EXPECT_EQ(won, !dies);
         // All of the win or none of it.

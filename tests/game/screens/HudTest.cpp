@@ -21,7 +21,7 @@ namespace {
 const std::string kRow = "10 00 00 00 00 00 00 00 00 10";
 
 UiManager& Hud(GameHarness& h) {
-    return *h.Game().uiManager;
+    return h.Hud();
 }
 
 bool Visible(Image* image) {

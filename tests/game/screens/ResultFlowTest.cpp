@@ -23,7 +23,7 @@ namespace {
 const std::string kTwoBricks = LevelText({"10 00 00 00 00 00 00 00 00 10"}, 30, 300, 600, 900);
 
 UiManager& Hud(GameHarness& h) {
-    return *h.Game().uiManager;
+    return h.Hud();
 }
 bool Shown(GameObject* g) {
     return g && g->activeInHierarchy();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "gameplay/GameManager.h"
+#include "keys/Keys.h"
 #include "levels/LevelsManager.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/core/Engine.h"
@@ -13,7 +14,6 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/UiInput.h"
 #include "platform/ui/Widgets.h"
-#include "progress/Keys.h"
 #include "screens/UiManager.h"
 #include "services/AdsManager.h"
 #include "tests/game/GameHarness.h"
@@ -40,7 +40,7 @@ void LoseByLimit(GameHarness& h) {
 
 // From the lose screen: the video offered, watched to its end and closed, then the continue taken.
 void ContinueByVideo(GameHarness& h) {
-    UiManager& hud = *h.Game().uiManager;
+    UiManager& hud = h.Hud();
     ASSERT_TRUE(Shown(&hud._rewardButton->gameObject())) << "a video is offered";
     ASSERT_TRUE(h.Press("_rewardButton"));
     ASSERT_TRUE(Network(h).IsShowing());
@@ -78,11 +78,11 @@ TEST(AdVideosInOneRun, ASkippedVideoStillLeavesOneForTheNextTry) {
     ASSERT_TRUE(h.Press("_rewardButton"));
     ASSERT_TRUE(h.Press("AdCloseButton"));  // skipped at once: no reward
     h.RunFrames(2);
-    ASSERT_TRUE(Shown(h.Game().uiManager->_rewardUnSuccsess));
+    ASSERT_TRUE(Shown(h.Hud()._rewardUnSuccsess));
     ASSERT_TRUE(h.Press("_tryAgainButton"));
     h.RunFrames(1);
     LoseByLimit(h);
-    EXPECT_TRUE(Shown(&h.Game().uiManager->_rewardButton->gameObject()));
+    EXPECT_TRUE(Shown(&h.Hud()._rewardButton->gameObject()));
     ContinueByVideo(h);
 }
 

@@ -14,6 +14,22 @@ InputFrame Keys(std::vector<Key> down, std::vector<Key> held) {
 
 constexpr float kFrame = 1.f / 60;
 
+TEST(Input, FingersHeldAfterAFrameAreStationaryAndLiftedOnesLeave) {
+    const std::vector<Touch> frame = {{1, TouchPhase::Began, {10, 20}},
+                                      {2, TouchPhase::Moved, {30, 40}},
+                                      {3, TouchPhase::Stationary, {5, 6}},
+                                      {4, TouchPhase::Ended, {7, 8}},
+                                      {5, TouchPhase::Canceled, {9, 9}}};
+    const std::vector<Touch> held = HeldAfterFrame(frame);
+    ASSERT_EQ(held.size(), 3u);
+    for (size_t i = 0; i < held.size(); ++i) {
+        EXPECT_EQ(held[i].fingerId, frame[i].fingerId);
+        EXPECT_EQ(held[i].phase, TouchPhase::Stationary) << "finger " << held[i].fingerId;
+        EXPECT_EQ(held[i].position, frame[i].position) << "finger " << held[i].fingerId;
+    }
+    EXPECT_TRUE(HeldAfterFrame({}).empty());
+}
+
 TEST(Input, TouchesPassThroughWithTheirPhaseAndPosition) {
     Input input;
     for (TouchPhase phase : {TouchPhase::Began, TouchPhase::Moved, TouchPhase::Stationary, TouchPhase::Ended,

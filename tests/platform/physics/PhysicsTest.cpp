@@ -248,14 +248,27 @@ TEST_F(Physics, ABallOnceOutOfAShapeThatTurnedSolidAroundItIsStoppedByIt) {
     EXPECT_LT(Velocity(ball).y, 0) << "it bounced off the face";
 }
 
+// A second engine in the process (the autoplayer's look-ahead is one) has a table of its own: what one
+// engine switches off holds in all its scenes and in no other engine.
+TEST_F(Physics, EachEngineHasItsOwnLayerTable) {
+    const int ballLayer = Layers::NameToLayer("Ball");
+    Engine other{Services()};
+    engine.activeScene().physics().IgnoreLayerCollision(ballLayer, ballLayer);
+    EXPECT_TRUE(engine.persistentScene().physics().GetIgnoreLayerCollision(ballLayer, ballLayer));
+    EXPECT_FALSE(other.activeScene().physics().GetIgnoreLayerCollision(ballLayer, ballLayer));
+    other.activeScene().physics().IgnoreLayerCollision(ballLayer, ballLayer, true);
+    other.activeScene().physics().IgnoreLayerCollision(ballLayer, ballLayer, false);
+    EXPECT_TRUE(engine.activeScene().physics().GetIgnoreLayerCollision(ballLayer, ballLayer));
+}
+
 TEST_F(Physics, IgnoreLayerCollisionWorksBetweenLayersAndCanBeUndone) {
     const int ballLayer = Layers::NameToLayer("Ball");
     const int brickLayer = Layers::NameToLayer("Brick");
     ASSERT_NE(ballLayer, brickLayer);
     EXPECT_EQ(Layers::NameToLayer("Ball"), ballLayer);
     EXPECT_EQ(Layers::LayerToName(ballLayer), "Ball");
-    Physics2D::IgnoreLayerCollision(ballLayer, brickLayer);
-    EXPECT_TRUE(Physics2D::GetIgnoreLayerCollision(brickLayer, ballLayer));
+    engine.activeScene().physics().IgnoreLayerCollision(ballLayer, brickLayer);
+    EXPECT_TRUE(engine.activeScene().physics().GetIgnoreLayerCollision(brickLayer, ballLayer));
 
     GameObject& brick = Box({0, -2}, {2, 0.5f}, "Brick");
     brick.layer = brickLayer;
@@ -267,8 +280,8 @@ TEST_F(Physics, IgnoreLayerCollisionWorksBetweenLayersAndCanBeUndone) {
     StepSeconds(1);
     EXPECT_GT(Velocity(through).y, 0) << "and bounced off the floor, on the default layer";
 
-    Physics2D::IgnoreLayerCollision(ballLayer, brickLayer, false);
-    EXPECT_FALSE(Physics2D::GetIgnoreLayerCollision(ballLayer, brickLayer));
+    engine.activeScene().physics().IgnoreLayerCollision(ballLayer, brickLayer, false);
+    EXPECT_FALSE(engine.activeScene().physics().GetIgnoreLayerCollision(ballLayer, brickLayer));
     GameObject& stopped = Ball({0.5f, 0}, {0, -6}, "Stopped");
     stopped.layer = ballLayer;
     StepSeconds(1);

@@ -1,0 +1,3 @@
+#include "gameplay/LevelSource.h"
+
+LevelSource* LevelSource::Current = nullptr;

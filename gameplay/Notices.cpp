@@ -1,0 +1,3 @@
+#include "gameplay/Notices.h"
+
+Notices* Notices::Current = nullptr;

@@ -1,0 +1,13 @@
+#pragma once
+// How the game controller tells the player something went wrong, without knowing the screen that shows it.
+#include <string>
+
+class Notices {
+public:
+    // The board of the running app, or null when there is none.
+    static Notices* Current;
+    virtual void Show(std::string title, std::string detail) = 0;
+
+protected:
+    ~Notices() = default;
+};
