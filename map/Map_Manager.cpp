@@ -7,6 +7,7 @@
 #include "kit/ButtonIcon.h"
 #include "map/Level.h"
 #include "map/MapCamera.h"
+#include "map/MapScroll.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -102,6 +103,48 @@ void Map_Manager::Start() {
 
     SetIcon(_soundButton, Keys::Get(store, Keys::SoundOn) != 0 ? _soundOff : _soundOn);
     SetIcon(_musicButton, Keys::Get(store, Keys::MusicOn) != 0 ? _musicOff : _musicOn);
+
+    culled_.clear();
+    auto height = [](GameObject* g) {
+        if (auto* rect = g->GetComponent<RectTransform>()) return rect->anchoredPosition.y;
+        return g->transform().localPosition.y;
+    };
+    for (GameObject* g : buttons_) culled_.push_back({height(g), g});
+    for (GameObject* g : scenery)
+        if (g) culled_.push_back({height(g), g});
+    std::stable_sort(culled_.begin(), culled_.end(),
+                     [](const Culled& a, const Culled& b) { return a.y < b.y; });
+    // Everything starts alive; the first cull puts the far ones to sleep.
+    liveBegin_ = 0;
+    liveEnd_ = culled_.size();
+    Cull();
+}
+
+void Map_Manager::LateUpdate() {
+    Cull();
+}
+
+void Map_Manager::Cull() {
+    if (culled_.empty() || !allLevels) return;
+    auto* scroll = allLevels->GetComponent<MapScroll>();
+    Camera* camera = scene().mainCamera();
+    // Without the strip's scroll or a camera there is no view to measure: everything stays alive.
+    if (!scroll || !camera) return;
+    const float view = 2 * camera->orthographicSize * scroll->unitsPerWorld;
+    const float bottom = camera->transform().position().y * scroll->unitsPerWorld - scroll->baseY;
+    const float margin = cullMargin >= 0 ? cullMargin : view;
+    auto below = [](const Culled& c, float y) { return c.y < y; };
+    const size_t begin = static_cast<size_t>(
+        std::lower_bound(culled_.begin(), culled_.end(), bottom - margin, below) - culled_.begin());
+    const size_t end = static_cast<size_t>(
+        std::lower_bound(culled_.begin(), culled_.end(), bottom + view + margin, below) - culled_.begin());
+    if (begin == liveBegin_ && end == liveEnd_) return;
+    for (size_t i = liveBegin_; i < liveEnd_; ++i)
+        if (i < begin || i >= end) culled_[i].object->SetActive(false);
+    for (size_t i = begin; i < end; ++i)
+        if (i < liveBegin_ || i >= liveEnd_) culled_[i].object->SetActive(true);
+    liveBegin_ = begin;
+    liveEnd_ = end;
 }
 
 void Map_Manager::Update() {

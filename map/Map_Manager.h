@@ -46,8 +46,14 @@ public:
     // A finger that dragged the map is not a tap on the button it started on.
     MapCamera* mapCamera = nullptr;
 
+    // Strip pieces that only decorate (the path's dots); kept alive near the view like the buttons.
+    std::vector<GameObject*> scenery;
+    // Canvas units beyond the view's top and bottom where buttons stay alive; below 0, one view's height.
+    float cullMargin = -1;
+
     void Start() override;
     void Update() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
     // Points a level button's tap at OnClickLevels with the button itself.
@@ -70,6 +76,15 @@ public:
 private:
     void Click();
     static void SetIcon(Button* button, const Sprite& icon);
+    void Cull();
     std::vector<GameObject*> buttons_;
     bool registered_ = false;
+    // Buttons and scenery by height on the strip; only [liveBegin_, liveEnd_) is active, so a frame's cost
+    // follows what the view shows, not how many levels there are.
+    struct Culled {
+        float y;
+        GameObject* object;
+    };
+    std::vector<Culled> culled_;
+    size_t liveBegin_ = 0, liveEnd_ = 0;
 };

@@ -150,6 +150,7 @@ void BuildStrip(Builder& b, GameObject& canvas, Map_Manager& map, int levels) {
             const Vec2 at = PathPoint(static_cast<float>(i) + along / length);
             Image& dot = b.Picture("pathDot", strip, "map_path_dot", {0.5f, 0.5f}, at, {30, 30});
             dot.color = {1, 1, 1, 0.85f};
+            map.scenery.push_back(&dot.gameObject());
         }
     }
     for (int i = 0; i < kButtonsPerStrip; ++i) map.LevelsButtons.push_back(&LevelButton(b, strip, map, i));
