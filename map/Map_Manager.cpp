@@ -105,16 +105,16 @@ void Map_Manager::Start() {
     SetIcon(_musicButton, Keys::Get(store, Keys::MusicOn) != 0 ? _musicOff : _musicOn);
 
     culled_.clear();
-    auto height = [](GameObject* g) {
-        if (auto* rect = g->GetComponent<RectTransform>()) return rect->anchoredPosition.y;
-        return g->transform().localPosition.y;
+    // Only widgets can be left out of the draw pass.
+    auto add = [this](GameObject* g) {
+        if (auto* rect = g ? g->GetComponent<RectTransform>() : nullptr)
+            culled_.push_back({rect->anchoredPosition.y, rect});
     };
-    for (GameObject* g : buttons_) culled_.push_back({height(g), g});
-    for (GameObject* g : scenery)
-        if (g) culled_.push_back({height(g), g});
+    for (GameObject* g : buttons_) add(g);
+    for (GameObject* g : scenery) add(g);
     std::stable_sort(culled_.begin(), culled_.end(),
                      [](const Culled& a, const Culled& b) { return a.y < b.y; });
-    // Everything starts alive; the first cull puts the far ones to sleep.
+    // Everything starts drawn; the first cull leaves out the far ones.
     liveBegin_ = 0;
     liveEnd_ = culled_.size();
     Cull();
@@ -128,7 +128,7 @@ void Map_Manager::Cull() {
     if (culled_.empty() || !allLevels) return;
     auto* scroll = allLevels->GetComponent<MapScroll>();
     Camera* camera = scene().mainCamera();
-    // Without the strip's scroll or a camera there is no view to measure: everything stays alive.
+    // Without the strip's scroll or a camera there is no view to measure: everything stays drawn.
     if (!scroll || !camera) return;
     const float view = 2 * camera->orthographicSize * scroll->unitsPerWorld;
     const float bottom = camera->transform().position().y * scroll->unitsPerWorld - scroll->baseY;
@@ -140,9 +140,9 @@ void Map_Manager::Cull() {
         std::lower_bound(culled_.begin(), culled_.end(), bottom + view + margin, below) - culled_.begin());
     if (begin == liveBegin_ && end == liveEnd_) return;
     for (size_t i = liveBegin_; i < liveEnd_; ++i)
-        if (i < begin || i >= end) culled_[i].object->SetActive(false);
+        if (i < begin || i >= end) culled_[i].rect->culled = true;
     for (size_t i = begin; i < end; ++i)
-        if (i < liveBegin_ || i >= liveEnd_) culled_[i].object->SetActive(true);
+        if (i < liveBegin_ || i >= liveEnd_) culled_[i].rect->culled = false;
     liveBegin_ = begin;
     liveEnd_ = end;
 }

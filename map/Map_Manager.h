@@ -14,6 +14,7 @@ class GameObject;
 class Image;
 class Text;
 class MapCamera;
+class RectTransform;
 
 class Map_Manager : public Cloneable<Map_Manager, Behaviour> {
 public:
@@ -46,9 +47,10 @@ public:
     // A finger that dragged the map is not a tap on the button it started on.
     MapCamera* mapCamera = nullptr;
 
-    // Strip pieces that only decorate (the path's dots); kept alive near the view like the buttons.
+    // Strip pieces that only decorate (the path's dots); drawn only near the view, like the buttons.
     std::vector<GameObject*> scenery;
-    // Canvas units beyond the view's top and bottom where buttons stay alive; below 0, one view's height.
+    // Canvas units beyond the view's top and bottom where buttons are still drawn; below 0, one view's
+    // height.
     float cullMargin = -1;
 
     void Start() override;
@@ -79,11 +81,11 @@ private:
     void Cull();
     std::vector<GameObject*> buttons_;
     bool registered_ = false;
-    // Buttons and scenery by height on the strip; only [liveBegin_, liveEnd_) is active, so a frame's cost
+    // Buttons and scenery by height on the strip; only [liveBegin_, liveEnd_) is drawn, so a frame's cost
     // follows what the view shows, not how many levels there are.
     struct Culled {
         float y;
-        GameObject* object;
+        RectTransform* rect;
     };
     std::vector<Culled> culled_;
     size_t liveBegin_ = 0, liveEnd_ = 0;

@@ -24,16 +24,19 @@ struct Mapping {
 };
 
 template <class Visit>
-void Walk(GameObject& node, const Rect& parentRect, const Mapping& parentMap, Visit& visit) {
+void Walk(GameObject& node, const Rect& parentRect, const Mapping& parentMap, Visit& visit,
+          bool drawing = false) {
     if (!node.activeSelf() || node.IsDestroyed()) return;
     auto* rt = node.GetComponent<RectTransform>();
+    if (drawing && rt && rt->culled) return;
     Rect local = rt ? rt->ComputeRect(parentRect) : parentRect;
     Vec2 pivot = rt ? Vec2{local.x + local.w * rt->pivot.x, local.y + local.h * rt->pivot.y}
                     : Vec2{local.x + local.w * 0.5f, local.y + local.h * 0.5f};
     Vec3 s = node.transform().localScale;
     Mapping map = parentMap.ScaledAbout(pivot, s);
     visit(node, map.Apply(local), std::fabs(map.sx));
-    for (Transform* child : node.transform().children()) Walk(child->gameObject(), local, map, visit);
+    for (Transform* child : node.transform().children())
+        Walk(child->gameObject(), local, map, visit, drawing);
 }
 }  // namespace
 
@@ -62,7 +65,8 @@ void Canvas::Draw(Renderer& renderer, int screenW, int screenH) {
             if (auto* graphic = dynamic_cast<Graphic*>(c.get())) graphic->DrawInto(renderer, screen, scale);
     };
     // The canvas object itself covers the whole screen; its children are laid out in it.
-    for (Transform* child : gameObject().transform().children()) Walk(child->gameObject(), root, map, visit);
+    for (Transform* child : gameObject().transform().children())
+        Walk(child->gameObject(), root, map, visit, true);
 }
 
 Button* Canvas::HitTest(Vec2 point, int screenW, int screenH, bool* blocked) {

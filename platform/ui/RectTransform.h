@@ -12,6 +12,9 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchoredPosition;  // pivot's offset from the anchor reference point
     Vec2 sizeDelta{100, 100};
+    // Left out of the draw pass with its subtree (e.g. far off-screen), yet still active, laid out and
+    // hit-tested as before.
+    bool culled = false;
 
     // Convenience: a fixed-size widget anchored at one point of its parent.
     void Place(Vec2 anchor, Vec2 position, Vec2 size) {
