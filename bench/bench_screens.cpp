@@ -6,6 +6,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "art/Sounds.h"
 #include "platform/audio/Mixer.h"
@@ -22,11 +23,54 @@ struct QuietLog {
     ~QuietLog() { Debug::SetSink(nullptr); }
 };
 
-// One frame of a scene two seconds after it opened, drawn to an off-screen surface of the given size.
+// Passes everything on and counts what a frame asks to be drawn.
+class CountingRenderer : public Renderer {
+public:
+    explicit CountingRenderer(std::unique_ptr<Renderer> inner) : inner_(std::move(inner)) {}
+    long draws = 0;
+    int Width() const override { return inner_->Width(); }
+    int Height() const override { return inner_->Height(); }
+    TextureHandle CreateTexture(int w, int h, const uint8_t* rgba) override {
+        return inner_->CreateTexture(w, h, rgba);
+    }
+    void DestroyTexture(TextureHandle texture) override { inner_->DestroyTexture(texture); }
+    void BeginFrame(Color clear) override { inner_->BeginFrame(clear); }
+    void DrawSprite(TextureHandle texture, RectI src, Vec2 centre, Vec2 size, float degrees,
+                    Color tint) override {
+        ++draws;
+        inner_->DrawSprite(texture, src, centre, size, degrees, tint);
+    }
+    void FillRect(Rect screenRect, Color color) override {
+        ++draws;
+        inner_->FillRect(screenRect, color);
+    }
+    void DrawText(std::string_view text, Rect box, float sizePx, Color color, TextAlign align,
+                  TextVAlign valign, bool bold) override {
+        ++draws;
+        inner_->DrawText(text, box, sizePx, color, align, valign, bold);
+    }
+    Vec2 MeasureText(std::string_view text, float sizePx, bool bold) override {
+        return inner_->MeasureText(text, sizePx, bold);
+    }
+    void DrawTextLayers(std::string_view text, Rect box, float sizePx, const TextLayer* layers, int count,
+                        Color tint, TextAlign align, TextVAlign valign, bool bold) override {
+        ++draws;
+        inner_->DrawTextLayers(text, box, sizePx, layers, count, tint, align, valign, bold);
+    }
+    void EndFrame() override { inner_->EndFrame(); }
+    bool SaveScreenshot(const std::string& path) override { return inner_->SaveScreenshot(path); }
+
+private:
+    std::unique_ptr<Renderer> inner_;
+};
+
+// One frame of a scene two seconds after it opened, drawn to an off-screen surface of the given size; the
+// counter "draws" is what one frame asks the renderer to draw.
 void BM_ScreenFrameDrawn(benchmark::State& state, const char* scene) {
     QuietLog quiet;
-    std::unique_ptr<Renderer> renderer =
-        MakeSoftwareRenderer(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    auto renderer = std::make_unique<CountingRenderer>(
+        MakeSoftwareRenderer(static_cast<int>(state.range(0)), static_cast<int>(state.range(1))));
+    CountingRenderer& counted = *renderer;
     RecordingMixer mixer;
     GameConfig config;
     config.resourcesDir = REBOUND_DATA_DIR;
@@ -35,7 +79,9 @@ void BM_ScreenFrameDrawn(benchmark::State& state, const char* scene) {
     GameApp app(config, *renderer, mixer);
     app.Boot();
     for (int i = 0; i < 120; ++i) app.Frame(1.f / 60, {}, true);
+    counted.draws = 0;
     for (auto _ : state) app.Frame(1.f / 60, {}, true);
+    state.counters["draws"] = static_cast<double>(counted.draws) / static_cast<double>(state.iterations());
 }
 BENCHMARK_CAPTURE(BM_ScreenFrameDrawn, Start, "Start")
     ->Args({1080, 1920})
