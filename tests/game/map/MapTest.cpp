@@ -537,3 +537,42 @@ TEST(MapCamera, TheSceneLimitsShowTheFirstAndTheLastLevel) {
         EXPECT_LT(at.y, 0.95f) << n;
     }
 }
+
+// The draw pass takes only the strip near the view, wherever the camera goes and however far it jumps;
+// a button far away stays active, tappable by name and as its level has it.
+TEST(Map, OnlyTheStripNearTheViewIsDrawn) {
+    MapFixture f(MapOptions({{"400", 3}}));
+    Camera& camera = *f.h.Engine().activeScene().mainCamera();
+    const float top = f.Camera().endMap;
+    const float heights[] = {0, top * 0.5f, top, top, 1500, 0, top * 0.25f};
+    for (float y : heights) {
+        SCOPED_TRACE("camera at " + std::to_string(y));
+        camera.transform().SetPosition({0, y, 0});
+        f.h.RunFrames(1);
+        ASSERT_FLOAT_EQ(f.CameraY(), y);
+        int drawn = 0;
+        std::vector<GameObject*> strip = f.Map().Buttons();
+        strip.insert(strip.end(), f.Map().scenery.begin(), f.Map().scenery.end());
+        for (GameObject* g : strip) {
+            // Screen fractions from the top: 0..1 is the screen, a screen's margin each side is drawn.
+            const float at = f.ScreenFraction(*g).y;
+            const bool culled = g->GetComponent<RectTransform>()->culled;
+            if (at > -0.9f && at < 1.9f) {
+                EXPECT_FALSE(culled) << g->name << " at " << at;
+            }
+            if (at < -1.2f || at > 2.2f) {
+                EXPECT_TRUE(culled) << g->name << " at " << at;
+            }
+            EXPECT_TRUE(g->activeSelf()) << g->name;
+            drawn += culled ? 0 : 1;
+        }
+        EXPECT_GT(drawn, 0);
+        EXPECT_LT(drawn, static_cast<int>(strip.size()) / 4);
+    }
+    Level& far = f.LevelButton(400);
+    EXPECT_TRUE(far.gameObject().GetComponent<RectTransform>()->culled);
+    EXPECT_TRUE(Visible(far.star2));
+    EXPECT_FALSE(Visible(far.star3));
+    ASSERT_TRUE(f.Press("Level400"));
+    EXPECT_EQ(f.Map().currentLevel, 400);
+}
