@@ -128,6 +128,7 @@ void ParticleSystem::Draw(const RenderContext& ctx) {
         float size = p.size * Lerp(1.f, endSize, t) * (worldSpace ? 1.f : s) * ctx.pixelsPerUnit;
         Vec2 at = ctx.WorldToScreen({origin.x + p.pos.x, origin.y + p.pos.y, 0});
         // Unspun particles draw upright: the software renderer makes a rotated copy for every rotated draw.
-        ctx.renderer.DrawSprite(sprite.texture, sprite.rect, at, {size, size}, spin != 0 ? p.rotation : 0.f, c);
+        ctx.renderer.DrawSprite(sprite.texture, sprite.rect, at, {size, size}, spin != 0 ? p.rotation : 0.f,
+                                c);
     }
 }

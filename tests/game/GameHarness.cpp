@@ -98,7 +98,7 @@ void GameHarness::RunSeconds(double seconds) {
 }
 
 bool GameHarness::RunUntilStart(int maxFrames) {
-    auto ready = [this] {
+    auto ready = [] {
         return GameManager::Instance && GameManager::Instance->CurrentGameState == GameState::Start;
     };
     if (ready()) return true;
