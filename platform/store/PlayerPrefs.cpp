@@ -252,28 +252,26 @@ int OpenReader(const std::string& file, Db* out, bool* walSkipped, bool lenient 
         // Safe here: a reader never writes.
         if (lenient) sqlite3_db_config(db, SQLITE_DBCONFIG_WRITABLE_SCHEMA, 1, nullptr);
     };
-    *walSkipped = false;
-    std::error_code ec;
-    auto walSize = fs::file_size(file + "-wal", ec);
-    int rc = SQLITE_OK;
-    if (!ec && walSize > 0) {
+    // Opens read-only and reads the schema, so a file that is not a database fails here.
+    auto open = [&](const std::string& name, int flags) {
         sqlite3* db = nullptr;
-        rc = sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr);
+        int rc = sqlite3_open_v2(name.c_str(), &db, SQLITE_OPEN_READONLY | flags, nullptr);
         out->reset(db);
         if (db) configure(db);
         if (rc == SQLITE_OK) rc = Exec(db, "SELECT count(*) FROM sqlite_schema");
+        return rc;
+    };
+    *walSkipped = false;
+    std::error_code ec;
+    auto walSize = fs::file_size(file + "-wal", ec);
+    if (!ec && walSize > 0) {
+        int rc = open(file, 0);
         if (rc == SQLITE_OK || IsDamage(rc)) return rc;
         out->reset();
         *walSkipped = true;
     }
     // immutable: no locks and no -shm, so nothing is created; safe because without a WAL no writer is live.
-    std::string uri = "file:" + UriPath(file) + "?immutable=1";
-    sqlite3* db = nullptr;
-    rc = sqlite3_open_v2(uri.c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
-    out->reset(db);
-    if (db) configure(db);
-    if (rc == SQLITE_OK) rc = Exec(db, "SELECT count(*) FROM sqlite_schema");
-    return rc;
+    return open("file:" + UriPath(file) + "?immutable=1", SQLITE_OPEN_URI);
 }
 
 bool HasPrefsTable(sqlite3* db) {
