@@ -10,6 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/headless/Script.h"
 #include "platform/headless/SoftwareRenderer.h"
+#include "platform/input/InputEvents.h"
 #include "platform/os/Debug.h"
 #include "platform/render/Renderer.h"
 #include "platform/resources/Files.h"
@@ -21,39 +22,6 @@
 
 namespace {
 constexpr float kFrame = 1.f / 60.f;
-
-// The one scripted finger, with the phase it shows in the coming frame.
-class ScriptedTouch {
-public:
-    void Down(Vec2 p) {
-        position_ = p;
-        phase_ = TouchPhase::Began;
-        present_ = true;
-    }
-    void Move(Vec2 p) {
-        if (!present_) return Down(p);
-        position_ = p;
-        phase_ = TouchPhase::Moved;
-    }
-    void Up() {
-        if (present_) phase_ = TouchPhase::Ended;
-    }
-    void Fill(InputFrame& frame) const {
-        if (present_) frame.touches.push_back({0, phase_, position_});
-    }
-    void AfterFrame() {
-        if (!present_) return;
-        if (phase_ == TouchPhase::Ended)
-            present_ = false;
-        else
-            phase_ = TouchPhase::Stationary;
-    }
-
-private:
-    Vec2 position_;
-    TouchPhase phase_ = TouchPhase::Began;
-    bool present_ = false;
-};
 
 // Scripts are a few kilobytes; the cap keeps a huge file from taking the memory.
 constexpr size_t kMaxScriptBytes = size_t{4} << 20;
@@ -115,7 +83,7 @@ int RunHeadless(const CommandLine& options) {
     app.Boot();
     if (!reports.Check()) return 2;
     Engine& engine = app.engine();
-    ScriptedTouch touch;
+    OneFinger touch;
     AutoPlayer autoPlayer(options.autoplayStrong ? AutoPlayer::Style::Strong : AutoPlayer::Style::Casual);
     std::vector<Key> keys;
     auto step = [&] {

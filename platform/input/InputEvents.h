@@ -36,3 +36,19 @@ struct InputFrame {
     int focusChange = 0;   // +1 the application regained focus, -1 it lost it
     bool resized = false;  // the output size changed
 };
+
+// The one finger of a front end that has no touch screen (a script, a fuzzer's program): what was done to it
+// since the last frame decides the phase it shows in the next.
+class OneFinger {
+public:
+    void Down(Vec2 at);  // Began at `at`, also when it was down already
+    void Move(Vec2 to);  // Moved to `to`; a finger that is up goes down there instead
+    void Up();           // Ended where it is; nothing when it is up
+    // Adds the finger to the frame while it is down or was lifted since the last frame.
+    void Fill(InputFrame& frame) const;
+    // Once the frame is over: lifted, it leaves; still down, it is Stationary until it moves again.
+    void AfterFrame() { held_ = HeldAfterFrame(held_); }
+
+private:
+    std::vector<Touch> held_;  // none or one, finger 0
+};

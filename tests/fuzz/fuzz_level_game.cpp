@@ -20,6 +20,7 @@
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/input/InputEvents.h"
 #include "platform/os/Debug.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
@@ -44,31 +45,21 @@ public:
                           static_cast<unsigned char>(bytes_[pos_ + 2]) / 255.f * kHeight};
             pos_ += 3;
             hold_ = 1 + (op >> 2);
-            if ((op & 3) <= 1) {
-                phase_ = down_ ? TouchPhase::Moved : TouchPhase::Began;
-                down_ = true;
-                at_ = to;
-            } else if ((op & 3) == 2 && down_) {
-                phase_ = TouchPhase::Ended;
-            }
+            if ((op & 3) <= 1)
+                finger_.Move(to);
+            else if ((op & 3) == 2)
+                finger_.Up();
         }
-        if (down_) frame.touches.push_back({0, phase_, at_});
+        finger_.Fill(frame);
+        finger_.AfterFrame();
         if (hold_ > 0) --hold_;
-        if (phase_ == TouchPhase::Ended) {
-            down_ = false;
-            phase_ = TouchPhase::Began;
-        } else if (down_) {
-            phase_ = TouchPhase::Stationary;
-        }
     }
 
 private:
     std::string_view bytes_;
     size_t pos_ = 0;
     int hold_ = 0;
-    bool down_ = false;
-    TouchPhase phase_ = TouchPhase::Began;
-    Vec2 at_;
+    OneFinger finger_;
 };
 
 // "key=integer" lines; anything else is skipped, so every input still boots.

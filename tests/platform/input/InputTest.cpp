@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 namespace {
 
 InputFrame Keys(std::vector<Key> down, std::vector<Key> held) {
@@ -28,6 +30,49 @@ TEST(Input, FingersHeldAfterAFrameAreStationaryAndLiftedOnesLeave) {
         EXPECT_EQ(held[i].position, frame[i].position) << "finger " << held[i].fingerId;
     }
     EXPECT_TRUE(HeldAfterFrame({}).empty());
+}
+
+TEST(Input, OneFingerShowsWhatWasDoneToItSinceTheLastFrame) {
+    enum class Do { Nothing, Down, Move, Up };
+    struct Step {
+        Do act;
+        Vec2 at;
+        std::optional<TouchPhase> shown;  // none: no finger in the frame
+        Vec2 shownAt;
+    };
+    using P = TouchPhase;
+    const Step steps[] = {
+        {Do::Up, {}, std::nullopt, {}},              // lifting no finger shows none
+        {Do::Move, {10, 20}, P::Began, {10, 20}},    // a move with no finger down puts one down
+        {Do::Nothing, {}, P::Stationary, {10, 20}},  // left alone it stays where it is
+        {Do::Move, {30, 40}, P::Moved, {30, 40}},
+        {Do::Nothing, {}, P::Stationary, {30, 40}},
+        {Do::Down, {50, 60}, P::Began, {50, 60}},  // pressed again where it lands
+        {Do::Up, {}, P::Ended, {50, 60}},          // lifted where it was
+        {Do::Nothing, {}, std::nullopt, {}},       // and gone the frame after
+        {Do::Up, {}, std::nullopt, {}},
+        {Do::Down, {70, 80}, P::Began, {70, 80}},
+        {Do::Up, {}, P::Ended, {70, 80}},            // a tap: down one frame, up the next
+        {Do::Move, {90, 100}, P::Began, {90, 100}},  // a move after the lift is a new press
+    };
+    OneFinger finger;
+    int frame = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(testing::Message() << "frame " << frame++);
+        if (step.act == Do::Down) finger.Down(step.at);
+        if (step.act == Do::Move) finger.Move(step.at);
+        if (step.act == Do::Up) finger.Up();
+        InputFrame f;
+        f.touches = {{3, TouchPhase::Stationary, {1, 1}}};  // another source's finger is kept
+        finger.Fill(f);
+        finger.AfterFrame();
+        ASSERT_EQ(f.touches.size(), step.shown ? 2u : 1u);
+        EXPECT_EQ(f.touches[0].fingerId, 3);
+        if (!step.shown) continue;
+        EXPECT_EQ(f.touches[1].fingerId, 0);
+        EXPECT_EQ(f.touches[1].phase, *step.shown);
+        EXPECT_EQ(f.touches[1].position, step.shownAt);
+    }
 }
 
 TEST(Input, TouchesPassThroughWithTheirPhaseAndPosition) {
