@@ -368,6 +368,92 @@ TEST_F(Physics, ResizingATriggerWithABallInsideIsNoNewContact) {
     EXPECT_EQ(probe.triggers, 1);
 }
 
+TEST_F(Physics, AStaticColliderFollowsItsTransformThoughItsShapeStaysTheSame) {
+    struct Row {
+        const char* what;
+        Vec2 movedTo;
+        float degrees;
+        float ballX;
+        bool bounces;
+    };
+    // A wall 4 wide and thin, built at (0, -3) and then moved or turned by its transform alone.
+    const Row rows[] = {
+        {"moved, met at its new place", {4, -3}, 0, 4, true},
+        {"moved, gone from the old place", {4, -3}, 0, 0, false},
+        {"turned upright, no longer under the edge", {0, -3}, 90, 1.5f, false},
+        {"turned upright, still under its middle", {0, -3}, 90, 0, true},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        LoadEmpty();
+        GameObject& wall = Box({0, -3}, {4, 0.2f}, "Wall");
+        Step(2);
+        wall.transform().localPosition = row.movedTo;
+        wall.transform().localRotation = row.degrees;
+        Step();
+        GameObject& ball = Ball({row.ballX, 0}, {0, -6});
+        StepSeconds(1);
+        EXPECT_EQ(Velocity(ball).y > 0, row.bounces);
+    }
+}
+
+TEST_F(Physics, AColliderPutOnAnotherBodyGoesWithItAndLeavesNothingBehind) {
+    enum class Change { GainsABodyOfItsOwn, MovesFromOneBodyToAnother, JoinsABodyFromNone };
+    for (Change change :
+         {Change::GainsABodyOfItsOwn, Change::MovesFromOneBodyToAnother, Change::JoinsABodyFromNone}) {
+        SCOPED_TRACE(testing::Message() << "change " << static_cast<int>(change));
+        LoadEmpty();
+        GameObject& first = scene().CreateObject("First");
+        first.AddComponent<Rigidbody2D>().SetBodyType(BodyType::Kinematic);
+        GameObject& second = scene().CreateObject("Second");
+        second.AddComponent<Rigidbody2D>().SetBodyType(BodyType::Kinematic);
+        GameObject& pad =
+            scene().CreateObject("Pad", change == Change::MovesFromOneBodyToAnother ? &first : nullptr);
+        pad.transform().localPosition = {0, -2, 0};
+        pad.AddComponent<BoxCollider2D>().size = {2, 0.4f};
+        Probe& padProbe = AddProbe(pad, "pad", false);
+        Step(2);
+        GameObject* carrier = &second;
+        if (change == Change::GainsABodyOfItsOwn) {
+            pad.AddComponent<Rigidbody2D>().SetBodyType(BodyType::Kinematic);
+            carrier = &pad;
+        } else {
+            pad.transform().SetParent(&second.transform());
+        }
+        Step();
+        carrier->transform().localPosition.x += 4;  // the new carrier moves, and the pad with it
+        Step();
+        GameObject& onTarget = Ball({4, 0}, {0, -6}, "OnTarget");
+        GameObject& wherePadWas = Ball({0, 0}, {0, -6}, "WherePadWas");
+        StepSeconds(1);
+        EXPECT_GT(Velocity(onTarget).y, 0) << "met at its carrier's new place";
+        EXPECT_NEAR(Velocity(wherePadWas).y, -6, kSpeedTolerance) << "nothing is left where it was";
+        EXPECT_EQ(padProbe.collisions, 1);
+    }
+}
+
+TEST_F(Physics, ABodyWeighsWhatItsRigidbodySaysWhateverItsShapesArea) {
+    // A head-on bounce between two balls of one size shows their masses: 1 at 4 units/s into 3 at rest sends
+    // them apart at -2 and 2; balls weighed by their area would trade speeds instead.
+    enum class Shape { BuiltAtItsSize, ResizedAfterItWasBuilt };
+    for (Shape shape : {Shape::BuiltAtItsSize, Shape::ResizedAfterItWasBuilt}) {
+        SCOPED_TRACE(testing::Message() << "shape " << static_cast<int>(shape));
+        LoadEmpty();
+        GameObject& light = Ball({-3, 0}, {0, 0}, "Light");
+        GameObject& heavy = Ball({0, 0}, {0, 0}, "Heavy");
+        heavy.GetComponent<Rigidbody2D>()->mass = 3;
+        if (shape == Shape::ResizedAfterItWasBuilt) {
+            for (GameObject* g : {&light, &heavy}) g->transform().localScale = {0.8f, 0.8f, 1};
+            Step(2);
+            for (GameObject* g : {&light, &heavy}) g->transform().localScale = {1, 1, 1};
+        }
+        light.GetComponent<Rigidbody2D>()->SetVelocity({4, 0});
+        StepSeconds(1.5);
+        EXPECT_NEAR(Velocity(light).x, -2, 0.05f);
+        EXPECT_NEAR(Velocity(heavy).x, 2, 0.05f);
+    }
+}
+
 TEST_F(Physics, ABallScaledToNothingGrowsIntoItsCollider) {
     GameObject& wall = Box({0, 0}, {4, 1}, "Wall");
     Probe& wallProbe = AddProbe(wall, "wall", false);
