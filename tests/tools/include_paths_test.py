@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Each target of the build sees the headers of the folders it may see and of no other.
+"""Each target of the build reaches the headers of its own folder and of those it links, and of no other.
 
 Reads the table the build writes (one row a target: the folders its own and linked libraries give it, and the
 include directories it compiles with) and asks the compiler, with each row's directories, which folders'
