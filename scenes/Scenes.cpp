@@ -1,5 +1,7 @@
 #include "scenes/Scenes.h"
 
+#include "kit/Palette.h"
+#include "kit/ScreenKit.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -7,7 +9,6 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/Assets.h"
-#include "scenes/WidgetBuilder.h"
 #include "screens/NoticeBanner.h"
 #include "services/SoundManager.h"
 
@@ -59,7 +60,7 @@ void AddSoundManager(Scene& scene, const Assets& assets) {
 }
 
 void AddNoticeBanner(Scene& scene, const Assets& assets) {
-    WidgetBuilder b(scene, assets);
+    ScreenKit b(scene, assets, kGameScreens);
     GameObject& root = scene.CreateObject("NoticeBanner");
     root.AddComponent<Canvas>().sortingOrder = kNoticeSortingOrder;
 
@@ -69,7 +70,7 @@ void AddNoticeBanner(Scene& scene, const Assets& assets) {
     panel.GetComponent<RectTransform>()->pivot = {0.5f, 1};
     auto& banner = root.AddComponent<NoticeBanner>();
     NoticeBanner* self = &banner;
-    b.Pressable(panel, "panel", [self] { self->Dismiss(); }).targetGraphic->color = {0.05f, 0.06f, 0.2f, 1};
+    b.Pressable(panel, "panel", [self] { self->Dismiss(); }).targetGraphic->color = kNoticeBack;
     GameObject& face = b.Widget("face", panel, {0.5f, 0.5f}, {0, 0}, {0, 0});
     face.GetComponent<RectTransform>()->Stretch();
     auto& faceImage = face.AddComponent<Image>();
@@ -78,7 +79,7 @@ void AddNoticeBanner(Scene& scene, const Assets& assets) {
 
     Image& badge = b.Picture("badge", panel, "button_orange", {0, 0.5f}, {108, 4}, {128, 128});
     b.Label("mark", badge.gameObject(), "!", 84, {0.5f, 0.5f}, {0, 8}, {120, 120});
-    b.Picture("close", panel, "icon_close", {1, 1}, {-44, -42}, {40, 40}).color = {1, 1, 1, 0.6f};
+    b.Picture("close", panel, "icon_close", {1, 1}, {-44, -42}, {40, 40}).color = kFaintIcon;
 
     banner._panel = &panel;
     banner._title =

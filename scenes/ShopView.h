@@ -2,9 +2,7 @@
 // The shop's balance line, read from the store every frame like the map's counter, and a red flash when a
 // booster costs more than it.
 #include "platform/core/Behaviour.h"
-#include "platform/core/Math.h"
 
-class GameObject;
 class ShopManager;
 class Text;
 
@@ -12,8 +10,6 @@ class ShopView : public Cloneable<ShopView, Behaviour> {
 public:
     ShopManager* shop = nullptr;
     Text* balance = nullptr;
-    GameObject* panel = nullptr;
-    Vec3 panelScale{1, 1, 1};
 
     void LateUpdate() override;
 
@@ -21,7 +17,4 @@ public:
     void FlashShort();
 
     void Remap(const CloneMap& map) override;
-
-private:
-    bool wasShown_ = false;
 };

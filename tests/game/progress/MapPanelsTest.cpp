@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "keys/Keys.h"
+#include "kit/Palette.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Engine.h"
@@ -27,7 +28,6 @@
 #include "progress/ShopManager.h"
 #include "scenes/Assets.h"
 #include "scenes/GameApp.h"
-#include "scenes/WidgetBuilder.h"
 #include "services/AdsManager.h"
 #include "tests/game/GameHarness.h"
 
