@@ -2,26 +2,20 @@
 // laid out in the 1080 x 1920 reference canvas. The top bar stretches over the strip above the playfield (its
 // top 17.5 %), so it meets the top rail on every screen from 3:4 to 9:21; the screens are centred panels no
 // wider than the narrowest of those screens.
-#include <algorithm>
-#include <functional>
 #include <string>
 
 #include "kit/Palette.h"
 #include "kit/PopIn.h"
 #include "kit/ScreenKit.h"
-#include "platform/ads/SimulatedAdNetwork.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
-#include "platform/tween/Tweens.h"
-#include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/Assets.h"
 #include "scenes/Scenes.h"
+#include "scenes/SharedObjects.h"
 #include "screens/RateUs.h"
 #include "screens/UiManager.h"
-#include "services/AdsManager.h"
 
 namespace {
 // A hidden screen whose panel pops in each time its "playCanvas" is set.
@@ -203,18 +197,6 @@ void BuildWin(ScreenKit& b, GameObject& canvas, UiManager& hud) {
 }
 }  // namespace
 
-void AddAdsManager(Scene& scene, const Assets& assets) {
-    GameObject& object = scene.CreateObject("AdsManager");
-    SimulatedAdNetwork* network = SimulatedAdNetwork::Find(scene.engine());
-    if (!network) network = &object.AddComponent<SimulatedAdNetwork>();
-    if (!network->panelSprite.valid()) {
-        network->panelSprite = assets.UiSprite("panel");
-        network->buttonSprite = assets.UiSprite("button_blue");
-    }
-    auto& ads = object.AddComponent<AdsManager>();
-    ads.network = network;
-}
-
 UiManager& BuildGameHud(Scene& scene, const Assets& assets) {
     AddAdsManager(scene, assets);
     ScreenKit b(scene, assets, kGameScreens);
@@ -232,9 +214,6 @@ UiManager& BuildGameHud(Scene& scene, const Assets& assets) {
     BuildRate(b, screens, hud);
     BuildWin(b, screens, hud);
 
-    hud._soundOn = assets.UiSprite("icon_sound_on");
-    hud._soundOff = assets.UiSprite("icon_sound_off");
-    hud._musicOn = assets.UiSprite("icon_music_on");
-    hud._musicOff = assets.UiSprite("icon_music_off");
+    SetSwitchIcons(hud, assets);
     return hud;
 }

@@ -24,6 +24,7 @@
 #include "platform/ui/Widgets.h"
 #include "scenes/Assets.h"
 #include "scenes/Scenes.h"
+#include "scenes/SharedObjects.h"
 #include "screens/UiManager.h"
 
 namespace {
@@ -189,11 +190,7 @@ void BuildGameScene(Scene& scene, const Assets& assets) {
     AddSoundManager(scene, assets);
     AddNoticeBanner(scene, assets);
 
-    GameObject& cameraObject = scene.CreateObject("Main Camera");
-    cameraObject.tag = "MainCamera";
-    auto& camera = cameraObject.AddComponent<Camera>();
-    camera.orthographicSize = kOrthoSize;
-    camera.backgroundColor = kNight;
+    AddMainCamera(scene).orthographicSize = kOrthoSize;
     const float aspect = static_cast<float>(engine.ScreenWidth()) / static_cast<float>(engine.ScreenHeight());
     const float visibleWidth = kOrthoSize * 2 * aspect;
     AddSprite(scene, "background", nullptr, assets.SpriteOfSize("background", {visibleWidth, kOrthoSize * 2}),

@@ -3,17 +3,13 @@
 // button on the map that opens it.
 #include "scenes/MapPanels.h"
 
-#include <algorithm>
-#include <functional>
 #include <string>
 
 #include "keys/Keys.h"
 #include "kit/Palette.h"
 #include "kit/PopIn.h"
 #include "kit/ScreenKit.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
-#include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
@@ -26,7 +22,6 @@
 
 namespace {
 
-constexpr float kTopBar = 300;  // the map's top bar; the map buttons sit below it
 // In from the screen's sides far enough that "Get Bonus Now!" stays on the screen.
 constexpr float kMapButtonX = 175;
 
@@ -80,10 +75,10 @@ void BuildDailyBonus(Scene& scene, GameObject& canvas, const Assets& assets) {
 
     // On the map: the coin button and the time text under it.
     bonus._buttonDailyBonus =
-        &l.RoundButton("_buttonDailyBonus", canvas, "coin", {0, 1}, {kMapButtonX, -kTopBar - 90}, 170,
+        &l.RoundButton("_buttonDailyBonus", canvas, "coin", {0, 1}, {kMapButtonX, -kMapTopStrip - 90}, 170,
                        [&bonus] { bonus.ShowHideDailyBonus(); });
-    bonus._timeText = &l.Label("_timeText", canvas, "", 34, {0, 1}, {kMapButtonX, -kTopBar - 205}, {340, 90},
-                               Color::White());
+    bonus._timeText = &l.Label("_timeText", canvas, "", 34, {0, 1}, {kMapButtonX, -kMapTopStrip - 205},
+                               {340, 90}, Color::White());
 
     // The panel.
     GameObject* box = nullptr;
@@ -149,7 +144,7 @@ void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
     view.shop = &shop;
 
     Button& open = l.RoundButton("_shopButton", canvas, "bonus_fireball", {1, 1},
-                                 {-kMapButtonX, -kTopBar - 90}, 170, [&shop] { shop.OpenCloseShop(); });
+                                 {-kMapButtonX, -kMapTopStrip - 90}, 170, [&shop] { shop.OpenCloseShop(); });
     l.Label("caption", open.gameObject(), "SHOP", 36, {0.5f, 0}, {0, -20}, {200, 50});
 
     GameObject* box = nullptr;

@@ -4,7 +4,6 @@
 // unit, so the camera's limits and its saved height read in the same units as the layout.
 #include <algorithm>
 #include <cmath>
-#include <functional>
 #include <string>
 
 #include "kit/Palette.h"
@@ -18,8 +17,6 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
-#include "platform/tween/Tweens.h"
-#include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
@@ -28,6 +25,7 @@
 #include "scenes/Assets.h"
 #include "scenes/MapPanels.h"
 #include "scenes/Scenes.h"
+#include "scenes/SharedObjects.h"
 
 namespace {
 
@@ -38,7 +36,6 @@ constexpr float kButtonSize = 176;
 constexpr float kStep = 215;       // height from one button to the next
 constexpr float kFirstY = 300;     // the first button's height above the bottom of the screen
 constexpr float kAmplitude = 310;  // how far the path swings to each side
-constexpr float kTopBar = 300;     // the panels of the bonus and the shop expect their buttons below it
 constexpr float kDotGap = 44;
 
 // Where the path stands at a (fractional) button index; whole swings per strip, so strips join up.
@@ -182,11 +179,9 @@ void BuildMapScene(Scene& scene, const Assets& assets) {
     const float canvasH = b.CanvasHeight();
     const float scale = Canvas().ScaleFactor(engine.ScreenWidth(), engine.ScreenHeight());
 
-    GameObject& cameraObject = scene.CreateObject("Main Camera");
-    cameraObject.tag = "MainCamera";
-    auto& camera = cameraObject.AddComponent<Camera>();
+    Camera& camera = AddMainCamera(scene);
     camera.orthographicSize = canvasH * 0.5f;
-    camera.backgroundColor = kNight;
+    GameObject& cameraObject = camera.gameObject();
 
     GameObject& backdrop = scene.CreateObject("MapBackground");
     backdrop.AddComponent<Canvas>().sortingOrder = -10;
@@ -199,10 +194,7 @@ void BuildMapScene(Scene& scene, const Assets& assets) {
     map.lockLevel = assets.UiSprite("level_locked");
     map.levelUnlock = assets.UiSprite("level_open");
     map.levelCurrent = assets.UiSprite("level_current");
-    map._soundOn = assets.UiSprite("icon_sound_on");
-    map._soundOff = assets.UiSprite("icon_sound_off");
-    map._musicOn = assets.UiSprite("icon_music_on");
-    map._musicOff = assets.UiSprite("icon_music_off");
+    SetSwitchIcons(map, assets);
     map.maxLevel = engine.resources().Count("Levels");
 
     GameObject& stripCanvas = scene.CreateObject("MapCanvas");
@@ -226,7 +218,7 @@ void BuildMapScene(Scene& scene, const Assets& assets) {
     // The strip follows the finger exactly: one screen pixel of travel is 1/scale canvas units.
     mapCamera.speed = 1 / scale;
     const int shown = std::max(map.maxLevel, kButtonsPerStrip);
-    const float top = PathPoint(static_cast<float>(shown - 1)).y + kButtonSize * 0.5f + kTopBar + 140;
+    const float top = PathPoint(static_cast<float>(shown - 1)).y + kButtonSize * 0.5f + kMapTopStrip + 140;
     mapCamera.startMap = 0;
     mapCamera.endMap = std::max(0.f, top - canvasH);
     mapCamera._playPanel = map.playPanel;

@@ -7,13 +7,13 @@
 #include "kit/ScreenKit.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/Assets.h"
 #include "scenes/Scenes.h"
+#include "scenes/SharedObjects.h"
 #include "screens/RateUs.h"
 #include "screens/StartMenu.h"
 
@@ -103,9 +103,7 @@ void BuildStartScene(Scene& scene, const Assets& assets) {
     AddAdsManager(scene, assets);
     AddNoticeBanner(scene, assets);
 
-    GameObject& cameraObject = scene.CreateObject("Main Camera");
-    cameraObject.tag = "MainCamera";
-    cameraObject.AddComponent<Camera>().backgroundColor = kNight;
+    AddMainCamera(scene);
 
     GameObject& canvas = scene.CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
