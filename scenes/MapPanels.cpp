@@ -37,6 +37,14 @@ GameObject& PanelsCanvas(Scene& scene) {
     return canvas;
 }
 
+// The first live object's `T`, made by a builder below.
+template <class T>
+T* FindLive(const Scene& scene) {
+    for (const auto& object : scene.Objects())
+        if (auto* c = object->GetComponent<T>(); c && !object->IsDestroyed()) return c;
+    return nullptr;
+}
+
 // The gold each day tile pays, day 1 first: a week that grows towards a big seventh day.
 constexpr int kDayGold[] = {5, 6, 8, 10, 12, 15, 25};
 
@@ -213,13 +221,9 @@ void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
 }
 
 DailyBonus* FindDailyBonus(const Scene& scene) {
-    for (const auto& object : scene.Objects())
-        if (auto* b = object->GetComponent<DailyBonus>(); b && !object->IsDestroyed()) return b;
-    return nullptr;
+    return FindLive<DailyBonus>(scene);
 }
 
 ShopManager* FindShopManager(const Scene& scene) {
-    for (const auto& object : scene.Objects())
-        if (auto* s = object->GetComponent<ShopManager>(); s && !object->IsDestroyed()) return s;
-    return nullptr;
+    return FindLive<ShopManager>(scene);
 }
