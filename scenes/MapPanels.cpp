@@ -211,9 +211,7 @@ void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
         ShopManager* s = &shop;
         ShopView* v = &view;
         auto buy = c.buy;
-        button.onClick = [s, v, self, buy] {
-            if ((s->*buy)(self) == ShopRules::Toggle::TooLittleGold) v->FlashShort();
-        };
+        button.onClick = [s, v, self, buy] { v->Answer((s->*buy)(self)); };
         y -= 260;
     }
     l.Label("hint", *box, "Boosters work in your next level", 36, {0.5f, 0}, {0, 80}, {820, 56}, kPale,

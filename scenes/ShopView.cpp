@@ -14,6 +14,10 @@ void ShopView::LateUpdate() {
     if (balance) balance->text = std::to_string(Keys::Get(prefs(), Keys::Gold));
 }
 
+void ShopView::Answer(ShopRules::Toggle answer) {
+    if (answer == ShopRules::Toggle::TooLittleGold) FlashShort();
+}
+
 void ShopView::FlashShort() {
     if (!balance) return;
     GameObject& g = balance->gameObject();

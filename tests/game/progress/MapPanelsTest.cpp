@@ -420,6 +420,32 @@ TEST(BoosterShop, OpensClosesWithAClickAndStaysOpenWhenGoldIsShort) {
     EXPECT_EQ(p.Played("buyBoostSound"), 0);
 }
 
+// Only a tap the balance cannot pay for flashes the balance red; it is back to gold within a second.
+TEST(BoosterShop, TheBalanceFlashesRedWhenGoldIsShortOnly) {
+    struct Row {
+        const char* what;
+        int gold;
+        int flag;
+        bool flashes;
+    };
+    const Row rows[] = {
+        {"too little gold", 5, 0, true},
+        {"bought", 20, 0, false},
+        {"handed back", 0, 1, false},
+    };
+    for (const Row& r : rows) {
+        Panels p(PanelsSetup().Int("Gold", r.gold).Int("Fireball", r.flag));
+        p.Tap("_shopButton");
+        const Text& balance = *p.Object("goldBalance").GetComponent<Text>();
+        ASSERT_EQ(balance.color, kGold) << r.what;
+        p.Tap("_fireballButton");
+        EXPECT_EQ(balance.color.g < kGold.g - 0.2f, r.flashes) << r.what << ": green " << balance.color.g;
+        p.h().RunFrames(60);
+        EXPECT_NEAR(balance.color.g, kGold.g, 1e-5f) << r.what;
+        EXPECT_NEAR(balance.color.b, kGold.b, 1e-5f) << r.what;
+    }
+}
+
 TEST(BoosterShop, FireballPurchaseIsLogged) {
     Panels p(PanelsSetup().Int("Gold", 20));
     LogCapture log;
