@@ -7,12 +7,13 @@
 #include <string>
 
 #include "art/Sounds.h"
+#include "kit/UiSprites.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/render/Sprite.h"
 
 class Engine;
 
-class Assets {
+class Assets final : public UiSprites {
 public:
     struct Options {
         bool drawArt = true;
@@ -30,7 +31,7 @@ public:
     // A sprite of an exact size in world (or canvas) units.
     Sprite SpriteOfSize(const std::string& name, Vec2 size) const;
     // The sprite at its reference size in canvas units (the 1080 x 1920 layout).
-    Sprite UiSprite(const std::string& name) const;
+    Sprite UiSprite(const std::string& name) const override;
     AudioClip Clip(const std::string& name) const;
 
 private:

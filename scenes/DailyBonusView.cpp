@@ -3,23 +3,15 @@
 #include <algorithm>
 #include <string>
 
+#include "kit/Palette.h"
 #include "platform/core/GameObject.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Widgets.h"
 #include "progress/DailyBonus.h"
 #include "progress/DailyModel.h"
-#include "scenes/WidgetBuilder.h"
 
 void DailyBonusView::LateUpdate() {
     if (!bonus) return;
-    GameObject* screen = bonus->_dailyBonus;
-    const bool shown = screen && screen->activeInHierarchy();
-    if (shown && !wasShown_ && panel) {
-        tweens().Cancel(*panel);
-        panel->transform().localScale = {panelScale.x * 0.7f, panelScale.y * 0.7f, 1};
-        tweens().Scale(*panel, panelScale, 0.3f).Ease(Ease::OutBack);
-    }
-    wasShown_ = shown;
     DailyModel* current = bonus->lockDailyBonus ? nullptr : bonus->_currentDayBonus;
     if (current != pulsing_) {
         if (pulsing_) {
@@ -49,5 +41,4 @@ void DailyBonusView::LateUpdate() {
 void DailyBonusView::Remap(const CloneMap& map) {
     bonus = map.Map(bonus);
     status = map.Map(status);
-    panel = map.Map(panel);
 }

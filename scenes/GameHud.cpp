@@ -2,122 +2,42 @@
 // laid out in the 1080 x 1920 reference canvas. The top bar stretches over the strip above the playfield (its
 // top 17.5 %), so it meets the top rail on every screen from 3:4 to 9:21; the screens are centred panels no
 // wider than the narrowest of those screens.
-#include <algorithm>
-#include <functional>
 #include <string>
 
-#include "platform/ads/SimulatedAdNetwork.h"
-#include "platform/core/Engine.h"
+#include "kit/Palette.h"
+#include "kit/PopIn.h"
+#include "kit/ScreenKit.h"
 #include "platform/core/Scene.h"
-#include "platform/tween/Tweens.h"
-#include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/Assets.h"
 #include "scenes/Scenes.h"
-#include "scenes/WidgetBuilder.h"
+#include "scenes/SharedObjects.h"
 #include "screens/RateUs.h"
 #include "screens/UiManager.h"
-#include "services/AdsManager.h"
 
 namespace {
-constexpr float kPanelWidth = 880;
-
-class Builder : public WidgetBuilder {
-public:
-    using WidgetBuilder::WidgetBuilder;
-
-    // A glossy pill button with a caption, and an icon before it when given.
-    Button& PillButton(const std::string& name, GameObject& parent, const std::string& sprite,
-                       const std::string& caption, const std::string& icon, Vec2 anchor, Vec2 pos, Vec2 size,
-                       std::function<void()> onClick) {
-        GameObject& g = Widget(name, parent, anchor, pos, size);
-        Button& button = Pressable(g, sprite, std::move(onClick));
-        // The sprite's face sits above its lip; centre the content on the face.
-        const float faceShift = size.y * 0.05f;
-        float textX = 0;
-        if (!icon.empty()) {
-            float iconSize = size.y * 0.52f;
-            Picture("icon", g, icon, {0, 0.5f}, {size.x * 0.17f, faceShift}, {iconSize, iconSize});
-            textX = size.x * 0.1f;
-        }
-        Label("caption", g, caption, size.y * (icon.empty() ? 0.34f : 0.3f), {0.5f, 0.5f}, {textX, faceShift},
-              {size.x * 0.8f, size.y * 0.6f});
-        return button;
-    }
-
-    // A full-screen, hidden screen: a dimmed backdrop that takes every tap, and a panel that pops in each
-    // time the screen's "playCanvas" is set.
-    GameObject& Screen(const std::string& name, GameObject& canvas, GameObject*& panelOut, float panelHeight,
-                       bool withAnimator = true) {
-        GameObject& root = scene_.CreateObject(name, &canvas);
-        root.AddComponent<RectTransform>().Stretch();
-        root.AddComponent<Image>().color = {0.01f, 0.01f, 0.06f, 0.62f};
-        GameObject& panel = PanelOn(root, name + "Panel", panelHeight);
-        panelOut = &panel;
-        if (withAnimator) {
-            Engine* engine = &scene_.engine();
-            GameObject* p = &panel;
-            const float fit = p->transform().localScale.x;
-            root.AddComponent<Animator>().Bind("playCanvas", [engine, p, fit](bool on) {
-                if (!on) return;
-                engine->tweens().Cancel(*p);
-                p->transform().localScale = {0.6f * fit, 0.6f * fit, 1};
-                engine->tweens().Scale(*p, {fit, fit, 1}, 0.35f).Ease(Ease::OutBack);
-            });
-        }
-        root.SetActive(false);
-        return root;
-    }
-
-    GameObject& PanelOn(GameObject& parent, const std::string& name, float height) {
-        GameObject& panel = Widget(name, parent, {0.5f, 0.5f}, {0, 0}, {kPanelWidth, height});
-        auto& image = panel.AddComponent<Image>();
-        image.sprite = assets_.UiSprite("panel");
-        // On short screens (3:4) a tall panel would cover the top bar: shrink it to fit below it.
-        // Panels sit a little low, clear of the bar, with room for the title ribbon above.
-        const float h = CanvasHeight();
-        const float fit = std::min(1.f, (h * 0.77f - 170) / height);
-        panel.transform().localScale = {fit, fit, 1};
-        panel.GetComponent<RectTransform>()->anchoredPosition = {0, -0.06f * h};
-        return panel;
-    }
-
-    float CanvasHeight() const {
-        Engine& e = scene_.engine();
-        return static_cast<float>(e.ScreenHeight()) / Canvas().ScaleFactor(e.ScreenWidth(), e.ScreenHeight());
-    }
-
-    // The ribbon a panel's title sits on, across its top edge.
-    void Title(GameObject& panel, const std::string& text, const std::string& ribbon = "button_orange") {
-        GameObject& band = Widget("titleRibbon", panel, {0.5f, 1}, {0, -10}, {700, 170});
-        auto& image = band.AddComponent<Image>();
-        image.sprite = assets_.UiSprite(ribbon);
-        image.raycastTarget = false;
-        Label("title", band, text, text.size() > 10 ? 52 : 62, {0.5f, 0.5f}, {0, 10}, {640, 100});
-    }
-};
+// A hidden screen whose panel pops in each time its "playCanvas" is set.
+GameObject& PoppingScreen(ScreenKit& b, const std::string& name, GameObject& canvas, GameObject*& panelOut,
+                          float panelHeight) {
+    ScreenKit::Screen screen = b.HiddenScreen(name, canvas, panelHeight);
+    PopsInOnPlay(screen.root, screen.panel, b.style().popIn);
+    panelOut = &screen.panel;
+    return screen.root;
+}
 
 // A caption over a value, for the top bar and the result panels.
-Text& Stat(Builder& b, GameObject& parent, const std::string& name, const std::string& caption, Vec2 anchor,
+Text& Stat(ScreenKit& b, GameObject& parent, const std::string& name, const std::string& caption, Vec2 anchor,
            Vec2 pos, float width, float valueSize, Color valueColor) {
     b.Label(name + "Caption", parent, caption, 32, anchor, {pos.x, pos.y + valueSize * 0.62f}, {width, 44},
             kCaption);
     return b.Label(name, parent, "0", valueSize, anchor, pos, {width, valueSize * 1.25f}, valueColor);
 }
 
-void BuildTopBar(Builder& b, GameObject& canvas, UiManager& hud) {
+void BuildTopBar(ScreenKit& b, const Assets& assets, GameObject& canvas, UiManager& hud) {
     Scene& scene = b.scene();
-    GameObject& bar = scene.CreateObject("topBar", &canvas);
-    auto& rect = bar.AddComponent<RectTransform>();
-    rect.anchorMin = {0, 0.825f};
-    rect.anchorMax = {1, 1};
-    rect.sizeDelta = {0, 0};
-    auto& back = bar.AddComponent<Image>();
-    back.color = {0.02f, 0.03f, 0.12f, 0.72f};
-    back.raycastTarget = false;
-    b.BottomEdge(bar);
+    GameObject& bar = b.Bar("topBar", canvas, {0, 0.825f}, {1, 1}, {0.5f, 0.5f}, {0, 0}, false);
 
     // Upper row, from the top: pause, level, moves in the middle, score.
     const float rowY = -100;
@@ -125,10 +45,8 @@ void BuildTopBar(Builder& b, GameObject& canvas, UiManager& hud) {
     hud._level = &Stat(b, bar, "_level", "LEVEL", {0, 1}, {255, rowY - 14}, 170, 64, Color::White());
     hud._score = &Stat(b, bar, "_score", "SCORE", {1, 1}, {-170, rowY - 14}, 300, 64, kGold);
 
-    GameObject& moves = b.Widget("movesBadge", bar, {0.5f, 1}, {0, rowY + 2}, {190, 190});
-    auto& disc = moves.AddComponent<Image>();
-    disc.sprite = b.assets().UiSprite("level_current");
-    disc.raycastTarget = false;
+    GameObject& moves =
+        b.Picture("movesBadge", bar, "level_current", {0.5f, 1}, {0, rowY + 2}, {190, 190}).gameObject();
     b.Label("limitCaption", moves, "MOVES", 24, {0.5f, 0.5f}, {0, -44}, {160, 34}, kPale);
     // The counter rests at half scale, so the pulse can grow it without blurring.
     hud._limit = &b.Label("_limit", moves, "0", 140, {0.5f, 0.5f}, {0, 14}, {300, 170});
@@ -142,12 +60,12 @@ void BuildTopBar(Builder& b, GameObject& canvas, UiManager& hud) {
     barRect.sizeDelta = {-420, 38};
     barRect.anchoredPosition = {-110, 56};
     auto& barBack = barObject.AddComponent<Image>();
-    barBack.sprite = b.assets().UiSprite("bar_back");
+    barBack.sprite = assets.UiSprite("bar_back");
     barBack.raycastTarget = false;
     GameObject& fill = scene.CreateObject("fill", &barObject);
     fill.AddComponent<RectTransform>().Stretch(3, 3, 3, 3);
     auto& fillImage = fill.AddComponent<Image>();
-    fillImage.sprite = b.assets().UiSprite("bar_fill");
+    fillImage.sprite = assets.UiSprite("bar_fill");
     fillImage.raycastTarget = false;
     auto& slider = barObject.AddComponent<Slider>();
     slider.minValue = 0;
@@ -158,20 +76,16 @@ void BuildTopBar(Builder& b, GameObject& canvas, UiManager& hud) {
     Image** marks[3] = {&hud._star1, &hud._star2, &hud._star3};
     for (int i = 0; i < 3; ++i) {
         const float at = (i + 1) / 3.f;  // until the level's thresholds place them
-        Image& socket =
-            b.Picture("mark" + std::to_string(i + 1), barObject, "star_empty", {at, 0.5f}, {0, 2}, {78, 78});
-        Image& star = b.Picture("_star" + std::to_string(i + 1), socket.gameObject(), "star_full",
-                                {0.5f, 0.5f}, {0, 0}, {78, 78});
-        star.gameObject().SetActive(false);
-        *marks[i] = &star;
+        const std::string n = std::to_string(i + 1);
+        *marks[i] = &b.StarSocket("mark" + n, "_star" + n, barObject, {at, 0.5f}, {0, 2}, 78);
     }
     b.Label("targetCaption", bar, "TARGET", 28, {1, 0}, {-150, 82}, {240, 36}, kCaption);
     hud._target = &b.Label("_target", bar, "0", 44, {1, 0}, {-150, 46}, {240, 54}, Color::White());
 }
 
-void BuildPause(Builder& b, GameObject& canvas, UiManager& hud) {
+void BuildPause(ScreenKit& b, GameObject& canvas, UiManager& hud) {
     GameObject* panel = nullptr;
-    hud._pauseCanvas = &b.Screen("_pauseCanvas", canvas, panel, 900);
+    hud._pauseCanvas = &PoppingScreen(b, "_pauseCanvas", canvas, panel, 900);
     b.Title(*panel, "PAUSED", "button_blue");
     b.PillButton("_resumeButton", *panel, "button_green", "RESUME", "icon_play", {0.5f, 0.5f}, {0, 150},
                  {560, 187}, [&hud] { hud.ContinueGame(); });
@@ -188,9 +102,9 @@ void BuildPause(Builder& b, GameObject& canvas, UiManager& hud) {
             {760, 50}, kPale);
 }
 
-void BuildLose(Builder& b, GameObject& canvas, UiManager& hud) {
+void BuildLose(ScreenKit& b, GameObject& canvas, UiManager& hud) {
     GameObject* panel = nullptr;
-    hud._loseCanvas = &b.Screen("_loseCanvas", canvas, panel, 1240);
+    hud._loseCanvas = &PoppingScreen(b, "_loseCanvas", canvas, panel, 1240);
     b.Title(*panel, "LEVEL FAILED", "button_red");
     b.Label("levelCaption", *panel, "LEVEL", 44, {0.5f, 1}, {-112, -190}, {200, 60}, kCaption,
             TextAlign::Right);
@@ -202,10 +116,9 @@ void BuildLose(Builder& b, GameObject& canvas, UiManager& hud) {
     const char* names[3] = {"_loseScore", "_loseTarget", "_loseBricks"};
     for (int i = 0; i < 3; ++i) {
         float x = (i - 1) * 250.f;
-        GameObject& tile = b.Widget(std::string(names[i]) + "Tile", *panel, {0.5f, 1}, {x, -345}, {230, 170});
-        auto& tileImage = tile.AddComponent<Image>();
-        tileImage.color = {0.03f, 0.05f, 0.2f, 0.7f};
-        tileImage.raycastTarget = false;
+        GameObject& tile =
+            b.Plate(std::string(names[i]) + "Tile", *panel, {0.5f, 1}, {x, -345}, {230, 170}, b.style().card)
+                .gameObject();
         b.Label("caption", tile, captions[i], 30, {0.5f, 1}, {0, -38}, {220, 40}, kCaption);
         *values[i] = &b.Label(names[i], tile, "0", 54, {0.5f, 0.5f}, {0, -22}, {220, 70},
                               i == 0 ? kGold : Color::White());
@@ -219,13 +132,11 @@ void BuildLose(Builder& b, GameObject& canvas, UiManager& hud) {
     b.RoundButton("_loseMapButton", *panel, "icon_map", {0.5f, 0}, {0, 95}, 140, [&hud] { hud.GoMap(); });
 }
 
-void BuildReward(Builder& b, GameObject& canvas, UiManager& hud) {
-    GameObject& root = b.scene().CreateObject("_rewardCanvas", &canvas);
-    root.AddComponent<RectTransform>().Stretch();
-    root.AddComponent<Image>().color = {0.01f, 0.01f, 0.06f, 0.62f};
+void BuildReward(ScreenKit& b, GameObject& canvas, UiManager& hud) {
+    GameObject& root = b.Backdrop("_rewardCanvas", canvas);
     hud._rewardCanvas = &root;
 
-    GameObject& ok = b.PanelOn(root, "_rewardSuccsess", 820);
+    GameObject& ok = b.Panel(root, "_rewardSuccsess", 820);
     b.Title(ok, "GREAT!", "button_green");
     b.Label("rewardLine", ok, "+3 MOVES", 110, {0.5f, 0.5f}, {0, 120}, {760, 140}, kGold);
     b.Label("rewardHint", ok, "Tap continue to play on.", 36, {0.5f, 0.5f}, {0, 10}, {760, 50}, kPale);
@@ -233,7 +144,7 @@ void BuildReward(Builder& b, GameObject& canvas, UiManager& hud) {
                  {600, 200}, [&hud] { hud.AgainLevel(); });
     hud._rewardSuccsess = &ok;
 
-    GameObject& no = b.PanelOn(root, "_rewardUnSuccsess", 820);
+    GameObject& no = b.Panel(root, "_rewardUnSuccsess", 820);
     b.Title(no, "NO REWARD", "button_red");
     b.Label("noRewardLine", no, "The video did not finish.", 46, {0.5f, 0.5f}, {0, 110}, {760, 70},
             Color::White());
@@ -245,9 +156,9 @@ void BuildReward(Builder& b, GameObject& canvas, UiManager& hud) {
     root.SetActive(false);
 }
 
-void BuildRate(Builder& b, GameObject& canvas, UiManager& hud) {
+void BuildRate(ScreenKit& b, GameObject& canvas, UiManager& hud) {
     GameObject* panel = nullptr;
-    hud._rateUsCanvas = &b.Screen("_rateUsCanvas", canvas, panel, 960);
+    hud._rateUsCanvas = &PoppingScreen(b, "_rateUsCanvas", canvas, panel, 960);
     b.Title(*panel, "ENJOYING IT?", "button_blue");
     for (int i = 0; i < 5; ++i)
         b.Picture("rateStar" + std::to_string(i + 1), *panel, "star_full", {0.5f, 0.5f},
@@ -265,20 +176,16 @@ void BuildRate(Builder& b, GameObject& canvas, UiManager& hud) {
                  [&hud] { hud.CloseRateUs(); });
 }
 
-void BuildWin(Builder& b, GameObject& canvas, UiManager& hud) {
+void BuildWin(ScreenKit& b, GameObject& canvas, UiManager& hud) {
     GameObject* panel = nullptr;
-    hud._winCanvas = &b.Screen("_winCanvas", canvas, panel, 1160);
+    hud._winCanvas = &PoppingScreen(b, "_winCanvas", canvas, panel, 1160);
     b.Title(*panel, "LEVEL COMPLETE", "button_green");
     Image** stars[3] = {&hud._winStar1, &hud._winStar2, &hud._winStar3};
     for (int i = 0; i < 3; ++i) {
         const bool middle = i == 1;
-        const float size = middle ? 250 : 200;
-        Image& socket = b.Picture("winMark" + std::to_string(i + 1), *panel, "star_empty", {0.5f, 1},
-                                  {(i - 1) * 235.f, middle ? -300.f : -330.f}, {size, size});
-        Image& star = b.Picture("_winStar" + std::to_string(i + 1), socket.gameObject(), "star_full",
-                                {0.5f, 0.5f}, {0, 0}, {size, size});
-        star.gameObject().SetActive(false);
-        *stars[i] = &star;
+        const std::string n = std::to_string(i + 1);
+        *stars[i] = &b.StarSocket("winMark" + n, "_winStar" + n, *panel, {0.5f, 1},
+                                  {(i - 1) * 235.f, middle ? -300.f : -330.f}, middle ? 250.f : 200.f);
     }
     b.Label("winScoreCaption", *panel, "SCORE", 40, {0.5f, 0.5f}, {0, 10}, {400, 60}, kCaption);
     hud._winScore = &b.Label("_winScore", *panel, "0", 120, {0.5f, 0.5f}, {0, -85}, {700, 150}, kGold);
@@ -290,25 +197,13 @@ void BuildWin(Builder& b, GameObject& canvas, UiManager& hud) {
 }
 }  // namespace
 
-void AddAdsManager(Scene& scene, const Assets& assets) {
-    GameObject& object = scene.CreateObject("AdsManager");
-    SimulatedAdNetwork* network = SimulatedAdNetwork::Find(scene.engine());
-    if (!network) network = &object.AddComponent<SimulatedAdNetwork>();
-    if (!network->panelSprite.valid()) {
-        network->panelSprite = assets.UiSprite("panel");
-        network->buttonSprite = assets.UiSprite("button_blue");
-    }
-    auto& ads = object.AddComponent<AdsManager>();
-    ads.network = network;
-}
-
 UiManager& BuildGameHud(Scene& scene, const Assets& assets) {
     AddAdsManager(scene, assets);
-    Builder b(scene, assets);
+    ScreenKit b(scene, assets, kGameScreens);
     GameObject& hudCanvas = scene.CreateObject("Canvas");
     hudCanvas.AddComponent<Canvas>();
     auto& hud = hudCanvas.AddComponent<UiManager>();
-    BuildTopBar(b, hudCanvas, hud);
+    BuildTopBar(b, assets, hudCanvas, hud);
 
     // The screens draw over the bar and take every tap while one is up.
     GameObject& screens = scene.CreateObject("ScreensCanvas");
@@ -319,9 +214,6 @@ UiManager& BuildGameHud(Scene& scene, const Assets& assets) {
     BuildRate(b, screens, hud);
     BuildWin(b, screens, hud);
 
-    hud._soundOn = assets.UiSprite("icon_sound_on");
-    hud._soundOff = assets.UiSprite("icon_sound_off");
-    hud._musicOn = assets.UiSprite("icon_music_on");
-    hud._musicOff = assets.UiSprite("icon_music_off");
+    SetSwitchIcons(hud, assets);
     return hud;
 }

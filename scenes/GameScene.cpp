@@ -6,6 +6,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/PlayField.h"
 #include "gameplay/VisualBehaviours.h"
+#include "kit/Palette.h"
 #include "levels/LevelsManager.h"
 #include "paddle/PaddleScript.h"
 #include "platform/core/Engine.h"
@@ -23,6 +24,7 @@
 #include "platform/ui/Widgets.h"
 #include "scenes/Assets.h"
 #include "scenes/Scenes.h"
+#include "scenes/SharedObjects.h"
 #include "screens/UiManager.h"
 
 namespace {
@@ -77,7 +79,7 @@ GameObject& MakeBallTemplate(Scene& scene, const Assets& assets) {
     script._maxSpeedY = 5.5f;
     AddSprite(scene, "glow", &ball, assets.SpriteOfHeight("ball_glow", kBallRadius * 5), kBall - 1)
         .GetComponent<SpriteRenderer>()
-        ->color = {0.6f, 0.8f, 1, 0.55f};
+        ->color = kGlow;
     AddSprite(scene, "sprite", &ball, assets.SpriteOfHeight("ball", kBallRadius * 2.2f), kBall);
 
     GameObject& trail = scene.CreateObject("fireTrail", &ball);
@@ -188,11 +190,7 @@ void BuildGameScene(Scene& scene, const Assets& assets) {
     AddSoundManager(scene, assets);
     AddNoticeBanner(scene, assets);
 
-    GameObject& cameraObject = scene.CreateObject("Main Camera");
-    cameraObject.tag = "MainCamera";
-    auto& camera = cameraObject.AddComponent<Camera>();
-    camera.orthographicSize = kOrthoSize;
-    camera.backgroundColor = Color::Rgb(0x0b1030);
+    AddMainCamera(scene).orthographicSize = kOrthoSize;
     const float aspect = static_cast<float>(engine.ScreenWidth()) / static_cast<float>(engine.ScreenHeight());
     const float visibleWidth = kOrthoSize * 2 * aspect;
     AddSprite(scene, "background", nullptr, assets.SpriteOfSize("background", {visibleWidth, kOrthoSize * 2}),

@@ -3,14 +3,13 @@
 // button on the map that opens it.
 #include "scenes/MapPanels.h"
 
-#include <algorithm>
-#include <functional>
 #include <string>
 
 #include "keys/Keys.h"
-#include "platform/core/Engine.h"
+#include "kit/Palette.h"
+#include "kit/PopIn.h"
+#include "kit/ScreenKit.h"
 #include "platform/core/Scene.h"
-#include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
@@ -20,16 +19,11 @@
 #include "scenes/Assets.h"
 #include "scenes/DailyBonusView.h"
 #include "scenes/ShopView.h"
-#include "scenes/WidgetBuilder.h"
 
 namespace {
 
-constexpr float kPanelWidth = 900;
-constexpr float kTopBar = 300;  // the map's top bar; the map buttons sit below it
 // In from the screen's sides far enough that "Get Bonus Now!" stays on the screen.
 constexpr float kMapButtonX = 175;
-
-const Color kCheck = Color::Rgb(0x5cf06a);
 
 // The panels draw over every widget of the map, whatever order the map made them in, and take taps first.
 constexpr int kPanelsSortingOrder = 50;
@@ -43,49 +37,34 @@ GameObject& PanelsCanvas(Scene& scene) {
     return canvas;
 }
 
-// The panels' round buttons carry slightly larger icons than the map's.
-constexpr float kPanelIcon = 0.58f;
+// The first live object's `T`, made by a builder below.
+template <class T>
+T* FindLive(const Scene& scene) {
+    for (const auto& object : scene.Objects())
+        if (auto* c = object->GetComponent<T>(); c && !object->IsDestroyed()) return c;
+    return nullptr;
+}
 
 // The gold each day tile pays, day 1 first: a week that grows towards a big seventh day.
 constexpr int kDayGold[] = {5, 6, 8, 10, 12, 15, 25};
 
-class Layout : public WidgetBuilder {
-public:
-    // The panels' text sits on busier backgrounds: a slightly darker shadow.
-    Layout(Scene& scene, const Assets& assets) : WidgetBuilder(scene, assets, {0, 0, 0.08f, 0.6f}) {}
-
-    // A full-screen hidden screen: a dimmed backdrop that takes every tap, and a panel that pops in each time
-    // the screen is shown.
-    GameObject& Screen(const std::string& name, GameObject& canvas, float panelHeight,
-                       GameObject*& panelOut) {
-        GameObject& root = scene_.CreateObject(name, &canvas);
-        root.AddComponent<RectTransform>().Stretch();
-        root.AddComponent<Image>().color = {0.01f, 0.01f, 0.06f, 0.66f};
-        GameObject& panel = Widget(name + "Box", root, {0.5f, 0.5f}, {0, -40}, {kPanelWidth, panelHeight});
-        auto& image = panel.AddComponent<Image>();
-        image.sprite = assets_.UiSprite("panel");
-        // Short screens: shrink the panel to fit, leaving room for its title ribbon.
-        const float fit = std::min(1.f, (CanvasHeight() - 260) / panelHeight);
-        panel.transform().localScale = {fit, fit, 1};
-        panelOut = &panel;
-        root.SetActive(false);
-        return root;
-    }
-
-    void Title(GameObject& panel, const std::string& text) {
-        Image& band = Picture("titleRibbon", panel, "button_orange", {0.5f, 1}, {0, -5}, {660, 165});
-        Label("title", band.gameObject(), text, 60, {0.5f, 0.5f}, {0, 10}, {600, 100});
-    }
-
-    float CanvasHeight() const {
-        Engine& e = scene_.engine();
-        return static_cast<float>(e.ScreenHeight()) / Canvas().ScaleFactor(e.ScreenWidth(), e.ScreenHeight());
-    }
-};
+// A hidden screen on the panels' canvas whose panel pops in each time the screen is shown; the watcher
+// goes on the controller's object, which stays active.
+GameObject& PoppingScreen(ScreenKit& l, GameObject& controller, const std::string& name, float panelHeight,
+                          GameObject*& panelOut) {
+    ScreenKit::Screen screen = l.HiddenScreen(name, PanelsCanvas(l.scene()), panelHeight);
+    auto& pop = controller.AddComponent<PopInWhenShown>();
+    pop.screen = &screen.root;
+    pop.panel = &screen.panel;
+    pop.rest = screen.panel.transform().localScale;
+    pop.style = l.style().popIn;
+    panelOut = &screen.panel;
+    return screen.root;
+}
 
 // Coin icon and an amount side by side, centred on `pos`.
-void CoinAmount(Layout& l, GameObject& parent, const std::string& name, const std::string& amount, float size,
-                Vec2 anchor, Vec2 pos, Color color = Color::White()) {
+void CoinAmount(ScreenKit& l, GameObject& parent, const std::string& name, const std::string& amount,
+                float size, Vec2 anchor, Vec2 pos, Color color = Color::White()) {
     const float textW = size * 0.62f * static_cast<float>(amount.size()) + 10;
     const float total = size + 8 + textW;
     l.Picture(name + "Coin", parent, "coin", anchor, {pos.x - total * 0.5f + size * 0.5f, pos.y},
@@ -98,26 +77,23 @@ void CoinAmount(Layout& l, GameObject& parent, const std::string& name, const st
 }  // namespace
 
 void BuildDailyBonus(Scene& scene, GameObject& canvas, const Assets& assets) {
-    Layout l(scene, assets);
+    ScreenKit l(scene, assets, kMapPanels);
     GameObject& controller = scene.CreateObject("DailyBonus");
     auto& bonus = controller.AddComponent<DailyBonus>();
 
     // On the map: the coin button and the time text under it.
-    bonus._buttonDailyBonus = &l.RoundButton(
-        "_buttonDailyBonus", canvas, "coin", {0, 1}, {kMapButtonX, -kTopBar - 90}, 170,
-        [&bonus] { bonus.ShowHideDailyBonus(); }, kPanelIcon);
-    bonus._timeText = &l.Label("_timeText", canvas, "", 34, {0, 1}, {kMapButtonX, -kTopBar - 205}, {340, 90},
-                               Color::White());
+    bonus._buttonDailyBonus =
+        &l.RoundButton("_buttonDailyBonus", canvas, "coin", {0, 1}, {kMapButtonX, -kMapTopStrip - 90}, 170,
+                       [&bonus] { bonus.ShowHideDailyBonus(); });
+    bonus._timeText = &l.Label("_timeText", canvas, "", 34, {0, 1}, {kMapButtonX, -kMapTopStrip - 205},
+                               {340, 90}, Color::White());
 
     // The panel.
     GameObject* box = nullptr;
     constexpr float kHeight = 1400;
-    GameObject& screen = l.Screen("_dailyBonus", PanelsCanvas(scene), kHeight, box);
-    bonus._dailyBonus = &screen;
-    l.Title(*box, "DAILY BONUS");
-    l.RoundButton(
-        "closeDailyBonus", *box, "icon_close", {1, 1}, {-40, -40}, 120,
-        [&bonus] { bonus.ShowHideDailyBonus(); }, kPanelIcon);
+    bonus._dailyBonus = &PoppingScreen(l, controller, "_dailyBonus", kHeight, box);
+    l.Title(*box, "DAILY BONUS", "button_orange");
+    l.CloseButton("closeDailyBonus", *box, [&bonus] { bonus.ShowHideDailyBonus(); });
     l.Label("subtitle", *box, "Watch a video each day for free gold", 38, {0.5f, 1}, {0, -190}, {820, 60},
             kCaption);
 
@@ -142,11 +118,9 @@ void BuildDailyBonus(Scene& scene, GameObject& canvas, const Assets& assets) {
         CoinAmount(l, t, "amount", "+" + std::to_string(kDayGold[i]), last ? 90 : 66, {0.5f, 0.5f}, {0, -26},
                    Color::White());
         // The claimed mark: the tile darkened under a big check.
-        GameObject& mark = l.Widget("_usedBonus", t, {0.5f, 0.5f}, {0, 0}, size);
-        auto& shade = mark.AddComponent<Image>();
-        shade.sprite = assets.UiSprite("brick_block");
-        shade.color = {0, 0, 0, 0.45f};
-        shade.raycastTarget = false;
+        Image& shade = l.Picture("_usedBonus", t, "brick_block", {0.5f, 0.5f}, {0, 0}, size);
+        shade.color = kShade;
+        GameObject& mark = shade.gameObject();
         l.Label("check", mark, "\u2714", last ? 150 : 130, {0.5f, 0.5f}, {0, 0}, size, kCheck,
                 TextAlign::Center, false);
         mark.SetActive(false);
@@ -155,41 +129,37 @@ void BuildDailyBonus(Scene& scene, GameObject& canvas, const Assets& assets) {
     }
 
     // The claim: a green pill with the video icon; its caption is its label.
-    GameObject& watch = l.Widget("_watchVideoButton", *box, {0.5f, 0}, {0, 190}, {600, 170});
-    Button& watchButton = l.Pressable(watch, "button_green", [&bonus] { bonus.WatchVideo(); });
-    l.Picture("icon", watch, "icon_video", {0, 0.5f}, {95, 8}, {92, 92});
-    l.Label("caption", watch, "WATCH VIDEO", 50, {0.5f, 0.5f}, {55, 8}, {430, 90});
-    bonus._watchVideoButton = &watchButton;
+    const ScreenKit::PillFace watchFace{.iconPos = {95, 8},
+                                        .iconSize = 92,
+                                        .captionPos = {55, 8},
+                                        .captionSize = 50,
+                                        .captionBox = {430, 90}};
+    bonus._watchVideoButton =
+        &l.Pill("_watchVideoButton", *box, "button_green", "WATCH VIDEO", "icon_video", {0.5f, 0}, {0, 190},
+                {600, 170}, watchFace, [&bonus] { bonus.WatchVideo(); });
 
     Text& status = l.Label("dailyStatus", *box, "", 40, {0.5f, 0}, {0, 70}, {820, 60}, kPale);
     auto& view = controller.AddComponent<DailyBonusView>();
     view.bonus = &bonus;
     view.status = &status;
-    view.panel = box;
-    view.panelScale = box->transform().localScale;
 }
 
 void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
-    Layout l(scene, assets);
+    ScreenKit l(scene, assets, kMapPanels);
     GameObject& controller = scene.CreateObject("ShopManager");
     auto& shop = controller.AddComponent<ShopManager>();
     auto& view = controller.AddComponent<ShopView>();
     view.shop = &shop;
 
-    Button& open = l.RoundButton(
-        "_shopButton", canvas, "bonus_fireball", {1, 1}, {-kMapButtonX, -kTopBar - 90}, 170,
-        [&shop] { shop.OpenCloseShop(); }, kPanelIcon);
+    Button& open = l.RoundButton("_shopButton", canvas, "bonus_fireball", {1, 1},
+                                 {-kMapButtonX, -kMapTopStrip - 90}, 170, [&shop] { shop.OpenCloseShop(); });
     l.Label("caption", open.gameObject(), "SHOP", 36, {0.5f, 0}, {0, -20}, {200, 50});
 
     GameObject* box = nullptr;
     constexpr float kHeight = 1200;
-    shop._shopPanel = &l.Screen("_shopPanel", PanelsCanvas(scene), kHeight, box);
-    view.panel = box;
-    view.panelScale = box->transform().localScale;
-    l.Title(*box, "BOOSTERS");
-    l.RoundButton(
-        "closeShop", *box, "icon_close", {1, 1}, {-40, -40}, 120, [&shop] { shop.OpenCloseShop(); },
-        kPanelIcon);
+    shop._shopPanel = &PoppingScreen(l, controller, "_shopPanel", kHeight, box);
+    l.Title(*box, "BOOSTERS", "button_orange");
+    l.CloseButton("closeShop", *box, [&shop] { shop.OpenCloseShop(); });
 
     // The balance.
     GameObject& balanceRow = l.Widget("balanceRow", *box, {0.5f, 1}, {0, -210}, {600, 100});
@@ -218,10 +188,9 @@ void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
     };
     float y = -400;
     for (const Card& c : cards) {
-        GameObject& card = l.Widget(std::string(c.button) + "Card", *box, {0.5f, 1}, {0, y}, {800, 230});
-        auto& back = card.AddComponent<Image>();
-        back.color = {0.55f, 0.65f, 1, 0.09f};
-        back.raycastTarget = false;
+        GameObject& card =
+            l.Plate(std::string(c.button) + "Card", *box, {0.5f, 1}, {0, y}, {800, 230}, l.style().card)
+                .gameObject();
         l.Picture("icon", card, c.icon, {0, 0.5f}, {105, 0}, {150, 150});
         Text& name = l.Label("name", card, c.name, 50, {0, 0.5f}, {375, 36}, {400, 64});
         name.alignment = TextAlign::Left;
@@ -242,9 +211,7 @@ void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
         ShopManager* s = &shop;
         ShopView* v = &view;
         auto buy = c.buy;
-        button.onClick = [s, v, self, buy] {
-            if ((s->*buy)(self) == ShopRules::Toggle::TooLittleGold) v->FlashShort();
-        };
+        button.onClick = [s, v, self, buy] { v->Answer((s->*buy)(self)); };
         y -= 260;
     }
     l.Label("hint", *box, "Boosters work in your next level", 36, {0.5f, 0}, {0, 80}, {820, 56}, kPale,
@@ -252,13 +219,9 @@ void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
 }
 
 DailyBonus* FindDailyBonus(const Scene& scene) {
-    for (const auto& object : scene.Objects())
-        if (auto* b = object->GetComponent<DailyBonus>(); b && !object->IsDestroyed()) return b;
-    return nullptr;
+    return FindLive<DailyBonus>(scene);
 }
 
 ShopManager* FindShopManager(const Scene& scene) {
-    for (const auto& object : scene.Objects())
-        if (auto* s = object->GetComponent<ShopManager>(); s && !object->IsDestroyed()) return s;
-    return nullptr;
+    return FindLive<ShopManager>(scene);
 }

@@ -4,12 +4,12 @@
 // (sorting order 50), so they draw over every map widget and take taps first.
 //
 // BuildDailyBonus makes:
-//   "_buttonDailyBonus"  the round coin button at the top left, below a 300-unit top bar, with
+//   "_buttonDailyBonus"  the round coin button at the top left, below the top strip, with
 //   "_timeText"          under it (countdown, "Get Bonus Now!" or the unlock message);
 //   "_dailyBonus"        the panel (hidden): seven day tiles "day1".."day7", "_watchVideoButton", a close
 //                        button; and a scene object "DailyBonus" holding the DailyBonus controller.
 // BuildBoosterShop makes:
-//   "_shopButton"        the round shop button at the top right, below a 300-unit top bar;
+//   "_shopButton"        the round shop button at the top right, below the top strip;
 //   "_shopPanel"         the panel (hidden): the balance, the three booster toggles "_fireballButton",
 //                        "_paddleButton", "_limitButton" with their prices, a close button; and a scene
 //                        object "ShopManager" holding the ShopManager controller.
@@ -20,6 +20,10 @@ class GameObject;
 class Assets;
 class DailyBonus;
 class ShopManager;
+
+// The strip at the top of the map kept for its bar: the two map buttons sit just below it, and the map's
+// path ends far enough down to stay clear of them.
+inline constexpr float kMapTopStrip = 300;
 
 void BuildDailyBonus(Scene& scene, GameObject& canvas, const Assets& assets);
 void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets);

@@ -1,15 +1,6 @@
 #include "scenes/Scenes.h"
 
-#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
-#include "platform/core/Scene.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/RectTransform.h"
-#include "platform/ui/Widgets.h"
-#include "scenes/Assets.h"
-#include "scenes/WidgetBuilder.h"
-#include "screens/NoticeBanner.h"
-#include "services/SoundManager.h"
 
 namespace {
 struct SceneEntry {
@@ -19,9 +10,6 @@ struct SceneEntry {
 // One table for the registry and for the command line's check of a scene name before anything opens.
 constexpr SceneEntry kScenes[] = {
     {"Start", BuildStartScene}, {"Map", BuildMapScene}, {"Game", BuildGameScene}};
-
-// Above every scene's screens and panels, below the advert card, which covers everything while it plays.
-constexpr int kNoticeSortingOrder = 900;
 }  // namespace
 
 void RegisterScenes(Engine& engine, const Assets& assets) {
@@ -33,59 +21,4 @@ std::vector<std::string> SceneNames() {
     std::vector<std::string> names;
     for (const SceneEntry& e : kScenes) names.emplace_back(e.name);
     return names;
-}
-
-void AddSoundManager(Scene& scene, const Assets& assets) {
-    GameObject& object = scene.CreateObject("SoundManager");
-    GameObject& musicObject = scene.CreateObject("_audio", &object);
-    auto& music = musicObject.AddComponent<AudioSource>();
-    music.clip = assets.Clip("music");
-    music.loop = true;
-    music.volume = 0.6f;
-    GameObject& effectsObject = scene.CreateObject("_audioSound", &object);
-    auto& effects = effectsObject.AddComponent<AudioSource>();
-    auto& sound = object.AddComponent<SoundManager>();
-    sound._audio = &music;
-    sound._audioSound = &effects;
-    sound.playSound = assets.Clip("playSound");
-    sound.paddleSound = assets.Clip("paddleSound");
-    sound.breakSound = assets.Clip("breakSound");
-    sound.bonusSound = assets.Clip("bonusSound");
-    sound.buyBoostSound = assets.Clip("buyBoostSound");
-    sound.star1 = assets.Clip("star1");
-    sound.star2 = assets.Clip("star2");
-    sound.star3 = assets.Clip("star3");
-    sound.loseSound = assets.Clip("loseSound");
-}
-
-void AddNoticeBanner(Scene& scene, const Assets& assets) {
-    WidgetBuilder b(scene, assets);
-    GameObject& root = scene.CreateObject("NoticeBanner");
-    root.AddComponent<Canvas>().sortingOrder = kNoticeSortingOrder;
-
-    // A card hanging from the top edge, over the top bar: it is gone again before the player needs the bar.
-    // The glass panel is laid twice, a dark copy under the lit one, so the scene does not show through.
-    GameObject& panel = b.Widget("_noticePanel", root, {0.5f, 1}, {0, -26}, {960, 236});
-    panel.GetComponent<RectTransform>()->pivot = {0.5f, 1};
-    auto& banner = root.AddComponent<NoticeBanner>();
-    NoticeBanner* self = &banner;
-    b.Pressable(panel, "panel", [self] { self->Dismiss(); }).targetGraphic->color = {0.05f, 0.06f, 0.2f, 1};
-    GameObject& face = b.Widget("face", panel, {0.5f, 0.5f}, {0, 0}, {0, 0});
-    face.GetComponent<RectTransform>()->Stretch();
-    auto& faceImage = face.AddComponent<Image>();
-    faceImage.sprite = assets.UiSprite("panel");
-    faceImage.raycastTarget = false;
-
-    Image& badge = b.Picture("badge", panel, "button_orange", {0, 0.5f}, {108, 4}, {128, 128});
-    b.Label("mark", badge.gameObject(), "!", 84, {0.5f, 0.5f}, {0, 8}, {120, 120});
-    b.Picture("close", panel, "icon_close", {1, 1}, {-44, -42}, {40, 40}).color = {1, 1, 1, 0.6f};
-
-    banner._panel = &panel;
-    banner._title =
-        &b.Label("_noticeTitle", panel, "", 54, {0.5f, 0.5f}, {64, 46}, {720, 72}, kGold, TextAlign::Left);
-    banner._line1 = &b.Label("_noticeLine1", panel, "", 38, {0.5f, 0.5f}, {56, -22}, {700, 52}, kPale,
-                             TextAlign::Left, false);
-    banner._line2 = &b.Label("_noticeLine2", panel, "", 38, {0.5f, 0.5f}, {56, -68}, {700, 52}, kPale,
-                             TextAlign::Left, false);
-    banner.lineWidth = 680;
 }

@@ -3,24 +3,25 @@
 #include <cmath>
 #include <string>
 
+#include "kit/Palette.h"
+#include "kit/ScreenKit.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
-#include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/Assets.h"
 #include "scenes/Scenes.h"
-#include "scenes/WidgetBuilder.h"
+#include "scenes/SharedObjects.h"
 #include "screens/RateUs.h"
 #include "screens/StartMenu.h"
 
 namespace {
 
 // The title screen's text is centred; only some of it casts a shadow.
-Text& Label(WidgetBuilder& ui, const std::string& name, GameObject& parent, const std::string& text,
-            float size, Vec2 pos, Vec2 box, Color color, Color shadow = {0, 0, 0, 0}) {
+Text& Label(ScreenKit& ui, const std::string& name, GameObject& parent, const std::string& text, float size,
+            Vec2 pos, Vec2 box, Color color, Color shadow = {0, 0, 0, 0}) {
     Text& t = ui.Label(name, parent, text, size, {0.5f, 0.5f}, pos, box, color);
     t.shadowColor = shadow;
     return t;
@@ -38,27 +39,27 @@ void Bob(Engine& engine, GameObject& g, float height, float seconds, float delay
 }
 
 // The name: a dark outline, an orange body and a lighter face raised above it, with a white glint on top.
-void Logo(WidgetBuilder& ui, GameObject& canvas) {
+void Logo(ScreenKit& ui, GameObject& canvas) {
     GameObject& logo = ui.Widget("logo", canvas, {0.5f, 0.5f}, {0, 360}, {1000, 360});
     const float size = 205;
     const Vec2 box{1000, 340};
-    const Color outline = Color::Rgb(0x1c0838);
     // One text drawn as a stack of layers, which the renderer composes once instead of every frame.
     Text& name = Label(ui, "name", logo, "Rebound", size, {0, 0}, box, Color::White());
     for (int i = 0; i < 12; ++i) {
         const float a = static_cast<float>(i) * 3.14159265f / 6;
-        name.layers.push_back({{12 * std::cos(a), 12 * std::sin(a) - 6}, outline});
+        name.layers.push_back({{12 * std::cos(a), 12 * std::sin(a) - 6}, kLogoOutline});
     }
-    name.layers.push_back({{0, -16}, Color::Rgb(0xb8410e)});
-    name.layers.push_back({{0, -6}, Color::Rgb(0xff8a1f)});
-    name.layers.push_back({{0, 0}, Color::Rgb(0xffc93c)});
-    name.layers.push_back({{0, 5}, Color{1, 0.97f, 0.8f, 0.35f}});
-    Label(ui, "tagline", logo, "BREAK EVERY BRICK", 52, {0, -180}, {900, 80}, kCaption, {0, 0, 0.08f, 0.6f});
+    name.layers.push_back({{0, -16}, kLogoShade});
+    name.layers.push_back({{0, -6}, kLogoBody});
+    name.layers.push_back({{0, 0}, kLogoFace});
+    name.layers.push_back({{0, 5}, kLogoGlint});
+    Label(ui, "tagline", logo, "BREAK EVERY BRICK", 52, {0, -180}, {900, 80}, kCaption,
+          WithAlpha(kTextShadow, 0.6f));
     Bob(ui.scene().engine(), logo, 10, 1.8f, 0);
 }
 
 // A little wall over the name, its bricks drifting each at its own pace.
-void BrickWall(WidgetBuilder& ui, GameObject& canvas) {
+void BrickWall(ScreenKit& ui, GameObject& canvas) {
     const char* colours[] = {"brick_red",    "brick_yellow", "brick_green", "brick_blue",
                              "brick_purple", "brick_gold",   "brick_white", "brick_silver"};
     const int rows = 2, cols = 4;
@@ -74,10 +75,10 @@ void BrickWall(WidgetBuilder& ui, GameObject& canvas) {
 }
 
 // A ball bouncing on a paddle: the height follows a parabola, so it slows at the top like a thrown ball.
-void BouncingBall(WidgetBuilder& ui, GameObject& canvas) {
+void BouncingBall(ScreenKit& ui, GameObject& canvas) {
     ui.Picture("paddle", canvas, "paddle", {0.5f, 0.5f}, {0, -340}, {330, 58});
     Image& glow = ui.Picture("ballGlow", canvas, "ball_glow", {0.5f, 0.5f}, {0, -270}, {170, 170});
-    glow.color = {0.6f, 0.8f, 1, 0.55f};
+    glow.color = kGlow;
     Image& ball = ui.Picture("ball", canvas, "ball", {0.5f, 0.5f}, {0, -270}, {76, 76});
     auto* ballRect = ball.gameObject().GetComponent<RectTransform>();
     auto* glowRect = glow.gameObject().GetComponent<RectTransform>();
@@ -102,19 +103,12 @@ void BuildStartScene(Scene& scene, const Assets& assets) {
     AddAdsManager(scene, assets);
     AddNoticeBanner(scene, assets);
 
-    GameObject& cameraObject = scene.CreateObject("Main Camera");
-    cameraObject.tag = "MainCamera";
-    cameraObject.AddComponent<Camera>().backgroundColor = Color::Rgb(0x0b1030);
+    AddMainCamera(scene);
 
     GameObject& canvas = scene.CreateObject("Canvas");
     canvas.AddComponent<Canvas>();
-    GameObject& background = scene.CreateObject("background", &canvas);
-    background.AddComponent<RectTransform>().Stretch();
-    auto& backgroundImage = background.AddComponent<Image>();
-    backgroundImage.sprite = assets.UiSprite("background");
-    backgroundImage.raycastTarget = false;
-
-    WidgetBuilder ui(scene, assets, {0, 0, 0, 0});
+    ScreenKit ui(scene, assets, kTitleScreen);
+    ui.Background(canvas);
     BrickWall(ui, canvas);
     Logo(ui, canvas);
     BouncingBall(ui, canvas);
@@ -125,12 +119,14 @@ void BuildStartScene(Scene& scene, const Assets& assets) {
     GameObject& play = ui.Widget("_startButton", canvas, {0.5f, 0.5f}, {0, -600}, {600, 200});
     ui.Pressable(play, "button_green", [&menu] { menu.GoMap(); });
     ui.Picture("icon", play, "icon_play", {0, 0.5f}, {130, 10}, {110, 110});
-    Label(ui, "caption", play, "PLAY", 84, {40, 10}, {360, 130}, Color::White(), {0, 0, 0.08f, 0.5f});
+    Label(ui, "caption", play, "PLAY", 84, {40, 10}, {360, 130}, Color::White(),
+          WithAlpha(kTextShadow, 0.5f));
     engine.tweens().Scale(play, {1.06f, 1.06f, 1}, 0.8f).Ease(Ease::InOutSine).Repeat(-1);
 
     auto& rate = scene.CreateObject("RateUs").AddComponent<RateUs>();
     GameObject& rateObject = ui.Widget("_rateButton", canvas, {0, 0}, {130, 130}, {150, 150});
     ui.Pressable(rateObject, "button_round", [&rate] { rate.Rateus(); });
     ui.Picture("icon", rateObject, "star_full", {0.5f, 0.5f}, {0, 6}, {86, 86});
-    Label(ui, "rateCaption", rateObject, "RATE", 30, {0, -98}, {200, 44}, kPale, {0, 0, 0.08f, 0.6f});
+    Label(ui, "rateCaption", rateObject, "RATE", 30, {0, -98}, {200, 44}, kPale,
+          WithAlpha(kTextShadow, 0.6f));
 }

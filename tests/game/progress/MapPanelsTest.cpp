@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "keys/Keys.h"
+#include "kit/Palette.h"
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Engine.h"
@@ -27,7 +28,6 @@
 #include "progress/ShopManager.h"
 #include "scenes/Assets.h"
 #include "scenes/GameApp.h"
-#include "scenes/WidgetBuilder.h"
 #include "services/AdsManager.h"
 #include "tests/game/GameHarness.h"
 
@@ -418,6 +418,32 @@ TEST(BoosterShop, OpensClosesWithAClickAndStaysOpenWhenGoldIsShort) {
     EXPECT_FALSE(p.Object("_shopPanel").activeSelf());
     EXPECT_EQ(p.Played("playSound"), 2);
     EXPECT_EQ(p.Played("buyBoostSound"), 0);
+}
+
+// Only a tap the balance cannot pay for flashes the balance red; it is back to gold within a second.
+TEST(BoosterShop, TheBalanceFlashesRedWhenGoldIsShortOnly) {
+    struct Row {
+        const char* what;
+        int gold;
+        int flag;
+        bool flashes;
+    };
+    const Row rows[] = {
+        {"too little gold", 5, 0, true},
+        {"bought", 20, 0, false},
+        {"handed back", 0, 1, false},
+    };
+    for (const Row& r : rows) {
+        Panels p(PanelsSetup().Int("Gold", r.gold).Int("Fireball", r.flag));
+        p.Tap("_shopButton");
+        const Text& balance = *p.Object("goldBalance").GetComponent<Text>();
+        ASSERT_EQ(balance.color, kGold) << r.what;
+        p.Tap("_fireballButton");
+        EXPECT_EQ(balance.color.g < kGold.g - 0.2f, r.flashes) << r.what << ": green " << balance.color.g;
+        p.h().RunFrames(60);
+        EXPECT_NEAR(balance.color.g, kGold.g, 1e-5f) << r.what;
+        EXPECT_NEAR(balance.color.b, kGold.b, 1e-5f) << r.what;
+    }
 }
 
 TEST(BoosterShop, FireballPurchaseIsLogged) {
