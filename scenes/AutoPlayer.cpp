@@ -23,6 +23,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/tween/Tweens.h"
 #include "scenes/GameApp.h"
+#include "screens/NoticeBanner.h"
 #include "services/AdsManager.h"
 #include "services/SoundManager.h"
 
@@ -170,32 +171,30 @@ bool Rising(const std::vector<GameObject*>& balls, const GameObject* which) {
     return true;  // gone
 }
 
-// The process-wide registrations a second game would take over; a look-ahead sets them aside.
+// One process-wide registration a second game would take over, set aside for the look-ahead's lifetime.
+template <class T>
+class SetAside {
+public:
+    explicit SetAside(T*& slot) : slot_(slot), saved_(slot) { slot = nullptr; }
+    ~SetAside() { slot_ = saved_; }
+    SetAside(const SetAside&) = delete;
+    SetAside& operator=(const SetAside&) = delete;
+
+private:
+    T*& slot_;
+    T* saved_;
+};
+
+// Every registration of the game; a new one must be listed here.
 struct Registrations {
-    GameManager* game = GameManager::Instance;
-    LevelsManager* levels = LevelsManager::Instance;
-    LevelSource* source = LevelSource::Current;
-    SoundManager* sound = SoundManager::Instance;
-    AdsManager* ads = AdsManager::Instance;
-    Map_Manager* map = Map_Manager::Instance;
-    Registrations() {
-        GameManager::Instance = nullptr;
-        LevelsManager::Instance = nullptr;
-        LevelSource::Current = nullptr;
-        SoundManager::Instance = nullptr;
-        AdsManager::Instance = nullptr;
-        Map_Manager::Instance = nullptr;
-    }
-    ~Registrations() {
-        GameManager::Instance = game;
-        LevelsManager::Instance = levels;
-        LevelSource::Current = source;
-        SoundManager::Instance = sound;
-        AdsManager::Instance = ads;
-        Map_Manager::Instance = map;
-    }
-    Registrations(const Registrations&) = delete;
-    Registrations& operator=(const Registrations&) = delete;
+    SetAside<GameManager> game{GameManager::Instance};
+    SetAside<LevelsManager> levels{LevelsManager::Instance};
+    SetAside<LevelSource> source{LevelSource::Current};
+    SetAside<SoundManager> sound{SoundManager::Instance};
+    SetAside<AdsManager> ads{AdsManager::Instance};
+    SetAside<Map_Manager> map{Map_Manager::Instance};
+    SetAside<NoticeBanner> banner{NoticeBanner::Instance};
+    SetAside<Notices> notices{Notices::Current};
 };
 
 // What a look-ahead copies from the real game.
