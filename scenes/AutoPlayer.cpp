@@ -308,12 +308,9 @@ GameObject* Restore(GameApp& app, const Snapshot& s) {
 }
 
 GameConfig QuietConfig(const std::string& resourcesDir, int level, uint64_t seed) {
-    GameConfig config;
-    config.resourcesDir = resourcesDir;
+    GameConfig config = GameConfig::Bare(resourcesDir);
     config.seed = seed;
     config.level = level;
-    config.assets.drawArt = false;
-    config.assets.synthesizeSound = false;
     return config;
 }
 }  // namespace

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "platform/ads/SimulatedAdNetwork.h"
 #include "platform/analytics/Analytics.h"
@@ -25,6 +26,15 @@ struct GameConfig {
     std::string firstScene = "Game";
     Assets::Options assets;
     SimulatedAdSettings ads;  // --ads: how the shipped advert network behaves
+
+    // A game for tools and tests that need its rules and store but neither pictures nor sound.
+    static GameConfig Bare(std::string resourcesDir) {
+        GameConfig config;
+        config.resourcesDir = std::move(resourcesDir);
+        config.assets.drawArt = false;
+        config.assets.synthesizeSound = false;
+        return config;
+    }
 };
 
 class GameApp {

@@ -17,11 +17,8 @@ class HeadlessTest : public testing::Test {
 protected:
     HeadlessTest() {
         Debug::SetQuiet(true);
-        GameConfig config;
-        config.resourcesDir = REBOUND_DATA_DIR;
+        GameConfig config = GameConfig::Bare(REBOUND_DATA_DIR);
         config.firstScene = "Start";
-        config.assets.drawArt = false;
-        config.assets.synthesizeSound = false;
         app = std::make_unique<GameApp>(config, renderer, mixer);
         app->Boot();
     }
@@ -65,12 +62,9 @@ TEST(HeadlessReports, AStoreThatCannotSaveIsToldOnceAndTheRunGoesOn) {
     Debug::SetQuiet(true);
     NullRenderer renderer{1080, 1920};
     RecordingMixer mixer;
-    GameConfig config;
+    GameConfig config = GameConfig::Bare(REBOUND_DATA_DIR);
     config.dataDir = "/dev/null/rebound";  // no folder can be made under a device
-    config.resourcesDir = REBOUND_DATA_DIR;
     config.firstScene = "Start";
-    config.assets.drawArt = false;
-    config.assets.synthesizeSound = false;
     GameApp app(config, renderer, mixer);
     app.Boot();
     std::FILE* out = std::tmpfile();

@@ -119,14 +119,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     NullRenderer renderer(kWidth, kHeight);
     RecordingMixer mixer;
-    GameConfig config;
+    GameConfig config = GameConfig::Bare(scratch.Path());
     config.dataDir = "";
-    config.resourcesDir = scratch.Path();
     config.seed = size;
     if (!stored) config.level = 1;  // else CurrentLevel comes from the stored values
     config.firstScene = "Game";
-    config.assets.drawArt = false;
-    config.assets.synthesizeSound = false;
     GameApp app(config, renderer, mixer);
     StoreValues(values, app.prefs());
     app.Boot();

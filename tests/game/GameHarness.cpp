@@ -53,14 +53,11 @@ GameHarness::GameHarness(HarnessOptions options) : renderer_(options.width, opti
                 << text;
         resources = levelsDir_;
     }
-    GameConfig config;
+    GameConfig config = GameConfig::Bare(resources);
     config.dataDir = options.dataDir;
-    config.resourcesDir = resources;
     config.seed = options.seed;
     config.level = options.level;
     config.firstScene = options.firstScene;
-    config.assets.drawArt = false;
-    config.assets.synthesizeSound = false;
     app_ = std::make_unique<GameApp>(config, renderer_, mixer_);
     for (const auto& [key, value] : options.prefs) app_->prefs().SetInt(key, value);
     app_->Boot();

@@ -220,12 +220,9 @@ void Trace(Engine& engine, float seconds) {
 Outcome PlayOnce(int level, uint64_t seed, float maxSeconds, float traceFrom) {
     NullRenderer renderer;
     RecordingMixer mixer;
-    GameConfig config;
-    config.resourcesDir = REBOUND_DATA_DIR;
+    GameConfig config = GameConfig::Bare(REBOUND_DATA_DIR);
     config.seed = seed;
     config.level = level;
-    config.assets.drawArt = false;
-    config.assets.synthesizeSound = false;
     GameApp app(config, renderer, mixer);
     app.Boot();
     AutoPlayer player;
