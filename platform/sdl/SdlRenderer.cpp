@@ -138,7 +138,6 @@ struct SdlRenderer::Impl {
     std::vector<Command> commands, sent;
     Color sentClear;
     uint64_t framesSent = 0;
-    size_t lastDrawCalls = 0;
 
     static bool Same(const Command& x, const Command& y) {
         return x.texture == y.texture && x.src.x == y.src.x && x.src.y == y.src.y && x.src.w == y.src.w &&
@@ -166,15 +165,99 @@ struct SdlRenderer::Impl {
         if (c.opaque) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
     }
 
-    void Draw(const Command& c) {
-        if (skipUnchanged) {
-            commands.push_back(c);
-        } else {
-            Issue(c);
-        }
-        ++drawCalls;
+    // Neighbours in drawing order that share a texture and a blend mode go out as one call: nothing is
+    // moved past anything else, so what lies over what and how it blends stay as they were.
+    bool batching = false;
+    static bool Joins(const Command& x, const Command& y) {
+        return x.texture == y.texture && x.opaque == y.opaque;
     }
-    size_t drawCalls = 0;
+    template <typename Run>
+    void ForEachRun(const std::vector<Command>& list, Run run) const {
+        for (size_t i = 0; i < list.size();) {
+            size_t j = i + 1;
+            if (batching)
+                while (j < list.size() && Joins(list[i], list[j])) ++j;
+            run(i, j);
+            i = j;
+        }
+    }
+
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    void IssueBatch(const Command* first, size_t count) {
+        SDL_Texture* texture = first->texture;
+        float tw = 1, th = 1;
+        if (texture) {
+            int w = 0, h = 0;
+            SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+            tw = static_cast<float>(std::max(w, 1));
+            th = static_cast<float>(std::max(h, 1));
+        }
+        vertices.clear();
+        indices.clear();
+        for (const Command* c = first; c != first + count; ++c) {
+            float u0 = static_cast<float>(c->src.x) / tw, u1 = static_cast<float>(c->src.x + c->src.w) / tw;
+            float v0 = static_cast<float>(c->src.y) / th, v1 = static_cast<float>(c->src.y + c->src.h) / th;
+            if (c->flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
+            if (c->flip & SDL_FLIP_VERTICAL) std::swap(v0, v1);
+            const float hw = c->dst.w * 0.5f, hh = c->dst.h * 0.5f;
+            const float cx = c->dst.x + hw, cy = c->dst.y + hh;
+            // Clockwise on screen, about the centre, as a rotated copy turns.
+            const double radians = c->degrees * 3.14159265358979323846 / 180.0;
+            const float cs = c->degrees == 0 ? 1.f : static_cast<float>(std::cos(radians));
+            const float sn = c->degrees == 0 ? 0.f : static_cast<float>(std::sin(radians));
+            const SDL_Color colour{c->r, c->g, c->b, c->a};
+            const float corners[4][4] = {
+                {-hw, -hh, u0, v0}, {hw, -hh, u1, v0}, {hw, hh, u1, v1}, {-hw, hh, u0, v1}};
+            const int base = static_cast<int>(vertices.size());
+            for (const auto& k : corners)
+                vertices.push_back(
+                    {{cx + k[0] * cs - k[1] * sn, cy + k[0] * sn + k[1] * cs}, colour, {k[2], k[3]}});
+            for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+        }
+        if (texture) {
+            // The vertices alone carry the tint.
+            SDL_SetTextureColorMod(texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(texture, 255);
+            SDL_SetTextureBlendMode(texture, first->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        }
+        if (SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                               indices.data(), static_cast<int>(indices.size())) != 0) {
+            for (const Command* c = first; c != first + count; ++c) Issue(*c);
+        }
+        if (texture && first->opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+
+    void Send(const std::vector<Command>& list) {
+        ForEachRun(list, [&](size_t i, size_t j) {
+            if (j - i == 1) {
+                Issue(list[i]);
+            } else {
+                IssueBatch(&list[i], j - i);
+            }
+        });
+    }
+
+    RenderStats Measure(const std::vector<Command>& list, int screenW, int screenH) const {
+        RenderStats stats;
+        stats.quads = list.size();
+        ForEachRun(list, [&](size_t, size_t) { ++stats.drawCalls; });
+        double covered = 0;
+        for (const Command& c : list) {
+            const double x0 = std::max(0.0, static_cast<double>(c.dst.x));
+            const double y0 = std::max(0.0, static_cast<double>(c.dst.y));
+            const double x1 = std::min(static_cast<double>(screenW), static_cast<double>(c.dst.x + c.dst.w));
+            const double y1 = std::min(static_cast<double>(screenH), static_cast<double>(c.dst.y + c.dst.h));
+            if (x1 > x0 && y1 > y0) covered += (x1 - x0) * (y1 - y0);
+        }
+        if (screenW > 0 && screenH > 0) stats.overdraw = covered / (static_cast<double>(screenW) * screenH);
+        return stats;
+    }
+    RenderStats lastStats;
+
+    void Draw(const Command& c) { commands.push_back(c); }
 
     void Clear(Color color) {
         SDL_SetRenderDrawColor(renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
@@ -365,6 +448,8 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, FontFiles
     impl_->renderer = renderer;
     impl_->surface = surface;
     impl_->files = std::move(fonts);
+    // A window's renderer pays for every call; the software one draws a quad the same either way.
+    impl_->batching = surface == nullptr;
     if (TTF_Init() == 0) {
         impl_->ttfReady = true;
     } else {
@@ -425,10 +510,8 @@ void SdlRenderer::DestroyTexture(TextureHandle texture) {
 
 void SdlRenderer::BeginFrame(Color clear) {
     impl_->inFrame = true;
-    impl_->drawCalls = 0;
     impl_->clear = clear;
     impl_->commands.clear();
-    if (!impl_->skipUnchanged) impl_->Clear(clear);
 }
 
 void SdlRenderer::DrawSprite(TextureHandle texture, RectI src, Vec2 centre, Vec2 size, float degrees,
@@ -604,27 +687,23 @@ Vec2 SdlRenderer::MeasureText(std::string_view text, float sizePx, bool bold) {
 
 void SdlRenderer::EndFrame() {
     Impl& s = *impl_;
-    bool send = true;
-    if (s.skipUnchanged) {
-        send = s.FrameDiffers();
-        if (send) {
-            s.Clear(s.clear);
-            for (const Impl::Command& c : s.commands) s.Issue(c);
-            s.sent.swap(s.commands);
-            s.sentClear = s.clear;
-            s.changed = false;
-        }
-        s.commands.clear();
-    }
+    s.lastStats = s.Measure(s.commands, Width(), Height());
+    // Without skipping every frame is sent; with it, only one that differs from what the screen shows.
+    const bool send = !s.skipUnchanged || s.FrameDiffers();
     if (send) {
+        s.Clear(s.clear);
+        s.Send(s.commands);
+        s.sent.swap(s.commands);
+        s.sentClear = s.clear;
+        s.changed = false;
         if (!s.pendingScreenshot.empty()) s.WritePendingScreenshot();
         SDL_RenderPresent(s.renderer);
         ++s.framesSent;
     }
-    s.lastDrawCalls = s.drawCalls;
-    impl_->inFrame = false;
-    ++impl_->frame;
-    if (impl_->frame % kSweepEveryFrames == 0) impl_->Sweep();
+    s.commands.clear();
+    s.inFrame = false;
+    ++s.frame;
+    if (s.frame % kSweepEveryFrames == 0) s.Sweep();
 }
 
 bool SdlRenderer::SaveScreenshot(const std::string& path) {
@@ -677,7 +756,15 @@ uint64_t SdlRenderer::FramesSent() const {
 }
 
 size_t SdlRenderer::DrawCalls() const {
-    return impl_->lastDrawCalls;
+    return impl_->lastStats.drawCalls;
+}
+
+RenderStats SdlRenderer::LastFrameStats() const {
+    return impl_->lastStats;
+}
+
+void SdlRenderer::SetBatching(bool batch) {
+    impl_->batching = batch;
 }
 
 size_t SdlRenderer::CachedTextCount() const {

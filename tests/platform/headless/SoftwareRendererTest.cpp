@@ -523,3 +523,107 @@ TEST(SoftwareRenderer, BadRequestsDegradeWithADiagnostic) {
 }
 
 }  // namespace
+
+// Neighbouring quads of one texture go out as one batch of triangles; the picture must be the one the quads
+// make drawn one by one: the same order over other textures and fills, tints, mirroring, rotation and the
+// unblended copy of opaque sprites.
+TEST(SoftwareRenderer, BatchesLookAsTheQuadsDrawnOneByOne) {
+    auto draw = [](bool batch) {
+        auto r = MakeSoftwareRenderer(96, 64);
+        auto* sdl = dynamic_cast<SdlRenderer*>(r.get());
+        EXPECT_NE(sdl, nullptr);
+        if (!sdl) return std::pair{Shot{}, RenderStats{}};
+        sdl->SetBatching(batch);
+        TextureHandle atlas = RedBlue(*r);
+        TextureHandle green = Solid(*r, 4, 4, 0, 255, 0);
+        TextureHandle glass = Solid(*r, 4, 4, 255, 255, 255, 128);
+        r->BeginFrame({0.1f, 0.1f, 0.1f, 1});
+        // One run of the atlas: opaque, tinted, translucent, mirrored, a part of it, turned.
+        r->DrawSprite(atlas, {0, 0, 8, 4}, {16, 12}, {24, 12}, 0, Color::White());
+        r->DrawSprite(atlas, {0, 0, 8, 4}, {24, 16}, {24, 12}, 0, {1, 1, 0, 1});
+        r->DrawSprite(atlas, {0, 0, 8, 4}, {20, 28}, {24, 12}, 0, {1, 1, 1, 0.5f});
+        r->DrawSprite(atlas, {0, 0, 8, 4}, {48, 12}, {-24, 12}, 0, Color::White());
+        r->DrawSprite(atlas, {4, 0, 4, 4}, {48, 30}, {12, 12}, 0, Color::White());
+        r->DrawSprite(atlas, {0, 0, 8, 4}, {76, 20}, {24, 12}, 90, Color::White());
+        // Another texture over the run, then the atlas again over that: the order must hold across runs.
+        r->DrawSprite(green, {0, 0, 4, 4}, {20, 20}, {16, 16}, 0, Color::White());
+        r->DrawSprite(atlas, {0, 0, 8, 4}, {24, 22}, {16, 8}, 0, Color::White());
+        r->FillRect({10, 40, 40, 16}, {0, 0, 1, 0.5f});
+        r->FillRect({30, 44, 40, 16}, {1, 0, 0, 0.5f});
+        r->DrawSprite(glass, {0, 0, 4, 4}, {60, 50}, {20, 20}, 0, Color::White());
+        r->DrawSprite(glass, {0, 0, 4, 4}, {66, 50}, {20, 20}, 0, Color::White());
+        r->EndFrame();
+        return std::pair{Capture(*r, batch ? "batched" : "one_by_one"), r->LastFrameStats()};
+    };
+    auto [single, singleStats] = draw(false);
+    auto [batched, batchedStats] = draw(true);
+    ASSERT_EQ(single.w, batched.w);
+    ASSERT_EQ(single.h, batched.h);
+    int differing = 0, worst = 0;
+    for (int y = 0; y < single.h; ++y) {
+        for (int x = 0; x < single.w; ++x) {
+            Rgb a = single.At(x, y), b = batched.At(x, y);
+            int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            worst = std::max(worst, d);
+            if (d > 8) ++differing;
+        }
+    }
+    // Edges of a turned quad may land a pixel apart between the two ways of drawing it; nothing else may.
+    EXPECT_LE(differing, 24) << "worst difference " << worst;
+    ExpectNear(batched.At(14, 14), {0, 255, 0}, "the green square lies over the first run");
+    ExpectNear(batched.At(22, 22), {255, 0, 0}, "the atlas drawn after it lies over the green");
+    EXPECT_EQ(singleStats.quads, 12u);
+    EXPECT_EQ(batchedStats.quads, 12u);
+    EXPECT_EQ(singleStats.drawCalls, 12u);
+    // The atlas run splits where blending starts or stops (opaque pair, translucent, opaque pair, turned),
+    // then green, atlas, the two fills, the two glass squares.
+    EXPECT_EQ(batchedStats.drawCalls, 8u);
+}
+
+// Overdraw counts the pixels each quad covers on the screen, off-screen parts left out, over the screen's.
+TEST(SoftwareRenderer, FrameStatsCountQuadsAndCoveredPixels) {
+    struct Case {
+        const char* what;
+        std::function<void(Renderer&, TextureHandle)> draw;
+        size_t quads;
+        double overdraw;
+    } cases[] = {
+        {"nothing", [](Renderer&, TextureHandle) {}, 0, 0},
+        {"one sprite over the whole screen",
+         [](Renderer& r, TextureHandle t) {
+             r.DrawSprite(t, {0, 0, 4, 4}, {50, 25}, {100, 50}, 0, Color::White());
+         },
+         1, 1},
+        {"a quarter of the screen twice",
+         [](Renderer& r, TextureHandle t) {
+             r.DrawSprite(t, {0, 0, 4, 4}, {25, 12.5f}, {50, 25}, 0, Color::White());
+             r.FillRect({0, 0, 50, 25}, {1, 0, 0, 0.5f});
+         },
+         2, 0.5},
+        {"half of it off the screen",
+         [](Renderer& r, TextureHandle t) {
+             r.DrawSprite(t, {0, 0, 4, 4}, {0, 25}, {100, 50}, 0, Color::White());
+         },
+         1, 0.5},
+        {"text is a quad a line",
+         [](Renderer& r, TextureHandle) {
+             r.DrawText("a\nb", {0, 0, 100, 50}, 12, Color::White(), TextAlign::Left, TextVAlign::Top, false);
+         },
+         2, -1},
+    };
+    for (const Case& c : cases) {
+        auto r = MakeSoftwareRenderer(100, 50);
+        TextureHandle t = Solid(*r, 4, 4, 255, 0, 0);
+        r->BeginFrame(Color::Black());
+        c.draw(*r, t);
+        r->EndFrame();
+        RenderStats stats = r->LastFrameStats();
+        EXPECT_EQ(stats.quads, c.quads) << c.what;
+        EXPECT_EQ(stats.drawCalls, c.quads) << c.what << ": no batching on a surface";
+        if (c.overdraw >= 0) {
+            EXPECT_NEAR(stats.overdraw, c.overdraw, 1e-6) << c.what;
+        } else {
+            EXPECT_GT(stats.overdraw, 0) << c.what;
+        }
+    }
+}
