@@ -167,6 +167,10 @@ void BM_BusiestFrameRendered(benchmark::State& state) {
         player.Fill(app.engine(), input);
         app.Frame(1.f / 60, input, true);
     }
+    const RenderStats stats = renderer->LastFrameStats();
+    state.counters["calls"] = static_cast<double>(stats.drawCalls);
+    state.counters["quads"] = static_cast<double>(stats.quads);
+    state.counters["overdraw"] = stats.overdraw;
 }
 BENCHMARK(BM_BusiestFrameRendered)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
 

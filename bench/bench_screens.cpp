@@ -58,6 +58,7 @@ public:
         inner_->DrawTextLayers(text, box, sizePx, layers, count, tint, align, valign, bold);
     }
     void EndFrame() override { inner_->EndFrame(); }
+    RenderStats LastFrameStats() const override { return inner_->LastFrameStats(); }
     bool SaveScreenshot(const std::string& path) override { return inner_->SaveScreenshot(path); }
 
 private:
@@ -65,7 +66,8 @@ private:
 };
 
 // One frame of a scene two seconds after it opened, drawn to an off-screen surface of the given size; the
-// counter "draws" is what one frame asks the renderer to draw.
+// counter "draws" is what one frame asks the renderer to draw; "calls", "quads" and "overdraw" what the
+// renderer sent for it.
 void BM_ScreenFrameDrawn(benchmark::State& state, const char* scene) {
     QuietLog quiet;
     auto renderer = std::make_unique<CountingRenderer>(
@@ -82,6 +84,10 @@ void BM_ScreenFrameDrawn(benchmark::State& state, const char* scene) {
     counted.draws = 0;
     for (auto _ : state) app.Frame(1.f / 60, {}, true);
     state.counters["draws"] = static_cast<double>(counted.draws) / static_cast<double>(state.iterations());
+    const RenderStats stats = renderer->LastFrameStats();
+    state.counters["calls"] = static_cast<double>(stats.drawCalls);
+    state.counters["quads"] = static_cast<double>(stats.quads);
+    state.counters["overdraw"] = stats.overdraw;
 }
 BENCHMARK_CAPTURE(BM_ScreenFrameDrawn, Start, "Start")
     ->Args({1080, 1920})

@@ -172,8 +172,8 @@ struct SdlRenderer::Impl {
         return x.texture == y.texture && x.opaque == y.opaque;
     }
     template <typename Run>
-    void ForEachRun(const std::vector<Command>& list, Run run) const {
-        for (size_t i = 0; i < list.size();) {
+    void ForEachRun(const std::vector<Command>& list, size_t from, Run run) const {
+        for (size_t i = from; i < list.size();) {
             size_t j = i + 1;
             if (batching)
                 while (j < list.size() && Joins(list[i], list[j])) ++j;
@@ -230,8 +230,8 @@ struct SdlRenderer::Impl {
         if (texture && first->opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     }
 
-    void Send(const std::vector<Command>& list) {
-        ForEachRun(list, [&](size_t i, size_t j) {
+    void Send(const std::vector<Command>& list, size_t from) {
+        ForEachRun(list, from, [&](size_t i, size_t j) {
             if (j - i == 1) {
                 Issue(list[i]);
             } else {
@@ -240,18 +240,97 @@ struct SdlRenderer::Impl {
         });
     }
 
-    RenderStats Measure(const std::vector<Command>& list, int screenW, int screenH) const {
-        RenderStats stats;
-        stats.quads = list.size();
-        ForEachRun(list, [&](size_t, size_t) { ++stats.drawCalls; });
-        double covered = 0;
-        for (const Command& c : list) {
-            const double x0 = std::max(0.0, static_cast<double>(c.dst.x));
-            const double y0 = std::max(0.0, static_cast<double>(c.dst.y));
-            const double x1 = std::min(static_cast<double>(screenW), static_cast<double>(c.dst.x + c.dst.w));
-            const double y1 = std::min(static_cast<double>(screenH), static_cast<double>(c.dst.y + c.dst.h));
-            if (x1 > x0 && y1 > y0) covered += (x1 - x0) * (y1 - y0);
+    static double Covered(const Command& c, int screenW, int screenH) {
+        const double x0 = std::max(0.0, static_cast<double>(c.dst.x));
+        const double y0 = std::max(0.0, static_cast<double>(c.dst.y));
+        const double x1 = std::min(static_cast<double>(screenW), static_cast<double>(c.dst.x + c.dst.w));
+        const double y1 = std::min(static_cast<double>(screenH), static_cast<double>(c.dst.y + c.dst.h));
+        return x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0;
+    }
+
+    // The still start of a frame: the quads that open it (backgrounds, walls, a brick wall) drawn the same
+    // as in the frame before are composed once into a picture of the screen and copied as one opaque quad
+    // until one of them changes. Only a start that covers at least half the screen is worth its memory.
+    bool baseEnabled = true;
+    struct Base {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::vector<Command> commands;
+        Color clear;
+        uint64_t epoch = 0;
+    } base;
+    uint64_t textureEpoch = 0;  // moves on when a texture is destroyed: its address may come back
+    // What a frame does with the base: nothing, draw it, or compose it first.
+    struct Plan {
+        size_t covered = 0;  // commands the base stands for
+        bool compose = false;
+    };
+    static size_t CommonStart(const std::vector<Command>& a, const std::vector<Command>& b) {
+        size_t n = 0;
+        while (n < a.size() && n < b.size() && Same(a[n], b[n])) ++n;
+        return n;
+    }
+    Plan PlanBase(int screenW, int screenH) const {
+        if (!baseEnabled || screenW <= 0 || screenH <= 0) return {};
+        const bool valid = base.texture && base.w == screenW && base.h == screenH &&
+                           base.epoch == textureEpoch && base.clear == clear &&
+                           CommonStart(commands, base.commands) == base.commands.size();
+        // Still since the frame before: the longest start this frame shares with it.
+        const size_t still = changed ? 0 : CommonStart(commands, sent);
+        if (still > (valid ? base.commands.size() : 0)) {
+            double area = 0;
+            for (size_t i = 0; i < still; ++i) area += Covered(commands[i], screenW, screenH);
+            if (area >= 0.5 * screenW * screenH) return {still, true};
         }
+        if (valid) return {base.commands.size(), false};
+        return {};
+    }
+    bool Compose(size_t count, int screenW, int screenH) {
+        if (!base.texture || base.w != screenW || base.h != screenH) {
+            if (base.texture) SDL_DestroyTexture(base.texture);
+            base = {};
+            base.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
+                                             screenW, screenH);
+            if (!base.texture) {
+                LogSdlFailure("creating the picture of the still background (drawing it quad by quad)");
+                baseEnabled = false;
+                return false;
+            }
+            base.w = screenW;
+            base.h = screenH;
+            SDL_SetTextureBlendMode(base.texture, SDL_BLENDMODE_NONE);
+        }
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+        if (SDL_SetRenderTarget(renderer, base.texture) != 0) {
+            LogSdlFailure("drawing the still background once (drawing it quad by quad)");
+            baseEnabled = false;
+            return false;
+        }
+        Clear(clear);
+        base.commands.assign(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(count));
+        Send(base.commands, 0);
+        SDL_SetRenderTarget(renderer, previous);
+        base.clear = clear;
+        base.epoch = textureEpoch;
+        return true;
+    }
+    RenderStats Measure(const Plan& plan, int screenW, int screenH) const {
+        RenderStats stats;
+        double covered = 0;
+        auto add = [&](const std::vector<Command>& list, size_t from, size_t to) {
+            stats.quads += to - from;
+            for (size_t i = from; i < to; ++i) covered += Covered(list[i], screenW, screenH);
+            ForEachRun(list, from, [&](size_t i, size_t) {
+                if (i < to) ++stats.drawCalls;
+            });
+        };
+        if (plan.compose) add(commands, 0, plan.covered);
+        if (plan.covered > 0) {
+            ++stats.quads;
+            ++stats.drawCalls;
+            covered += static_cast<double>(screenW) * screenH;
+        }
+        add(commands, plan.covered, commands.size());
         if (screenW > 0 && screenH > 0) stats.overdraw = covered / (static_cast<double>(screenW) * screenH);
         return stats;
     }
@@ -275,6 +354,7 @@ struct SdlRenderer::Impl {
     std::string pendingScreenshot;  // window only
 
     ~Impl() {
+        if (base.texture) SDL_DestroyTexture(base.texture);
         for (auto& [key, line] : lines) SDL_DestroyTexture(line.texture);
         for (auto& [key, font] : fonts) TTF_CloseFont(font.font);
         for (auto& [handle, texture] : textures) SDL_DestroyTexture(texture);
@@ -410,6 +490,7 @@ struct SdlRenderer::Impl {
         for (auto it = lines.begin(); it != lines.end();) {
             if (frame - it->second.lastUsed > kEvictAfterFrames) {
                 changed = true;
+                ++textureEpoch;
                 SDL_DestroyTexture(it->second.texture);
                 it = lines.erase(it);
             } else {
@@ -503,6 +584,7 @@ void SdlRenderer::DestroyTexture(TextureHandle texture) {
     auto it = impl_->textures.find(texture);
     if (it == impl_->textures.end()) return;
     impl_->opacity.erase(it->second);
+    ++impl_->textureEpoch;
     SDL_DestroyTexture(it->second);
     impl_->textures.erase(it);
     impl_->changed = true;
@@ -687,12 +769,20 @@ Vec2 SdlRenderer::MeasureText(std::string_view text, float sizePx, bool bold) {
 
 void SdlRenderer::EndFrame() {
     Impl& s = *impl_;
-    s.lastStats = s.Measure(s.commands, Width(), Height());
+    const int w = Width(), h = Height();
+    Impl::Plan plan = s.PlanBase(w, h);
+    s.lastStats = s.Measure(plan, w, h);
     // Without skipping every frame is sent; with it, only one that differs from what the screen shows.
     const bool send = !s.skipUnchanged || s.FrameDiffers();
     if (send) {
-        s.Clear(s.clear);
-        s.Send(s.commands);
+        if (plan.compose && !s.Compose(plan.covered, w, h)) plan = {};
+        if (plan.covered == 0) {
+            s.Clear(s.clear);
+        } else {
+            SDL_Rect all{0, 0, w, h};
+            SDL_RenderCopy(s.renderer, s.base.texture, &all, &all);
+        }
+        s.Send(s.commands, plan.covered);
         s.sent.swap(s.commands);
         s.sentClear = s.clear;
         s.changed = false;
