@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/FrameStats.h"
 #include "gameplay/GameManager.h"
 #include "levels/LevelFile.h"
 #include "levels/LevelsManager.h"
@@ -157,6 +158,7 @@ void BM_BusiestFrameRendered(benchmark::State& state) {
     AutoPlayer player;
     InputFrame input;
     int frame = 0;
+    FrameStatsCounters frames;
     for (auto _ : state) {
         if (frame++ % 60 == 0) {
             state.PauseTiming();
@@ -166,11 +168,9 @@ void BM_BusiestFrameRendered(benchmark::State& state) {
         input.touches.clear();
         player.Fill(app.engine(), input);
         app.Frame(1.f / 60, input, true);
+        frames.Add(renderer->LastFrameStats());
     }
-    const RenderStats stats = renderer->LastFrameStats();
-    state.counters["calls"] = static_cast<double>(stats.drawCalls);
-    state.counters["quads"] = static_cast<double>(stats.quads);
-    state.counters["overdraw"] = stats.overdraw;
+    frames.Report(state);
 }
 BENCHMARK(BM_BusiestFrameRendered)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <string_view>
@@ -248,9 +249,11 @@ struct SdlRenderer::Impl {
         return x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0;
     }
 
-    // The still start of a frame: the quads that open it (backgrounds, walls, a brick wall) drawn the same
-    // as in the frame before are composed once into a picture of the screen and copied as one opaque quad
-    // until one of them changes. Only a start that covers at least half the screen is worth its memory.
+    // The still part of a frame: quads drawn the same as in the frame before (backgrounds, walls, a brick
+    // wall, a bar of the display) are composed once into a picture of the screen and copied as one opaque
+    // quad until one of them changes. A still quad is taken into that picture only when nothing drawn
+    // before it that moves can overlap it, so drawing the picture first and the rest over it in their order
+    // gives the same pixels. Only a picture covering at least half the screen is worth its memory.
     bool baseEnabled = true;
     struct Base {
         SDL_Texture* texture = nullptr;
@@ -258,34 +261,135 @@ struct SdlRenderer::Impl {
         std::vector<Command> commands;
         Color clear;
         uint64_t epoch = 0;
+        uint64_t composedAt = 0;
     } base;
     uint64_t textureEpoch = 0;  // moves on when a texture is destroyed: its address may come back
-    // What a frame does with the base: nothing, draw it, or compose it first.
-    struct Plan {
-        size_t covered = 0;  // commands the base stands for
-        bool compose = false;
-    };
-    static size_t CommonStart(const std::vector<Command>& a, const std::vector<Command>& b) {
-        size_t n = 0;
-        while (n < a.size() && n < b.size() && Same(a[n], b[n])) ++n;
-        return n;
-    }
-    Plan PlanBase(int screenW, int screenH) const {
-        if (!baseEnabled || screenW <= 0 || screenH <= 0) return {};
-        const bool valid = base.texture && base.w == screenW && base.h == screenH &&
-                           base.epoch == textureEpoch && base.clear == clear &&
-                           CommonStart(commands, base.commands) == base.commands.size();
-        // Still since the frame before: the longest start this frame shares with it.
-        const size_t still = changed ? 0 : CommonStart(commands, sent);
-        if (still > (valid ? base.commands.size() : 0)) {
-            double area = 0;
-            for (size_t i = 0; i < still; ++i) area += Covered(commands[i], screenW, screenH);
-            if (area >= 0.5 * screenW * screenH) return {still, true};
+    static constexpr uint64_t kRecomposeAfterFrames = 30;  // a picture still good is grown no more often
+    // A quad joins the picture once it has been drawn the same for this many frames, so that something
+    // pausing between moves does not have the picture made again and again.
+    static constexpr uint64_t kStillFrames = 10;
+    std::unordered_map<uint64_t, uint64_t> stillSince, stillBefore;  // a quad's hash: the frame it came in
+    uint64_t stillEpoch = 0;
+    void NoteStill() {
+        stillBefore.swap(stillSince);
+        stillSince.clear();
+        const bool texturesKept = stillEpoch == textureEpoch;
+        stillEpoch = textureEpoch;
+        for (const Command& c : commands) {
+            const uint64_t h = Hash(c);
+            auto it = stillBefore.find(h);
+            stillSince.emplace(h, it == stillBefore.end() || !texturesKept ? frame : it->second);
         }
-        if (valid) return {base.commands.size(), false};
-        return {};
     }
-    bool Compose(size_t count, int screenW, int screenH) {
+
+    // What a frame does: draw the picture (composing it first, or not), then `rest` in order.
+    struct Plan {
+        bool useBase = false;
+        bool compose = false;
+        std::vector<Command> inBase, rest;
+    };
+
+    // The pixels a quad may touch, a pixel wider all round for rounding and filtering.
+    static SDL_Rect Reach(const Command& c) {
+        float hw = c.dst.w * 0.5f, hh = c.dst.h * 0.5f;
+        const float cx = c.dst.x + hw, cy = c.dst.y + hh;
+        if (c.degrees != 0) {
+            const double radians = c.degrees * 3.14159265358979323846 / 180.0;
+            const float cs = static_cast<float>(std::fabs(std::cos(radians)));
+            const float sn = static_cast<float>(std::fabs(std::sin(radians)));
+            const float w = hw * cs + hh * sn, h = hw * sn + hh * cs;
+            hw = w, hh = h;
+        }
+        const int x0 = static_cast<int>(std::floor(cx - hw)) - 1,
+                  y0 = static_cast<int>(std::floor(cy - hh)) - 1;
+        const int x1 = static_cast<int>(std::ceil(cx + hw)) + 1,
+                  y1 = static_cast<int>(std::ceil(cy + hh)) + 1;
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    static bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    }
+    static uint64_t Hash(const Command& c) {
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+        mix(reinterpret_cast<uintptr_t>(c.texture));
+        for (int v : {c.src.x, c.src.y, c.src.w, c.src.h, c.flip}) mix(static_cast<uint32_t>(v));
+        for (float v : {c.dst.x, c.dst.y, c.dst.w, c.dst.h}) {
+            uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            mix(bits);
+        }
+        uint64_t degrees;
+        std::memcpy(&degrees, &c.degrees, sizeof degrees);
+        mix(degrees);
+        mix((static_cast<uint64_t>(c.r) << 24) | (c.g << 16) | (c.b << 8) | c.a |
+            (c.opaque ? 1ull << 32 : 0));
+        return h;
+    }
+
+    // Splits this frame's quads into those the picture holds, chosen by `take` in order, and the rest.
+    template <typename Take>
+    void Split(Take take, Plan& plan) const {
+        plan.inBase.clear();
+        plan.rest.clear();
+        std::vector<SDL_Rect> moving;
+        for (const Command& c : commands) {
+            const SDL_Rect reach = Reach(c);
+            bool in = take(c);
+            for (size_t k = 0; in && k < moving.size(); ++k) in = !Overlap(reach, moving[k]);
+            if (in) {
+                plan.inBase.push_back(c);
+            } else {
+                plan.rest.push_back(c);
+                moving.push_back(reach);
+            }
+        }
+    }
+
+    Plan PlanBase(int screenW, int screenH) const {
+        Plan plan;
+        if (!baseEnabled || screenW <= 0 || screenH <= 0) {
+            plan.rest = commands;
+            return plan;
+        }
+        Plan kept;
+        bool valid = base.texture && base.w == screenW && base.h == screenH && base.epoch == textureEpoch &&
+                     base.clear == clear;
+        if (valid) {
+            size_t next = 0;
+            Split(
+                [&](const Command& c) {
+                    if (next < base.commands.size() && Same(c, base.commands[next])) return ++next, true;
+                    return false;
+                },
+                kept);
+            valid = next == base.commands.size();
+        }
+        const bool fresh = !valid || frame - base.composedAt >= kRecomposeAfterFrames;
+        if (fresh) {
+            Split(
+                [&](const Command& c) {
+                    auto it = stillSince.find(Hash(c));
+                    return it != stillSince.end() && frame - it->second >= kStillFrames;
+                },
+                plan);
+            double area = 0;
+            for (const Command& c : plan.inBase) area += Covered(c, screenW, screenH);
+            if (area >= 0.5 * screenW * screenH && (!valid || plan.inBase.size() > base.commands.size())) {
+                plan.useBase = plan.compose = true;
+                return plan;
+            }
+        }
+        if (valid) {
+            kept.useBase = true;
+            return kept;
+        }
+        plan = {};
+        plan.rest = commands;
+        return plan;
+    }
+
+    bool Compose(const std::vector<Command>& still, int screenW, int screenH) {
         if (!base.texture || base.w != screenW || base.h != screenH) {
             if (base.texture) SDL_DestroyTexture(base.texture);
             base = {};
@@ -307,30 +411,30 @@ struct SdlRenderer::Impl {
             return false;
         }
         Clear(clear);
-        base.commands.assign(commands.begin(), commands.begin() + static_cast<std::ptrdiff_t>(count));
+        base.commands = still;
         Send(base.commands, 0);
         SDL_SetRenderTarget(renderer, previous);
         base.clear = clear;
         base.epoch = textureEpoch;
+        base.composedAt = frame;
         return true;
     }
+
     RenderStats Measure(const Plan& plan, int screenW, int screenH) const {
         RenderStats stats;
         double covered = 0;
-        auto add = [&](const std::vector<Command>& list, size_t from, size_t to) {
-            stats.quads += to - from;
-            for (size_t i = from; i < to; ++i) covered += Covered(list[i], screenW, screenH);
-            ForEachRun(list, from, [&](size_t i, size_t) {
-                if (i < to) ++stats.drawCalls;
-            });
+        auto add = [&](const std::vector<Command>& list) {
+            stats.quads += list.size();
+            for (const Command& c : list) covered += Covered(c, screenW, screenH);
+            ForEachRun(list, 0, [&](size_t, size_t) { ++stats.drawCalls; });
         };
-        if (plan.compose) add(commands, 0, plan.covered);
-        if (plan.covered > 0) {
+        if (plan.compose) add(plan.inBase);
+        if (plan.useBase) {
             ++stats.quads;
             ++stats.drawCalls;
             covered += static_cast<double>(screenW) * screenH;
         }
-        add(commands, plan.covered, commands.size());
+        add(plan.rest);
         if (screenW > 0 && screenH > 0) stats.overdraw = covered / (static_cast<double>(screenW) * screenH);
         return stats;
     }
@@ -770,19 +874,23 @@ Vec2 SdlRenderer::MeasureText(std::string_view text, float sizePx, bool bold) {
 void SdlRenderer::EndFrame() {
     Impl& s = *impl_;
     const int w = Width(), h = Height();
+    s.NoteStill();
     Impl::Plan plan = s.PlanBase(w, h);
     s.lastStats = s.Measure(plan, w, h);
     // Without skipping every frame is sent; with it, only one that differs from what the screen shows.
     const bool send = !s.skipUnchanged || s.FrameDiffers();
     if (send) {
-        if (plan.compose && !s.Compose(plan.covered, w, h)) plan = {};
-        if (plan.covered == 0) {
-            s.Clear(s.clear);
-        } else {
+        if (plan.compose && !s.Compose(plan.inBase, w, h)) {
+            plan.useBase = false;
+            plan.rest = s.commands;
+        }
+        if (plan.useBase) {
             SDL_Rect all{0, 0, w, h};
             SDL_RenderCopy(s.renderer, s.base.texture, &all, &all);
+        } else {
+            s.Clear(s.clear);
         }
-        s.Send(s.commands, plan.covered);
+        s.Send(plan.rest, 0);
         s.sent.swap(s.commands);
         s.sentClear = s.clear;
         s.changed = false;
@@ -839,6 +947,7 @@ void SdlRenderer::SetSkipUnchangedFrames(bool skip) {
 
 void SdlRenderer::Invalidate() {
     impl_->changed = true;
+    ++impl_->textureEpoch;  // a lost picture may have taken the still background's with it
 }
 
 uint64_t SdlRenderer::FramesSent() const {
@@ -855,6 +964,10 @@ RenderStats SdlRenderer::LastFrameStats() const {
 
 void SdlRenderer::SetBatching(bool batch) {
     impl_->batching = batch;
+}
+
+void SdlRenderer::SetStillBackground(bool keep) {
+    impl_->baseEnabled = keep;
 }
 
 size_t SdlRenderer::CachedTextCount() const {

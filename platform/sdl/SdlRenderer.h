@@ -51,6 +51,9 @@ public:
     // Neighbouring quads of one texture and blend mode sent as one batch of triangles; on by default in a
     // window, off on a surface.
     void SetBatching(bool batch);
+    // Quads drawn the same frame after frame, covering at least half the screen together, are composed
+    // into one picture of the screen and copied as one quad (on by default).
+    void SetStillBackground(bool keep);
 
     size_t CachedTextCount() const;  // rendered lines kept as textures, for tests of the cache
     size_t CachedFontCount() const;
