@@ -627,3 +627,57 @@ TEST(SoftwareRenderer, FrameStatsCountQuadsAndCoveredPixels) {
         }
     }
 }
+
+// Quads drawn the same frame after frame are composed into one picture of the screen; every frame must still
+// show what drawing each quad in order shows, while things move over, under and between them, vanish, come
+// back and change texture.
+TEST(SoftwareRenderer, TheStillBackgroundPictureChangesNothingOnScreen) {
+    struct Run {
+        std::unique_ptr<Renderer> r;
+        TextureHandle sky, red, green;
+    };
+    auto start = [](bool keep) {
+        Run run{MakeSoftwareRenderer(64, 64), 0, 0, 0};
+        dynamic_cast<SdlRenderer&>(*run.r).SetStillBackground(keep);
+        std::vector<uint8_t> px(16 * 16 * 4);
+        for (int i = 0; i < 16 * 16; ++i)
+            px[i * 4] = static_cast<uint8_t>(i), px[i * 4 + 1] = 40, px[i * 4 + 2] = 200, px[i * 4 + 3] = 255;
+        run.sky = run.r->CreateTexture(16, 16, px.data());
+        run.red = Solid(*run.r, 4, 4, 255, 0, 0, 200);
+        run.green = Solid(*run.r, 4, 4, 0, 255, 0);
+        return run;
+    };
+    // Frame f: a stretched sky, a sprite sliding under the wall, a wall of translucent bricks (one gone
+    // from frame 25 to 40), a fill, a sprite sliding over the wall; at frame 50 a texture is replaced.
+    auto frame = [](Run& run, int f) {
+        Renderer& r = *run.r;
+        if (f == 50) {
+            r.DestroyTexture(run.green);
+            run.green = Solid(r, 4, 4, 0, 0, 255);
+        }
+        r.BeginFrame(Color::Black());
+        r.DrawSprite(run.sky, {0, 0, 16, 16}, {32, 32}, {64, 64}, 0, Color::White());
+        r.DrawSprite(run.green, {0, 0, 4, 4}, {static_cast<float>(f % 64), 12}, {10, 10}, 0, Color::White());
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 6; ++x)
+                if (!(x == 2 && y == 1 && f >= 25 && f < 40))
+                    r.DrawSprite(run.red, {0, 0, 4, 4}, {6.f + x * 10, 8.f + y * 6}, {9, 5}, 0,
+                                 Color::White());
+        r.FillRect({0, 48, 64, 8}, {1, 1, 1, 0.3f});
+        r.DrawSprite(run.green, {0, 0, 4, 4}, {12, static_cast<float>(f % 64)}, {6, 6}, 30.f * f,
+                     {1, 1, 1, 0.8f});
+        r.EndFrame();
+    };
+    Run plain = start(false), kept = start(true);
+    size_t fewest = SIZE_MAX;
+    for (int f = 0; f < 64; ++f) {
+        frame(plain, f);
+        frame(kept, f);
+        fewest = std::min(fewest, kept.r->LastFrameStats().quads);
+        Shot a = Capture(*plain.r, "still_plain"), b = Capture(*kept.r, "still_kept");
+        ASSERT_EQ(a.rgb, b.rgb) << "frame " << f;
+    }
+    EXPECT_EQ(plain.r->LastFrameStats().quads, 22u) << "sky, 18 bricks, a fill, two sliding sprites";
+    // The picture, the two sliding sprites and the few bricks the one beneath passes under.
+    EXPECT_LT(fewest, 11u) << "the picture was never used";
+}
