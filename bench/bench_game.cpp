@@ -158,6 +158,13 @@ void BM_BusiestFrameRendered(benchmark::State& state) {
     AutoPlayer player;
     InputFrame input;
     int frame = 0;
+    // A screen is drawn every frame in play: the renderer's picture of what stands still is made before
+    // timing starts, as it is long made when play gets this busy.
+    for (int i = 0; i < 30; ++i) {
+        input.touches.clear();
+        player.Fill(app.engine(), input);
+        app.Frame(1.f / 60, input, true);
+    }
     FrameStatsCounters frames;
     for (auto _ : state) {
         if (frame++ % 60 == 0) {

@@ -262,9 +262,23 @@ struct SdlRenderer::Impl {
         Color clear;
         uint64_t epoch = 0;
         uint64_t composedAt = 0;
+        double area = 0;  // pixels its quads cover
     } base;
-    uint64_t textureEpoch = 0;  // moves on when a texture is destroyed: its address may come back
-    static constexpr uint64_t kRecomposeAfterFrames = 30;  // a picture still good is grown no more often
+    uint64_t textureEpoch = 0;  // moves on when the picture cannot be trusted (the window's was lost)
+    // A destroyed texture's address may come back for a new one: what was drawn with it is not still.
+    std::vector<SDL_Texture*> destroyed;
+    void Forget(SDL_Texture* texture) {
+        destroyed.push_back(texture);
+        for (const Command& c : base.commands)
+            if (c.texture == texture) {
+                ++textureEpoch;
+                break;
+            }
+    }
+    // A picture still good is grown no more often, and only by a tenth of the screen or more: a small thing
+    // that stops now and then is cheaper drawn each frame than the picture made again each time it moves.
+    static constexpr uint64_t kRecomposeAfterFrames = 30;
+    static constexpr double kGrowBy = 0.1;
     // A quad joins the picture once it has been drawn the same for this many frames, so that something
     // pausing between moves does not have the picture made again and again.
     static constexpr uint64_t kStillFrames = 10;
@@ -278,14 +292,17 @@ struct SdlRenderer::Impl {
         for (const Command& c : commands) {
             const uint64_t h = Hash(c);
             auto it = stillBefore.find(h);
-            stillSince.emplace(h, it == stillBefore.end() || !texturesKept ? frame : it->second);
+            const bool reused = std::find(destroyed.begin(), destroyed.end(), c.texture) != destroyed.end();
+            stillSince.emplace(h, it == stillBefore.end() || !texturesKept || reused ? frame : it->second);
         }
+        destroyed.clear();
     }
 
     // What a frame does: draw the picture (composing it first, or not), then `rest` in order.
     struct Plan {
         bool useBase = false;
         bool compose = false;
+        double area = 0;  // what the quads of a picture to compose cover
         std::vector<Command> inBase, rest;
     };
 
@@ -375,8 +392,10 @@ struct SdlRenderer::Impl {
                 plan);
             double area = 0;
             for (const Command& c : plan.inBase) area += Covered(c, screenW, screenH);
-            if (area >= 0.5 * screenW * screenH && (!valid || plan.inBase.size() > base.commands.size())) {
+            const double screen = static_cast<double>(screenW) * screenH;
+            if (area >= 0.5 * screen && (!valid || area >= base.area + kGrowBy * screen)) {
                 plan.useBase = plan.compose = true;
+                plan.area = area;
                 return plan;
             }
         }
@@ -389,7 +408,7 @@ struct SdlRenderer::Impl {
         return plan;
     }
 
-    bool Compose(const std::vector<Command>& still, int screenW, int screenH) {
+    bool Compose(const std::vector<Command>& still, double area, int screenW, int screenH) {
         if (!base.texture || base.w != screenW || base.h != screenH) {
             if (base.texture) SDL_DestroyTexture(base.texture);
             base = {};
@@ -417,6 +436,7 @@ struct SdlRenderer::Impl {
         base.clear = clear;
         base.epoch = textureEpoch;
         base.composedAt = frame;
+        base.area = area;
         return true;
     }
 
@@ -594,7 +614,7 @@ struct SdlRenderer::Impl {
         for (auto it = lines.begin(); it != lines.end();) {
             if (frame - it->second.lastUsed > kEvictAfterFrames) {
                 changed = true;
-                ++textureEpoch;
+                Forget(it->second.texture);
                 SDL_DestroyTexture(it->second.texture);
                 it = lines.erase(it);
             } else {
@@ -688,7 +708,7 @@ void SdlRenderer::DestroyTexture(TextureHandle texture) {
     auto it = impl_->textures.find(texture);
     if (it == impl_->textures.end()) return;
     impl_->opacity.erase(it->second);
-    ++impl_->textureEpoch;
+    impl_->Forget(it->second);
     SDL_DestroyTexture(it->second);
     impl_->textures.erase(it);
     impl_->changed = true;
@@ -880,7 +900,7 @@ void SdlRenderer::EndFrame() {
     // Without skipping every frame is sent; with it, only one that differs from what the screen shows.
     const bool send = !s.skipUnchanged || s.FrameDiffers();
     if (send) {
-        if (plan.compose && !s.Compose(plan.inBase, w, h)) {
+        if (plan.compose && !s.Compose(plan.inBase, plan.area, w, h)) {
             plan.useBase = false;
             plan.rest = s.commands;
         }
