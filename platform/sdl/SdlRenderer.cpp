@@ -6,8 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
@@ -147,11 +149,88 @@ struct SdlRenderer::Impl {
                x.b == y.b && x.a == y.a && x.opaque == y.opaque;
     }
 
+    // The software renderer stretches a sprite through scratch surfaces on every copy. A sprite drawn at the
+    // same size other than its own in two frames is stretched once into a texture of that size, by the same
+    // stretch, and copied from then on: the same pixels, at the cost of a plain copy. Sizes that change every
+    // frame (a growing burst) are left to the stretch.
+    bool prescale = false;
+    struct Scaled {
+        SDL_Texture* texture = nullptr;  // nullptr: seen once, not made yet
+        int w = 0, h = 0;
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<std::string, Scaled> scaled;  // key: texture, source rectangle, size
+    size_t scaledPixels = 0;
+    static constexpr size_t kMaxScaledPixels = 1 << 20;
+    const Scaled* ScaledCopy(const Command& c) {
+        if (!prescale || c.degrees != 0 || c.flip != SDL_FLIP_NONE) return nullptr;
+        // The software renderer draws at the whole pixels below the float rectangle's.
+        const int w = static_cast<int>(c.dst.w), h = static_cast<int>(c.dst.h);
+        if ((w == c.src.w && h == c.src.h) || w <= 0 || h <= 0) return nullptr;
+        char key[96];
+        std::snprintf(key, sizeof key, "%p %d %d %d %d %d %d", static_cast<void*>(c.texture), c.src.x,
+                      c.src.y, c.src.w, c.src.h, w, h);
+        auto [it, fresh] = scaled.try_emplace(key, Scaled{nullptr, w, h, frame});
+        Scaled& entry = it->second;
+        if (fresh || (!entry.texture && entry.lastUsed == frame)) {
+            entry.lastUsed = frame;
+            return nullptr;
+        }
+        entry.lastUsed = frame;
+        if (entry.texture) return &entry;
+        const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
+        if (scaledPixels + pixels > kMaxScaledPixels) return nullptr;
+        SDL_Texture* texture =
+            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!texture) return nullptr;
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+        bool made = SDL_SetRenderTarget(renderer, texture) == 0;
+        if (made) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+            SDL_RenderClear(renderer);
+            SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(c.texture, 255);
+            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+            made = SDL_RenderCopy(renderer, c.texture, &c.src, nullptr) == 0;
+            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderTarget(renderer, previous);
+        }
+        if (!made) {
+            SDL_DestroyTexture(texture);
+            return nullptr;
+        }
+        entry.texture = texture;
+        scaledPixels += pixels;
+        return &entry;
+    }
+    void DropScaled(const std::function<bool(const std::string&, const Scaled&)>& drop) {
+        for (auto it = scaled.begin(); it != scaled.end();) {
+            if (drop(it->first, it->second)) {
+                if (it->second.texture) {
+                    SDL_DestroyTexture(it->second.texture);
+                    scaledPixels -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h);
+                }
+                it = scaled.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
     void Issue(const Command& c) {
         if (!c.texture) {
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
             SDL_RenderFillRectF(renderer, &c.dst);
+            return;
+        }
+        if (const Scaled* scaled = ScaledCopy(c)) {
+            SDL_SetTextureColorMod(scaled->texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(scaled->texture, c.a);
+            SDL_SetTextureBlendMode(scaled->texture, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            const SDL_FRect dst{c.dst.x, c.dst.y, static_cast<float>(scaled->w),
+                                static_cast<float>(scaled->h)};
+            SDL_RenderCopyF(renderer, scaled->texture, nullptr, &dst);
             return;
         }
         SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
@@ -269,6 +348,9 @@ struct SdlRenderer::Impl {
     std::vector<SDL_Texture*> destroyed;
     void Forget(SDL_Texture* texture) {
         destroyed.push_back(texture);
+        char prefix[32];
+        std::snprintf(prefix, sizeof prefix, "%p ", static_cast<void*>(texture));
+        DropScaled([&](const std::string& key, const Scaled&) { return key.rfind(prefix, 0) == 0; });
         for (const Command& c : base.commands)
             if (c.texture == texture) {
                 ++textureEpoch;
@@ -478,6 +560,8 @@ struct SdlRenderer::Impl {
     std::string pendingScreenshot;  // window only
 
     ~Impl() {
+        for (auto& [key, s] : scaled)
+            if (s.texture) SDL_DestroyTexture(s.texture);
         if (base.texture) SDL_DestroyTexture(base.texture);
         for (auto& [key, line] : lines) SDL_DestroyTexture(line.texture);
         for (auto& [key, font] : fonts) TTF_CloseFont(font.font);
@@ -611,6 +695,8 @@ struct SdlRenderer::Impl {
     }
 
     void Sweep() {
+        DropScaled(
+            [&](const std::string&, const Scaled& s) { return frame - s.lastUsed > kEvictAfterFrames; });
         for (auto it = lines.begin(); it != lines.end();) {
             if (frame - it->second.lastUsed > kEvictAfterFrames) {
                 changed = true;
@@ -655,6 +741,7 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, FontFiles
     impl_->files = std::move(fonts);
     // A window's renderer pays for every call; the software one draws a quad the same either way.
     impl_->batching = surface == nullptr;
+    impl_->prescale = surface != nullptr;
     if (TTF_Init() == 0) {
         impl_->ttfReady = true;
     } else {
