@@ -24,6 +24,9 @@ namespace {
 constexpr uint64_t kEvictAfterFrames = 120;
 constexpr uint64_t kSweepEveryFrames = 30;
 constexpr int kMaxFontPx = 1024;
+// Every texture, and the off-screen surface, in the one format SDL's fast blitters all take: blending,
+// tinting and copying between two other formats falls to a generic per-pixel loop several times slower.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
 
 Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(Clamp(v, 0.f, 1.f) * 255.f));
@@ -180,8 +183,7 @@ struct SdlRenderer::Impl {
         if (entry.texture) return &entry;
         const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
         if (scaledPixels + pixels > kMaxScaledPixels) return nullptr;
-        SDL_Texture* texture =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        SDL_Texture* texture = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
         if (!texture) return nullptr;
         SDL_Texture* previous = SDL_GetRenderTarget(renderer);
         bool made = SDL_SetRenderTarget(renderer, texture) == 0;
@@ -494,8 +496,8 @@ struct SdlRenderer::Impl {
         if (!base.texture || base.w != screenW || base.h != screenH) {
             if (base.texture) SDL_DestroyTexture(base.texture);
             base = {};
-            base.texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET,
-                                             screenW, screenH);
+            base.texture =
+                SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_TARGET, screenW, screenH);
             if (!base.texture) {
                 LogSdlFailure("creating the picture of the still background (drawing it quad by quad)");
                 baseEnabled = false;
@@ -639,8 +641,7 @@ struct SdlRenderer::Impl {
     // other texture is; `minX`, `minY`: the most negative whole-pixel offsets, where the picture starts.
     SDL_Texture* ComposeStack(const CachedLine& line, const TextLayer* layers, int count, int minX, int minY,
                               int w, int h) {
-        SDL_Texture* target =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        SDL_Texture* target = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
         if (!target) {
             LogSdlFailure("creating a texture to compose text on");
             return nullptr;
@@ -659,7 +660,7 @@ struct SdlRenderer::Impl {
                              static_cast<int>(std::lround(layers[i].offset.y)) - minY, line.w, line.h};
                 SDL_RenderCopy(renderer, line.texture, nullptr, &dst);
             }
-            read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) == 0;
+            read = SDL_RenderReadPixels(renderer, nullptr, kTextureFormat, pixels.data(), w * 4) == 0;
         }
         SDL_SetRenderTarget(renderer, previous);
         SDL_DestroyTexture(target);
@@ -675,8 +676,7 @@ struct SdlRenderer::Impl {
             for (size_t k = 0; k < 3; ++k)
                 pixels[i + k] = static_cast<uint8_t>(std::min(255u, (pixels[i + k] * 255u + a / 2) / a));
         }
-        SDL_Texture* texture =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_Texture* texture = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!texture || SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4) != 0) {
             LogSdlFailure("keeping layered text");
             if (texture) SDL_DestroyTexture(texture);
@@ -771,13 +771,17 @@ TextureHandle SdlRenderer::CreateTexture(int w, int h, const uint8_t* rgba) {
                    "x" + std::to_string(h) + (rgba ? "" : " without pixels"));
         return 0;
     }
-    SDL_Texture* texture =
-        SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* texture = SDL_CreateTexture(impl_->renderer, kTextureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) {
         LogSdlFailure(("creating a " + std::to_string(w) + "x" + std::to_string(h) + " texture").c_str());
         return 0;
     }
-    if (SDL_UpdateTexture(texture, nullptr, rgba, w * 4) != 0) LogSdlFailure("filling a texture");
+    std::vector<uint8_t> native(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, kTextureFormat, native.data(), w * 4) !=
+            0 ||
+        SDL_UpdateTexture(texture, nullptr, native.data(), w * 4) != 0) {
+        LogSdlFailure("filling a texture");
+    }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     Impl::Opacity& op = impl_->opacity[texture];
@@ -1032,18 +1036,14 @@ bool SdlRenderer::SaveScreenshot(const std::string& path) {
     }
     const int w = surface->w, h = surface->h;
     std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
-    // The surface is RGBA32; a screen has no alpha, so the PNG is opaque RGB.
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* row =
-            static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
-        uint8_t* out = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 3;
-        for (int x = 0; x < w; ++x) {
-            out[x * 3 + 0] = row[x * 4 + 0];
-            out[x * 3 + 1] = row[x * 4 + 1];
-            out[x * 3 + 2] = row[x * 4 + 2];
-        }
-    }
+    // A screen has no alpha, so the PNG is opaque RGB.
+    const bool read = SDL_ConvertPixels(w, h, surface->format->format, surface->pixels, surface->pitch,
+                                        SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3) == 0;
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!read) {
+        LogSdlFailure("reading the frame for a screenshot");
+        return false;
+    }
     return WriteRgbPng(path, w, h, rgb.data());
 }
 
