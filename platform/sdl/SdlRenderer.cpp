@@ -1073,6 +1073,10 @@ void SdlRenderer::SetBatching(bool batch) {
     impl_->batching = batch;
 }
 
+void SdlRenderer::SetKeepStretched(bool keep) {
+    impl_->prescale = keep;
+}
+
 void SdlRenderer::SetStillBackground(bool keep) {
     impl_->baseEnabled = keep;
 }

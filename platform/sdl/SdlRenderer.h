@@ -54,6 +54,9 @@ public:
     // Quads drawn the same frame after frame, covering at least half the screen together, are composed
     // into one picture of the screen and copied as one quad (on by default).
     void SetStillBackground(bool keep);
+    // A sprite drawn at the same size other than its own in two frames is stretched once and kept at that
+    // size (on by default on a surface, where every stretch goes through scratch surfaces; off in a window).
+    void SetKeepStretched(bool keep);
 
     size_t CachedTextCount() const;  // rendered lines kept as textures, for tests of the cache
     size_t CachedFontCount() const;

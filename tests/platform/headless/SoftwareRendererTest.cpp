@@ -681,3 +681,37 @@ TEST(SoftwareRenderer, TheStillBackgroundPictureChangesNothingOnScreen) {
     // The picture, the two sliding sprites and the few bricks the one beneath passes under.
     EXPECT_LT(fewest, 11u) << "the picture was never used";
 }
+
+// A sprite stretched to the same size frame after frame is stretched once and kept; what reaches the screen
+// must be what stretching it each time gives: tinted, translucent, opaque, partly off the screen, and one
+// whose size changes every frame.
+TEST(SoftwareRenderer, StretchedSpritesKeptAtTheirSizeLookAsStretchedEachTime) {
+    auto start = [](bool keep) {
+        auto r = MakeSoftwareRenderer(80, 60);
+        auto* sdl = dynamic_cast<SdlRenderer*>(r.get());
+        EXPECT_NE(sdl, nullptr);
+        if (sdl) sdl->SetKeepStretched(keep), sdl->SetStillBackground(false);
+        return r;
+    };
+    auto draw = [](Renderer& r, TextureHandle t, int f) {
+        r.BeginFrame({0.2f, 0.1f, 0.3f, 1});
+        r.DrawSprite(t, {0, 0, 12, 8}, {40, 30}, {80, 60}, 0, Color::White());
+        r.DrawSprite(t, {2, 1, 6, 4}, {20, 20}, {23.5f, 17.2f}, 0, {1, 0.5f, 0.5f, 0.6f});
+        r.DrawSprite(t, {0, 0, 12, 8}, {75, 55}, {30, 20}, 0, {1, 1, 1, 0.8f});
+        r.DrawSprite(t, {0, 0, 12, 8}, {50, 20}, {10.f + f, 8.f + f}, 0, Color::White());
+        r.EndFrame();
+    };
+    auto plain = start(false), kept = start(true);
+    std::vector<uint8_t> px(12 * 8 * 4);
+    for (int i = 0; i < 12 * 8; ++i) {
+        px[i * 4] = static_cast<uint8_t>(i * 20), px[i * 4 + 1] = static_cast<uint8_t>(255 - i * 2);
+        px[i * 4 + 2] = static_cast<uint8_t>(i * 7), px[i * 4 + 3] = static_cast<uint8_t>(i % 3 ? 255 : 90);
+    }
+    const TextureHandle a = plain->CreateTexture(12, 8, px.data()), b = kept->CreateTexture(12, 8, px.data());
+    for (int f = 0; f < 4; ++f) {
+        draw(*plain, a, f);
+        draw(*kept, b, f);
+        Shot x = Capture(*plain, "stretch_plain"), y = Capture(*kept, "stretch_kept");
+        ASSERT_EQ(x.rgb, y.rgb) << "frame " << f;
+    }
+}
