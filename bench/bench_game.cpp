@@ -18,6 +18,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Renderer.h"
 #include "platform/resources/Resources.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "scenes/AutoPlayer.h"
 #include "scenes/GameApp.h"
 
@@ -135,8 +136,11 @@ BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5
 // off-screen 1080 x 1920 surface by the software renderer.
 void BM_BusiestFrameRendered(benchmark::State& state) {
     QuietLog quiet;
+    std::srand(1);
     std::unique_ptr<Renderer> renderer =
         MakeSoftwareRenderer(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    // The third argument batches as the window does: the calls counted are the window's, the time is not.
+    if (auto* sdl = dynamic_cast<SdlRenderer*>(renderer.get()); sdl && state.range(2)) sdl->SetBatching(true);
     RecordingMixer mixer;
     GameConfig config = BenchConfig(LevelsDir(23), true);
     config.assets.synthesizeSound = false;
@@ -179,7 +183,13 @@ void BM_BusiestFrameRendered(benchmark::State& state) {
     }
     frames.Report(state);
 }
-BENCHMARK(BM_BusiestFrameRendered)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
+// The same 300 frames every run, so that the counters compare between runs and builds.
+BENCHMARK(BM_BusiestFrameRendered)
+    ->Args({1080, 1920, 0})
+    ->Args({540, 960, 0})
+    ->Args({540, 960, 1})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 // The whole game scene played by the autoplayer without drawing: game seconds per wall second.
 void BM_AutoplayLevel(benchmark::State& state) {
