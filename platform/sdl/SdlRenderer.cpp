@@ -390,21 +390,26 @@ struct SdlRenderer::Impl {
         std::vector<Command> inBase, rest;
     };
 
-    // The pixels a quad may touch, a pixel wider all round for rounding and filtering.
+    // The pixels a quad may touch: those whose centres it covers, or the whole pixels below its corners that
+    // the software renderer starts at, all within the whole pixels around it. A turned quad's box is drawn
+    // by its own rounding, so it gets a pixel more all round.
     static SDL_Rect Reach(const Command& c) {
-        float hw = c.dst.w * 0.5f, hh = c.dst.h * 0.5f;
-        const float cx = c.dst.x + hw, cy = c.dst.y + hh;
+        float left = c.dst.x, top = c.dst.y, right = c.dst.x + c.dst.w, bottom = c.dst.y + c.dst.h;
+        int margin = 0;
         if (c.degrees != 0) {
+            const float hw = c.dst.w * 0.5f, hh = c.dst.h * 0.5f;
+            const float cx = c.dst.x + hw, cy = c.dst.y + hh;
             const double radians = c.degrees * 3.14159265358979323846 / 180.0;
             const float cs = static_cast<float>(std::fabs(std::cos(radians)));
             const float sn = static_cast<float>(std::fabs(std::sin(radians)));
             const float w = hw * cs + hh * sn, h = hw * sn + hh * cs;
-            hw = w, hh = h;
+            left = cx - w, right = cx + w, top = cy - h, bottom = cy + h;
+            margin = 1;
         }
-        const int x0 = static_cast<int>(std::floor(cx - hw)) - 1,
-                  y0 = static_cast<int>(std::floor(cy - hh)) - 1;
-        const int x1 = static_cast<int>(std::ceil(cx + hw)) + 1,
-                  y1 = static_cast<int>(std::ceil(cy + hh)) + 1;
+        const int x0 = static_cast<int>(std::floor(left)) - margin,
+                  y0 = static_cast<int>(std::floor(top)) - margin;
+        const int x1 = static_cast<int>(std::ceil(right)) + margin,
+                  y1 = static_cast<int>(std::ceil(bottom)) + margin;
         return {x0, y0, x1 - x0, y1 - y0};
     }
     static bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
@@ -436,9 +441,10 @@ struct SdlRenderer::Impl {
         std::vector<SDL_Rect> moving;
         for (const Command& c : commands) {
             const SDL_Rect reach = Reach(c);
-            bool in = take(c);
-            for (size_t k = 0; in && k < moving.size(); ++k) in = !Overlap(reach, moving[k]);
-            if (in) {
+            bool free = true;
+            for (size_t k = 0; free && k < moving.size(); ++k) free = !Overlap(reach, moving[k]);
+            // Asked only of a quad that may go in, and what it says holds: `take` may count what it took.
+            if (free && take(c)) {
                 plan.inBase.push_back(c);
             } else {
                 plan.rest.push_back(c);
