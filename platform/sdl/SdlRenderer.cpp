@@ -164,16 +164,34 @@ struct SdlRenderer::Impl {
     };
     std::unordered_map<std::string, Scaled> scaled;  // key: texture, source rectangle, size
     size_t scaledPixels = 0;
-    static constexpr size_t kMaxScaledPixels = 1 << 20;
+    // Room for a stretched background the size of the screen, and for a million pixels of sprites.
+    static constexpr size_t kMaxScaledSpritePixels = 1 << 20;
+    size_t MaxScaledPixels() const {
+        return kMaxScaledSpritePixels + (surface ? static_cast<size_t>(surface->w) * surface->h : 0);
+    }
+    static std::string ScaledKey(const Command& c, int w, int h) {
+        char key[96];
+        std::snprintf(key, sizeof key, "%p %d %d %d %d %d %d", static_cast<void*>(c.texture), c.src.x,
+                      c.src.y, c.src.w, c.src.h, w, h);
+        return key;
+    }
+    // Whether the quad is drawn as a plain copy or fill, the same pixels whether clipped or not. In a window
+    // every quad is; on a surface a stretched or turned copy is made through scratch surfaces that a clip
+    // would cut differently.
+    bool ClipsExactly(const Command& c) const {
+        if (!prescale || !c.texture) return true;
+        if (c.degrees != 0 || c.flip != SDL_FLIP_NONE) return false;
+        const int w = static_cast<int>(c.dst.w), h = static_cast<int>(c.dst.h);
+        if (w == c.src.w && h == c.src.h) return true;
+        auto it = scaled.find(ScaledKey(c, w, h));
+        return it != scaled.end() && it->second.texture;
+    }
     const Scaled* ScaledCopy(const Command& c) {
         if (!prescale || c.degrees != 0 || c.flip != SDL_FLIP_NONE) return nullptr;
         // The software renderer draws at the whole pixels below the float rectangle's.
         const int w = static_cast<int>(c.dst.w), h = static_cast<int>(c.dst.h);
         if ((w == c.src.w && h == c.src.h) || w <= 0 || h <= 0) return nullptr;
-        char key[96];
-        std::snprintf(key, sizeof key, "%p %d %d %d %d %d %d", static_cast<void*>(c.texture), c.src.x,
-                      c.src.y, c.src.w, c.src.h, w, h);
-        auto [it, fresh] = scaled.try_emplace(key, Scaled{nullptr, w, h, frame});
+        auto [it, fresh] = scaled.try_emplace(ScaledKey(c, w, h), Scaled{nullptr, w, h, frame});
         Scaled& entry = it->second;
         if (fresh || (!entry.texture && entry.lastUsed == frame)) {
             entry.lastUsed = frame;
@@ -182,7 +200,7 @@ struct SdlRenderer::Impl {
         entry.lastUsed = frame;
         if (entry.texture) return &entry;
         const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
-        if (scaledPixels + pixels > kMaxScaledPixels) return nullptr;
+        if (scaledPixels + pixels > MaxScaledPixels()) return nullptr;
         SDL_Texture* texture = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
         if (!texture) return nullptr;
         SDL_Texture* previous = SDL_GetRenderTarget(renderer);
@@ -388,6 +406,7 @@ struct SdlRenderer::Impl {
         bool compose = false;
         double area = 0;  // what the quads of a picture to compose cover
         std::vector<Command> inBase, rest;
+        std::vector<SDL_Rect> repair;  // composing only these parts of the picture there is, when not empty
     };
 
     // The pixels a quad may touch: those whose centres it covers, or the whole pixels below its corners that
@@ -453,6 +472,67 @@ struct SdlRenderer::Impl {
         }
     }
 
+    static SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+        const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+        const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    // Where a picture of `before` must be drawn again to be one of `after`: the reach of every quad the two
+    // do not share in the same order. Outside it the same quads touch each pixel in the same order, so the
+    // pixels are already right. Empty when too much differs to be worth mending.
+    static std::vector<SDL_Rect> Damage(const std::vector<Command>& before,
+                                        const std::vector<Command>& after) {
+        constexpr size_t kLookAhead = 32, kMostParts = 32;
+        std::vector<SDL_Rect> damage;
+        size_t i = 0;
+        for (const Command& c : after) {
+            size_t k = i;
+            while (k < before.size() && k < i + kLookAhead && !Same(before[k], c)) ++k;
+            if (k < before.size() && Same(before[k], c)) {
+                for (; i < k; ++i) damage.push_back(Reach(before[i]));
+                ++i;
+            } else {
+                damage.push_back(Reach(c));
+            }
+            if (damage.size() > kMostParts) return {};
+        }
+        for (; i < before.size(); ++i) damage.push_back(Reach(before[i]));
+        if (damage.size() > kMostParts) return {};
+        // Overlapping parts become one, so that no pixel is mended twice.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t a = 0; a < damage.size() && !merged; ++a) {
+                for (size_t b = a + 1; b < damage.size() && !merged; ++b) {
+                    if (!Overlap(damage[a], damage[b])) continue;
+                    damage[a] = Union(damage[a], damage[b]);
+                    damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(b));
+                    merged = true;
+                }
+            }
+        }
+        return damage;
+    }
+    static SDL_Rect OnScreen(const SDL_Rect& r, int screenW, int screenH) {
+        const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+        const int x1 = std::min(r.x + r.w, screenW), y1 = std::min(r.y + r.h, screenH);
+        return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+    // The parts of the picture to mend instead of composing it whole, or none when that is not cheaper or
+    // would not give the same pixels.
+    std::vector<SDL_Rect> Repair(const std::vector<Command>& still, int screenW, int screenH) const {
+        std::vector<SDL_Rect> parts = Damage(base.commands, still);
+        double area = 0;
+        for (SDL_Rect& r : parts) {
+            r = OnScreen(r, screenW, screenH);
+            area += static_cast<double>(r.w) * r.h;
+        }
+        if (parts.empty() || area > 0.5 * screenW * screenH) return {};
+        for (const SDL_Rect& r : parts)
+            for (const Command& c : still)
+                if (Overlap(Reach(c), r) && !ClipsExactly(c)) return {};
+        return parts;
+    }
+
     Plan PlanBase(int screenW, int screenH) const {
         Plan plan;
         if (!baseEnabled || screenW <= 0 || screenH <= 0) {
@@ -460,8 +540,9 @@ struct SdlRenderer::Impl {
             return plan;
         }
         Plan kept;
-        bool valid = base.texture && base.w == screenW && base.h == screenH && base.epoch == textureEpoch &&
-                     base.clear == clear;
+        const bool usable = base.texture && base.w == screenW && base.h == screenH &&
+                            base.epoch == textureEpoch && base.clear == clear;
+        bool valid = usable;
         if (valid) {
             size_t next = 0;
             Split(
@@ -486,6 +567,7 @@ struct SdlRenderer::Impl {
             if (area >= 0.5 * screen && (!valid || area >= base.area + kGrowBy * screen)) {
                 plan.useBase = plan.compose = true;
                 plan.area = area;
+                if (usable) plan.repair = Repair(plan.inBase, screenW, screenH);
                 return plan;
             }
         }
@@ -498,7 +580,8 @@ struct SdlRenderer::Impl {
         return plan;
     }
 
-    bool Compose(const std::vector<Command>& still, double area, int screenW, int screenH) {
+    bool Compose(const std::vector<Command>& still, double area, const std::vector<SDL_Rect>& repair,
+                 int screenW, int screenH) {
         if (!base.texture || base.w != screenW || base.h != screenH) {
             if (base.texture) SDL_DestroyTexture(base.texture);
             base = {};
@@ -519,9 +602,25 @@ struct SdlRenderer::Impl {
             baseEnabled = false;
             return false;
         }
-        Clear(clear);
+        if (repair.empty()) {
+            Clear(clear);
+            Send(still, 0);
+        } else {
+            std::vector<Command> touching;
+            for (const SDL_Rect& part : repair) {
+                SDL_RenderSetClipRect(renderer, &part);
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b),
+                                       ToByte(clear.a));
+                SDL_RenderFillRect(renderer, &part);
+                touching.clear();
+                for (const Command& c : still)
+                    if (Overlap(Reach(c), part)) touching.push_back(c);
+                Send(touching, 0);
+            }
+            SDL_RenderSetClipRect(renderer, nullptr);
+        }
         base.commands = still;
-        Send(base.commands, 0);
         SDL_SetRenderTarget(renderer, previous);
         base.clear = clear;
         base.epoch = textureEpoch;
@@ -538,7 +637,22 @@ struct SdlRenderer::Impl {
             for (const Command& c : list) covered += Covered(c, screenW, screenH);
             ForEachRun(list, 0, [&](size_t, size_t) { ++stats.drawCalls; });
         };
-        if (plan.compose) add(plan.inBase);
+        if (plan.compose && plan.repair.empty()) add(plan.inBase);
+        for (const SDL_Rect& part : plan.repair) {
+            covered += static_cast<double>(part.w) * part.h;
+            for (const Command& c : plan.inBase) {
+                const SDL_Rect reach = Reach(c);
+                if (!Overlap(reach, part)) continue;
+                const SDL_Rect in =
+                    OnScreen({std::max(reach.x, part.x), std::max(reach.y, part.y),
+                              std::min(reach.x + reach.w, part.x + part.w) - std::max(reach.x, part.x),
+                              std::min(reach.y + reach.h, part.y + part.h) - std::max(reach.y, part.y)},
+                             screenW, screenH);
+                covered += static_cast<double>(in.w) * in.h;
+                ++stats.quads;
+                ++stats.drawCalls;
+            }
+        }
         if (plan.useBase) {
             ++stats.quads;
             ++stats.drawCalls;
@@ -997,7 +1111,7 @@ void SdlRenderer::EndFrame() {
     // Without skipping every frame is sent; with it, only one that differs from what the screen shows.
     const bool send = !s.skipUnchanged || s.FrameDiffers();
     if (send) {
-        if (plan.compose && !s.Compose(plan.inBase, plan.area, w, h)) {
+        if (plan.compose && !s.Compose(plan.inBase, plan.area, plan.repair, w, h)) {
             plan.useBase = false;
             plan.rest = s.commands;
         }

@@ -641,14 +641,16 @@ TEST(SoftwareRenderer, TheStillBackgroundPictureChangesNothingOnScreen) {
         dynamic_cast<SdlRenderer&>(*run.r).SetStillBackground(keep);
         std::vector<uint8_t> px(16 * 16 * 4);
         for (int i = 0; i < 16 * 16; ++i)
-            px[i * 4] = static_cast<uint8_t>(i), px[i * 4 + 1] = 40, px[i * 4 + 2] = 200, px[i * 4 + 3] = 255;
+            px[i * 4] = static_cast<uint8_t>(i), px[i * 4 + 1] = 40, px[i * 4 + 2] = 200,
+                   px[i * 4 + 3] = static_cast<uint8_t>(i % 2 ? 255 : 160);
         run.sky = run.r->CreateTexture(16, 16, px.data());
         run.red = Solid(*run.r, 4, 4, 255, 0, 0, 200);
         run.green = Solid(*run.r, 4, 4, 0, 255, 0);
         return run;
     };
-    // Frame f: a stretched sky, a sprite sliding under the wall, a wall of translucent bricks (one gone
-    // from frame 25 to 40), a fill, a sprite sliding over the wall; at frame 50 a texture is replaced.
+    // Frame f: a stretched, partly see-through sky, a sprite sliding under the wall, a wall of translucent
+    // bricks (one gone from frame 25 to 40), a fill, a sprite sliding over the wall; at frame 50 a texture is
+    // replaced.
     auto frame = [](Run& run, int f) {
         Renderer& r = *run.r;
         if (f == 50) {
@@ -674,6 +676,11 @@ TEST(SoftwareRenderer, TheStillBackgroundPictureChangesNothingOnScreen) {
         frame(plain, f);
         frame(kept, f);
         fewest = std::min(fewest, kept.r->LastFrameStats().quads);
+        // Once there is a picture, a change to it is mended where it happened: the picture is never drawn
+        // whole again (that would be its quads and then the picture itself, over two screens).
+        if (f > 10) {
+            EXPECT_LT(kept.r->LastFrameStats().overdraw, 1.6) << "frame " << f;
+        }
         Shot a = Capture(*plain.r, "still_plain"), b = Capture(*kept.r, "still_kept");
         ASSERT_EQ(a.rgb, b.rgb) << "frame " << f;
     }
