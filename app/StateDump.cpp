@@ -9,6 +9,7 @@
 #include "platform/core/Scene.h"
 #include "platform/os/Debug.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/render/Renderer.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/GameApp.h"
@@ -100,6 +101,8 @@ json DumpState(GameApp& app, const RecordingMixer* mixer) {
     out["scene"] = engine.activeScene().name();
     out["frame"] = engine.time().frameCount;
     out["time"] = engine.time().time;
+    const RenderStats drawn = engine.renderer().LastFrameStats();
+    out["render"] = {{"drawCalls", drawn.drawCalls}, {"quads", drawn.quads}, {"overdraw", drawn.overdraw}};
     out["prefs"] = Prefs(app.prefs());
     json objects = json::array(), widgets = json::array();
     for (Scene* s : {&engine.activeScene(), &engine.persistentScene()}) {

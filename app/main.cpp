@@ -45,10 +45,12 @@ int RunWindow(const CommandLine& options) {
             // Frames drawn are fewer than frames run when the screen stands still.
             auto* sdl = dynamic_cast<SdlRenderer*>(&window->GetRenderer());
             const uint64_t sent = sdl ? sdl->FramesSent() : 0;
-            char title[96];
+            const RenderStats drawn = window->GetRenderer().LastFrameStats();
+            char title[160];
             std::snprintf(
-                title, sizeof title, "Rebound - %.1f fps, %.1f drawn/s, %zu draws", frames / (now - fpsClock),
-                static_cast<double>(sent - sentBefore) / (now - fpsClock), sdl ? sdl->DrawCalls() : 0);
+                title, sizeof title, "Rebound - %.1f fps, %.1f drawn/s, %zu calls, %zu quads, overdraw %.2f",
+                frames / (now - fpsClock), static_cast<double>(sent - sentBefore) / (now - fpsClock),
+                drawn.drawCalls, drawn.quads, drawn.overdraw);
             window->SetTitle(title);
             frames = 0;
             fpsClock = now;

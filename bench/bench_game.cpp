@@ -7,6 +7,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench/FrameStats.h"
 #include "gameplay/GameManager.h"
 #include "levels/LevelFile.h"
 #include "levels/LevelsManager.h"
@@ -17,6 +18,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Renderer.h"
 #include "platform/resources/Resources.h"
+#include "platform/sdl/SdlRenderer.h"
 #include "scenes/AutoPlayer.h"
 #include "scenes/GameApp.h"
 
@@ -134,8 +136,11 @@ BENCHMARK(BM_ColdStartToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(5
 // off-screen 1080 x 1920 surface by the software renderer.
 void BM_BusiestFrameRendered(benchmark::State& state) {
     QuietLog quiet;
+    std::srand(1);
     std::unique_ptr<Renderer> renderer =
         MakeSoftwareRenderer(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+    // The third argument batches as the window does: the calls counted are the window's, the time is not.
+    if (auto* sdl = dynamic_cast<SdlRenderer*>(renderer.get()); sdl && state.range(2)) sdl->SetBatching(true);
     RecordingMixer mixer;
     GameConfig config = BenchConfig(LevelsDir(23), true);
     config.assets.synthesizeSound = false;
@@ -157,6 +162,14 @@ void BM_BusiestFrameRendered(benchmark::State& state) {
     AutoPlayer player;
     InputFrame input;
     int frame = 0;
+    // A screen is drawn every frame in play: the renderer's picture of what stands still is made before
+    // timing starts, as it is long made when play gets this busy.
+    for (int i = 0; i < 30; ++i) {
+        input.touches.clear();
+        player.Fill(app.engine(), input);
+        app.Frame(1.f / 60, input, true);
+    }
+    FrameStatsCounters frames;
     for (auto _ : state) {
         if (frame++ % 60 == 0) {
             state.PauseTiming();
@@ -166,9 +179,17 @@ void BM_BusiestFrameRendered(benchmark::State& state) {
         input.touches.clear();
         player.Fill(app.engine(), input);
         app.Frame(1.f / 60, input, true);
+        frames.Add(renderer->LastFrameStats());
     }
+    frames.Report(state);
 }
-BENCHMARK(BM_BusiestFrameRendered)->Args({1080, 1920})->Args({540, 960})->Unit(benchmark::kMillisecond);
+// The same 300 frames every run, so that the counters compare between runs and builds.
+BENCHMARK(BM_BusiestFrameRendered)
+    ->Args({1080, 1920, 0})
+    ->Args({540, 960, 0})
+    ->Args({540, 960, 1})
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond);
 
 // The whole game scene played by the autoplayer without drawing: game seconds per wall second.
 void BM_AutoplayLevel(benchmark::State& state) {

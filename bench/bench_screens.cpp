@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "art/Sounds.h"
+#include "bench/FrameStats.h"
 #include "platform/audio/Mixer.h"
 #include "platform/headless/SoftwareRenderer.h"
 #include "platform/os/Debug.h"
@@ -58,6 +59,7 @@ public:
         inner_->DrawTextLayers(text, box, sizePx, layers, count, tint, align, valign, bold);
     }
     void EndFrame() override { inner_->EndFrame(); }
+    RenderStats LastFrameStats() const override { return inner_->LastFrameStats(); }
     bool SaveScreenshot(const std::string& path) override { return inner_->SaveScreenshot(path); }
 
 private:
@@ -65,7 +67,8 @@ private:
 };
 
 // One frame of a scene two seconds after it opened, drawn to an off-screen surface of the given size; the
-// counter "draws" is what one frame asks the renderer to draw.
+// counter "draws" is what one frame asks the renderer to draw; "calls", "quads" and "overdraw" what the
+// renderer sent for it (means over the frames, and the most overdrawn frame).
 void BM_ScreenFrameDrawn(benchmark::State& state, const char* scene) {
     QuietLog quiet;
     auto renderer = std::make_unique<CountingRenderer>(
@@ -80,8 +83,13 @@ void BM_ScreenFrameDrawn(benchmark::State& state, const char* scene) {
     app.Boot();
     for (int i = 0; i < 120; ++i) app.Frame(1.f / 60, {}, true);
     counted.draws = 0;
-    for (auto _ : state) app.Frame(1.f / 60, {}, true);
+    FrameStatsCounters frames;
+    for (auto _ : state) {
+        app.Frame(1.f / 60, {}, true);
+        frames.Add(counted.LastFrameStats());
+    }
     state.counters["draws"] = static_cast<double>(counted.draws) / static_cast<double>(state.iterations());
+    frames.Report(state);
 }
 BENCHMARK_CAPTURE(BM_ScreenFrameDrawn, Start, "Start")
     ->Args({1080, 1920})

@@ -18,7 +18,8 @@ std::unique_ptr<Renderer> MakeSoftwareRenderer(int w, int h, const FontFiles& fo
         w = w < 1 ? 1 : w;
         h = h < 1 ? 1 : h;
     }
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
+    // The format SDL's fast blitters draw onto; the renderer's textures are made in it too.
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surface) {
         Debug::Log(std::string("software renderer: cannot make a surface: ") + SDL_GetError() +
                    "; drawing nothing");

@@ -2,6 +2,7 @@
 // What the engine needs from a graphics back end: textures from pixel buffers, screen-space quads and text.
 // The engine does all camera and canvas maths; a renderer only sees pixels. Implementations: the SDL
 // renderer (window or off-screen software surface) and NullRenderer.
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,6 +20,14 @@ enum class TextVAlign { Top, Middle, Bottom };
 struct TextLayer {
     Vec2 offset;
     Color color;
+};
+
+// What the last finished frame cost: calls sent to the graphics back end (a batch of quads is one), quads
+// drawn (sprites, text lines, fills) and overdraw, the pixels they cover over the pixels of the screen.
+struct RenderStats {
+    size_t drawCalls = 0;
+    size_t quads = 0;
+    double overdraw = 0;
 };
 
 class Renderer {
@@ -51,6 +60,7 @@ public:
         }
     }
     virtual void EndFrame() = 0;
+    virtual RenderStats LastFrameStats() const { return {}; }
     // Writes the last finished frame as a PNG; false (with a diagnostic line) when it cannot.
     virtual bool SaveScreenshot(const std::string& path) = 0;
 };

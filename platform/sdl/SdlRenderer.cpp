@@ -6,7 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
@@ -21,6 +24,9 @@ namespace {
 constexpr uint64_t kEvictAfterFrames = 120;
 constexpr uint64_t kSweepEveryFrames = 30;
 constexpr int kMaxFontPx = 1024;
+// Every texture, and the off-screen surface, in the one format SDL's fast blitters all take: blending,
+// tinting and copying between two other formats falls to a generic per-pixel loop several times slower.
+constexpr Uint32 kTextureFormat = SDL_PIXELFORMAT_ARGB8888;
 
 Uint8 ToByte(float v) {
     return static_cast<Uint8>(std::lround(Clamp(v, 0.f, 1.f) * 255.f));
@@ -138,7 +144,6 @@ struct SdlRenderer::Impl {
     std::vector<Command> commands, sent;
     Color sentClear;
     uint64_t framesSent = 0;
-    size_t lastDrawCalls = 0;
 
     static bool Same(const Command& x, const Command& y) {
         return x.texture == y.texture && x.src.x == y.src.x && x.src.y == y.src.y && x.src.w == y.src.w &&
@@ -147,11 +152,105 @@ struct SdlRenderer::Impl {
                x.b == y.b && x.a == y.a && x.opaque == y.opaque;
     }
 
+    // The software renderer stretches a sprite through scratch surfaces on every copy. A sprite drawn at the
+    // same size other than its own in two frames is stretched once into a texture of that size, by the same
+    // stretch, and copied from then on: the same pixels, at the cost of a plain copy. Sizes that change every
+    // frame (a growing burst) are left to the stretch.
+    bool prescale = false;
+    struct Scaled {
+        SDL_Texture* texture = nullptr;  // nullptr: seen once, not made yet
+        int w = 0, h = 0;
+        uint64_t lastUsed = 0;
+    };
+    std::unordered_map<std::string, Scaled> scaled;  // key: texture, source rectangle, size
+    size_t scaledPixels = 0;
+    // Room for a stretched background the size of the screen, and for a million pixels of sprites.
+    static constexpr size_t kMaxScaledSpritePixels = 1 << 20;
+    size_t MaxScaledPixels() const {
+        return kMaxScaledSpritePixels + (surface ? static_cast<size_t>(surface->w) * surface->h : 0);
+    }
+    static std::string ScaledKey(const Command& c, int w, int h) {
+        char key[96];
+        std::snprintf(key, sizeof key, "%p %d %d %d %d %d %d", static_cast<void*>(c.texture), c.src.x,
+                      c.src.y, c.src.w, c.src.h, w, h);
+        return key;
+    }
+    // Whether the quad is drawn as a plain copy or fill, the same pixels whether clipped or not. In a window
+    // every quad is; on a surface a stretched or turned copy is made through scratch surfaces that a clip
+    // would cut differently.
+    bool ClipsExactly(const Command& c) const {
+        if (!prescale || !c.texture) return true;
+        if (c.degrees != 0 || c.flip != SDL_FLIP_NONE) return false;
+        const int w = static_cast<int>(c.dst.w), h = static_cast<int>(c.dst.h);
+        if (w == c.src.w && h == c.src.h) return true;
+        auto it = scaled.find(ScaledKey(c, w, h));
+        return it != scaled.end() && it->second.texture;
+    }
+    const Scaled* ScaledCopy(const Command& c) {
+        if (!prescale || c.degrees != 0 || c.flip != SDL_FLIP_NONE) return nullptr;
+        // The software renderer draws at the whole pixels below the float rectangle's.
+        const int w = static_cast<int>(c.dst.w), h = static_cast<int>(c.dst.h);
+        if ((w == c.src.w && h == c.src.h) || w <= 0 || h <= 0) return nullptr;
+        auto [it, fresh] = scaled.try_emplace(ScaledKey(c, w, h), Scaled{nullptr, w, h, frame});
+        Scaled& entry = it->second;
+        if (fresh || (!entry.texture && entry.lastUsed == frame)) {
+            entry.lastUsed = frame;
+            return nullptr;
+        }
+        entry.lastUsed = frame;
+        if (entry.texture) return &entry;
+        const size_t pixels = static_cast<size_t>(w) * static_cast<size_t>(h);
+        if (scaledPixels + pixels > MaxScaledPixels()) return nullptr;
+        SDL_Texture* texture = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
+        if (!texture) return nullptr;
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+        bool made = SDL_SetRenderTarget(renderer, texture) == 0;
+        if (made) {
+            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
+            SDL_RenderClear(renderer);
+            SDL_SetTextureColorMod(c.texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(c.texture, 255);
+            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_NONE);
+            made = SDL_RenderCopy(renderer, c.texture, &c.src, nullptr) == 0;
+            SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
+            SDL_SetRenderTarget(renderer, previous);
+        }
+        if (!made) {
+            SDL_DestroyTexture(texture);
+            return nullptr;
+        }
+        entry.texture = texture;
+        scaledPixels += pixels;
+        return &entry;
+    }
+    void DropScaled(const std::function<bool(const std::string&, const Scaled&)>& drop) {
+        for (auto it = scaled.begin(); it != scaled.end();) {
+            if (drop(it->first, it->second)) {
+                if (it->second.texture) {
+                    SDL_DestroyTexture(it->second.texture);
+                    scaledPixels -= static_cast<size_t>(it->second.w) * static_cast<size_t>(it->second.h);
+                }
+                it = scaled.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+
     void Issue(const Command& c) {
         if (!c.texture) {
             SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
             SDL_SetRenderDrawColor(renderer, c.r, c.g, c.b, c.a);
             SDL_RenderFillRectF(renderer, &c.dst);
+            return;
+        }
+        if (const Scaled* scaled = ScaledCopy(c)) {
+            SDL_SetTextureColorMod(scaled->texture, c.r, c.g, c.b);
+            SDL_SetTextureAlphaMod(scaled->texture, c.a);
+            SDL_SetTextureBlendMode(scaled->texture, c.opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+            const SDL_FRect dst{c.dst.x, c.dst.y, static_cast<float>(scaled->w),
+                                static_cast<float>(scaled->h)};
+            SDL_RenderCopyF(renderer, scaled->texture, nullptr, &dst);
             return;
         }
         SDL_SetTextureColorMod(c.texture, c.r, c.g, c.b);
@@ -166,15 +265,406 @@ struct SdlRenderer::Impl {
         if (c.opaque) SDL_SetTextureBlendMode(c.texture, SDL_BLENDMODE_BLEND);
     }
 
-    void Draw(const Command& c) {
-        if (skipUnchanged) {
-            commands.push_back(c);
-        } else {
-            Issue(c);
-        }
-        ++drawCalls;
+    // Neighbours in drawing order that share a texture and a blend mode go out as one call: nothing is
+    // moved past anything else, so what lies over what and how it blends stay as they were.
+    bool batching = false;
+    static bool Joins(const Command& x, const Command& y) {
+        return x.texture == y.texture && x.opaque == y.opaque;
     }
-    size_t drawCalls = 0;
+    template <typename Run>
+    void ForEachRun(const std::vector<Command>& list, size_t from, Run run) const {
+        for (size_t i = from; i < list.size();) {
+            size_t j = i + 1;
+            if (batching)
+                while (j < list.size() && Joins(list[i], list[j])) ++j;
+            run(i, j);
+            i = j;
+        }
+    }
+
+    std::vector<SDL_Vertex> vertices;
+    std::vector<int> indices;
+    void IssueBatch(const Command* first, size_t count) {
+        SDL_Texture* texture = first->texture;
+        float tw = 1, th = 1;
+        if (texture) {
+            int w = 0, h = 0;
+            SDL_QueryTexture(texture, nullptr, nullptr, &w, &h);
+            tw = static_cast<float>(std::max(w, 1));
+            th = static_cast<float>(std::max(h, 1));
+        }
+        vertices.clear();
+        indices.clear();
+        for (const Command* c = first; c != first + count; ++c) {
+            float u0 = static_cast<float>(c->src.x) / tw, u1 = static_cast<float>(c->src.x + c->src.w) / tw;
+            float v0 = static_cast<float>(c->src.y) / th, v1 = static_cast<float>(c->src.y + c->src.h) / th;
+            if (c->flip & SDL_FLIP_HORIZONTAL) std::swap(u0, u1);
+            if (c->flip & SDL_FLIP_VERTICAL) std::swap(v0, v1);
+            const float hw = c->dst.w * 0.5f, hh = c->dst.h * 0.5f;
+            const float cx = c->dst.x + hw, cy = c->dst.y + hh;
+            // Clockwise on screen, about the centre, as a rotated copy turns.
+            const double radians = c->degrees * 3.14159265358979323846 / 180.0;
+            const float cs = c->degrees == 0 ? 1.f : static_cast<float>(std::cos(radians));
+            const float sn = c->degrees == 0 ? 0.f : static_cast<float>(std::sin(radians));
+            const SDL_Color colour{c->r, c->g, c->b, c->a};
+            const float corners[4][4] = {
+                {-hw, -hh, u0, v0}, {hw, -hh, u1, v0}, {hw, hh, u1, v1}, {-hw, hh, u0, v1}};
+            const int base = static_cast<int>(vertices.size());
+            for (const auto& k : corners)
+                vertices.push_back(
+                    {{cx + k[0] * cs - k[1] * sn, cy + k[0] * sn + k[1] * cs}, colour, {k[2], k[3]}});
+            for (int k : {0, 1, 2, 0, 2, 3}) indices.push_back(base + k);
+        }
+        if (texture) {
+            // The vertices alone carry the tint.
+            SDL_SetTextureColorMod(texture, 255, 255, 255);
+            SDL_SetTextureAlphaMod(texture, 255);
+            SDL_SetTextureBlendMode(texture, first->opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND);
+        } else {
+            SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_BLEND);
+        }
+        if (SDL_RenderGeometry(renderer, texture, vertices.data(), static_cast<int>(vertices.size()),
+                               indices.data(), static_cast<int>(indices.size())) != 0) {
+            for (const Command* c = first; c != first + count; ++c) Issue(*c);
+        }
+        if (texture && first->opaque) SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+    }
+
+    void Send(const std::vector<Command>& list, size_t from) {
+        ForEachRun(list, from, [&](size_t i, size_t j) {
+            if (j - i == 1) {
+                Issue(list[i]);
+            } else {
+                IssueBatch(&list[i], j - i);
+            }
+        });
+    }
+
+    static double Covered(const Command& c, int screenW, int screenH) {
+        const double x0 = std::max(0.0, static_cast<double>(c.dst.x));
+        const double y0 = std::max(0.0, static_cast<double>(c.dst.y));
+        const double x1 = std::min(static_cast<double>(screenW), static_cast<double>(c.dst.x + c.dst.w));
+        const double y1 = std::min(static_cast<double>(screenH), static_cast<double>(c.dst.y + c.dst.h));
+        return x1 > x0 && y1 > y0 ? (x1 - x0) * (y1 - y0) : 0;
+    }
+
+    // The still part of a frame: quads drawn the same as in the frame before (backgrounds, walls, a brick
+    // wall, a bar of the display) are composed once into a picture of the screen and copied as one opaque
+    // quad until one of them changes. A still quad is taken into that picture only when nothing drawn
+    // before it that moves can overlap it, so drawing the picture first and the rest over it in their order
+    // gives the same pixels. Only a picture covering at least half the screen is worth its memory.
+    bool baseEnabled = true;
+    struct Base {
+        SDL_Texture* texture = nullptr;
+        int w = 0, h = 0;
+        std::vector<Command> commands;
+        Color clear;
+        uint64_t epoch = 0;
+        uint64_t composedAt = 0;
+        double area = 0;  // pixels its quads cover
+    } base;
+    uint64_t textureEpoch = 0;  // moves on when the picture cannot be trusted (the window's was lost)
+    // A destroyed texture's address may come back for a new one: what was drawn with it is not still.
+    std::vector<SDL_Texture*> destroyed;
+    void Forget(SDL_Texture* texture) {
+        destroyed.push_back(texture);
+        char prefix[32];
+        std::snprintf(prefix, sizeof prefix, "%p ", static_cast<void*>(texture));
+        DropScaled([&](const std::string& key, const Scaled&) { return key.rfind(prefix, 0) == 0; });
+        for (const Command& c : base.commands)
+            if (c.texture == texture) {
+                ++textureEpoch;
+                break;
+            }
+    }
+    // A picture still good is grown no more often, and only by a tenth of the screen or more: a small thing
+    // that stops now and then is cheaper drawn each frame than the picture made again each time it moves.
+    static constexpr uint64_t kRecomposeAfterFrames = 30;
+    static constexpr double kGrowBy = 0.1;
+    // A quad joins the picture once it has been drawn the same for this many frames, so that something
+    // pausing between moves does not have the picture made again and again.
+    static constexpr uint64_t kStillFrames = 10;
+    std::unordered_map<uint64_t, uint64_t> stillSince, stillBefore;  // a quad's hash: the frame it came in
+    uint64_t stillEpoch = 0;
+    void NoteStill() {
+        stillBefore.swap(stillSince);
+        stillSince.clear();
+        const bool texturesKept = stillEpoch == textureEpoch;
+        stillEpoch = textureEpoch;
+        for (const Command& c : commands) {
+            const uint64_t h = Hash(c);
+            auto it = stillBefore.find(h);
+            const bool reused = std::find(destroyed.begin(), destroyed.end(), c.texture) != destroyed.end();
+            stillSince.emplace(h, it == stillBefore.end() || !texturesKept || reused ? frame : it->second);
+        }
+        destroyed.clear();
+    }
+
+    // What a frame does: draw the picture (composing it first, or not), then `rest` in order.
+    struct Plan {
+        bool useBase = false;
+        bool compose = false;
+        double area = 0;  // what the quads of a picture to compose cover
+        std::vector<Command> inBase, rest;
+        std::vector<SDL_Rect> repair;  // composing only these parts of the picture there is, when not empty
+    };
+
+    // The pixels a quad may touch: those whose centres it covers, or the whole pixels below its corners that
+    // the software renderer starts at, all within the whole pixels around it. A turned quad's box is drawn
+    // by its own rounding, so it gets a pixel more all round.
+    static SDL_Rect Reach(const Command& c) {
+        float left = c.dst.x, top = c.dst.y, right = c.dst.x + c.dst.w, bottom = c.dst.y + c.dst.h;
+        int margin = 0;
+        if (c.degrees != 0) {
+            const float hw = c.dst.w * 0.5f, hh = c.dst.h * 0.5f;
+            const float cx = c.dst.x + hw, cy = c.dst.y + hh;
+            const double radians = c.degrees * 3.14159265358979323846 / 180.0;
+            const float cs = static_cast<float>(std::fabs(std::cos(radians)));
+            const float sn = static_cast<float>(std::fabs(std::sin(radians)));
+            const float w = hw * cs + hh * sn, h = hw * sn + hh * cs;
+            left = cx - w, right = cx + w, top = cy - h, bottom = cy + h;
+            margin = 1;
+        }
+        const int x0 = static_cast<int>(std::floor(left)) - margin,
+                  y0 = static_cast<int>(std::floor(top)) - margin;
+        const int x1 = static_cast<int>(std::ceil(right)) + margin,
+                  y1 = static_cast<int>(std::ceil(bottom)) + margin;
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    static bool Overlap(const SDL_Rect& a, const SDL_Rect& b) {
+        return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+    }
+    static uint64_t Hash(const Command& c) {
+        uint64_t h = 1469598103934665603ull;
+        auto mix = [&h](uint64_t v) { h = (h ^ v) * 1099511628211ull; };
+        mix(reinterpret_cast<uintptr_t>(c.texture));
+        for (int v : {c.src.x, c.src.y, c.src.w, c.src.h, c.flip}) mix(static_cast<uint32_t>(v));
+        for (float v : {c.dst.x, c.dst.y, c.dst.w, c.dst.h}) {
+            uint32_t bits;
+            std::memcpy(&bits, &v, sizeof bits);
+            mix(bits);
+        }
+        uint64_t degrees;
+        std::memcpy(&degrees, &c.degrees, sizeof degrees);
+        mix(degrees);
+        mix((static_cast<uint64_t>(c.r) << 24) | (c.g << 16) | (c.b << 8) | c.a |
+            (c.opaque ? 1ull << 32 : 0));
+        return h;
+    }
+
+    // Splits this frame's quads into those the picture holds, chosen by `take` in order, and the rest.
+    template <typename Take>
+    void Split(Take take, Plan& plan) const {
+        plan.inBase.clear();
+        plan.rest.clear();
+        std::vector<SDL_Rect> moving;
+        for (const Command& c : commands) {
+            const SDL_Rect reach = Reach(c);
+            bool free = true;
+            for (size_t k = 0; free && k < moving.size(); ++k) free = !Overlap(reach, moving[k]);
+            // Asked only of a quad that may go in, and what it says holds: `take` may count what it took.
+            if (free && take(c)) {
+                plan.inBase.push_back(c);
+            } else {
+                plan.rest.push_back(c);
+                moving.push_back(reach);
+            }
+        }
+    }
+
+    static SDL_Rect Union(const SDL_Rect& a, const SDL_Rect& b) {
+        const int x0 = std::min(a.x, b.x), y0 = std::min(a.y, b.y);
+        const int x1 = std::max(a.x + a.w, b.x + b.w), y1 = std::max(a.y + a.h, b.y + b.h);
+        return {x0, y0, x1 - x0, y1 - y0};
+    }
+    // Where a picture of `before` must be drawn again to be one of `after`: the reach of every quad the two
+    // do not share in the same order. Outside it the same quads touch each pixel in the same order, so the
+    // pixels are already right. Empty when too much differs to be worth mending.
+    static std::vector<SDL_Rect> Damage(const std::vector<Command>& before,
+                                        const std::vector<Command>& after) {
+        constexpr size_t kLookAhead = 32, kMostParts = 32;
+        std::vector<SDL_Rect> damage;
+        size_t i = 0;
+        for (const Command& c : after) {
+            size_t k = i;
+            while (k < before.size() && k < i + kLookAhead && !Same(before[k], c)) ++k;
+            if (k < before.size() && Same(before[k], c)) {
+                for (; i < k; ++i) damage.push_back(Reach(before[i]));
+                ++i;
+            } else {
+                damage.push_back(Reach(c));
+            }
+            if (damage.size() > kMostParts) return {};
+        }
+        for (; i < before.size(); ++i) damage.push_back(Reach(before[i]));
+        if (damage.size() > kMostParts) return {};
+        // Overlapping parts become one, so that no pixel is mended twice.
+        for (bool merged = true; merged;) {
+            merged = false;
+            for (size_t a = 0; a < damage.size() && !merged; ++a) {
+                for (size_t b = a + 1; b < damage.size() && !merged; ++b) {
+                    if (!Overlap(damage[a], damage[b])) continue;
+                    damage[a] = Union(damage[a], damage[b]);
+                    damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(b));
+                    merged = true;
+                }
+            }
+        }
+        return damage;
+    }
+    static SDL_Rect OnScreen(const SDL_Rect& r, int screenW, int screenH) {
+        const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
+        const int x1 = std::min(r.x + r.w, screenW), y1 = std::min(r.y + r.h, screenH);
+        return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+    }
+    // The parts of the picture to mend instead of composing it whole, or none when that is not cheaper or
+    // would not give the same pixels.
+    std::vector<SDL_Rect> Repair(const std::vector<Command>& still, int screenW, int screenH) const {
+        std::vector<SDL_Rect> parts = Damage(base.commands, still);
+        double area = 0;
+        for (SDL_Rect& r : parts) {
+            r = OnScreen(r, screenW, screenH);
+            area += static_cast<double>(r.w) * r.h;
+        }
+        if (parts.empty() || area > 0.5 * screenW * screenH) return {};
+        for (const SDL_Rect& r : parts)
+            for (const Command& c : still)
+                if (Overlap(Reach(c), r) && !ClipsExactly(c)) return {};
+        return parts;
+    }
+
+    Plan PlanBase(int screenW, int screenH) const {
+        Plan plan;
+        if (!baseEnabled || screenW <= 0 || screenH <= 0) {
+            plan.rest = commands;
+            return plan;
+        }
+        Plan kept;
+        const bool usable = base.texture && base.w == screenW && base.h == screenH &&
+                            base.epoch == textureEpoch && base.clear == clear;
+        bool valid = usable;
+        if (valid) {
+            size_t next = 0;
+            Split(
+                [&](const Command& c) {
+                    if (next < base.commands.size() && Same(c, base.commands[next])) return ++next, true;
+                    return false;
+                },
+                kept);
+            valid = next == base.commands.size();
+        }
+        const bool fresh = !valid || frame - base.composedAt >= kRecomposeAfterFrames;
+        if (fresh) {
+            Split(
+                [&](const Command& c) {
+                    auto it = stillSince.find(Hash(c));
+                    return it != stillSince.end() && frame - it->second >= kStillFrames;
+                },
+                plan);
+            double area = 0;
+            for (const Command& c : plan.inBase) area += Covered(c, screenW, screenH);
+            const double screen = static_cast<double>(screenW) * screenH;
+            if (area >= 0.5 * screen && (!valid || area >= base.area + kGrowBy * screen)) {
+                plan.useBase = plan.compose = true;
+                plan.area = area;
+                if (usable) plan.repair = Repair(plan.inBase, screenW, screenH);
+                return plan;
+            }
+        }
+        if (valid) {
+            kept.useBase = true;
+            return kept;
+        }
+        plan = {};
+        plan.rest = commands;
+        return plan;
+    }
+
+    bool Compose(const std::vector<Command>& still, double area, const std::vector<SDL_Rect>& repair,
+                 int screenW, int screenH) {
+        if (!base.texture || base.w != screenW || base.h != screenH) {
+            if (base.texture) SDL_DestroyTexture(base.texture);
+            base = {};
+            base.texture =
+                SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_TARGET, screenW, screenH);
+            if (!base.texture) {
+                LogSdlFailure("creating the picture of the still background (drawing it quad by quad)");
+                baseEnabled = false;
+                return false;
+            }
+            base.w = screenW;
+            base.h = screenH;
+            SDL_SetTextureBlendMode(base.texture, SDL_BLENDMODE_NONE);
+        }
+        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
+        if (SDL_SetRenderTarget(renderer, base.texture) != 0) {
+            LogSdlFailure("drawing the still background once (drawing it quad by quad)");
+            baseEnabled = false;
+            return false;
+        }
+        if (repair.empty()) {
+            Clear(clear);
+            Send(still, 0);
+        } else {
+            std::vector<Command> touching;
+            for (const SDL_Rect& part : repair) {
+                SDL_RenderSetClipRect(renderer, &part);
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b),
+                                       ToByte(clear.a));
+                SDL_RenderFillRect(renderer, &part);
+                touching.clear();
+                for (const Command& c : still)
+                    if (Overlap(Reach(c), part)) touching.push_back(c);
+                Send(touching, 0);
+            }
+            SDL_RenderSetClipRect(renderer, nullptr);
+        }
+        base.commands = still;
+        SDL_SetRenderTarget(renderer, previous);
+        base.clear = clear;
+        base.epoch = textureEpoch;
+        base.composedAt = frame;
+        base.area = area;
+        return true;
+    }
+
+    RenderStats Measure(const Plan& plan, int screenW, int screenH) const {
+        RenderStats stats;
+        double covered = 0;
+        auto add = [&](const std::vector<Command>& list) {
+            stats.quads += list.size();
+            for (const Command& c : list) covered += Covered(c, screenW, screenH);
+            ForEachRun(list, 0, [&](size_t, size_t) { ++stats.drawCalls; });
+        };
+        if (plan.compose && plan.repair.empty()) add(plan.inBase);
+        for (const SDL_Rect& part : plan.repair) {
+            covered += static_cast<double>(part.w) * part.h;
+            for (const Command& c : plan.inBase) {
+                const SDL_Rect reach = Reach(c);
+                if (!Overlap(reach, part)) continue;
+                const SDL_Rect in =
+                    OnScreen({std::max(reach.x, part.x), std::max(reach.y, part.y),
+                              std::min(reach.x + reach.w, part.x + part.w) - std::max(reach.x, part.x),
+                              std::min(reach.y + reach.h, part.y + part.h) - std::max(reach.y, part.y)},
+                             screenW, screenH);
+                covered += static_cast<double>(in.w) * in.h;
+                ++stats.quads;
+                ++stats.drawCalls;
+            }
+        }
+        if (plan.useBase) {
+            ++stats.quads;
+            ++stats.drawCalls;
+            covered += static_cast<double>(screenW) * screenH;
+        }
+        add(plan.rest);
+        if (screenW > 0 && screenH > 0) stats.overdraw = covered / (static_cast<double>(screenW) * screenH);
+        return stats;
+    }
+    RenderStats lastStats;
+
+    void Draw(const Command& c) { commands.push_back(c); }
 
     void Clear(Color color) {
         SDL_SetRenderDrawColor(renderer, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
@@ -192,6 +682,9 @@ struct SdlRenderer::Impl {
     std::string pendingScreenshot;  // window only
 
     ~Impl() {
+        for (auto& [key, s] : scaled)
+            if (s.texture) SDL_DestroyTexture(s.texture);
+        if (base.texture) SDL_DestroyTexture(base.texture);
         for (auto& [key, line] : lines) SDL_DestroyTexture(line.texture);
         for (auto& [key, font] : fonts) TTF_CloseFont(font.font);
         for (auto& [handle, texture] : textures) SDL_DestroyTexture(texture);
@@ -268,8 +761,7 @@ struct SdlRenderer::Impl {
     // other texture is; `minX`, `minY`: the most negative whole-pixel offsets, where the picture starts.
     SDL_Texture* ComposeStack(const CachedLine& line, const TextLayer* layers, int count, int minX, int minY,
                               int w, int h) {
-        SDL_Texture* target =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_TARGET, w, h);
+        SDL_Texture* target = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
         if (!target) {
             LogSdlFailure("creating a texture to compose text on");
             return nullptr;
@@ -288,7 +780,7 @@ struct SdlRenderer::Impl {
                              static_cast<int>(std::lround(layers[i].offset.y)) - minY, line.w, line.h};
                 SDL_RenderCopy(renderer, line.texture, nullptr, &dst);
             }
-            read = SDL_RenderReadPixels(renderer, nullptr, SDL_PIXELFORMAT_RGBA32, pixels.data(), w * 4) == 0;
+            read = SDL_RenderReadPixels(renderer, nullptr, kTextureFormat, pixels.data(), w * 4) == 0;
         }
         SDL_SetRenderTarget(renderer, previous);
         SDL_DestroyTexture(target);
@@ -304,8 +796,7 @@ struct SdlRenderer::Impl {
             for (size_t k = 0; k < 3; ++k)
                 pixels[i + k] = static_cast<uint8_t>(std::min(255u, (pixels[i + k] * 255u + a / 2) / a));
         }
-        SDL_Texture* texture =
-            SDL_CreateTexture(renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+        SDL_Texture* texture = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
         if (!texture || SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4) != 0) {
             LogSdlFailure("keeping layered text");
             if (texture) SDL_DestroyTexture(texture);
@@ -324,9 +815,12 @@ struct SdlRenderer::Impl {
     }
 
     void Sweep() {
+        DropScaled(
+            [&](const std::string&, const Scaled& s) { return frame - s.lastUsed > kEvictAfterFrames; });
         for (auto it = lines.begin(); it != lines.end();) {
             if (frame - it->second.lastUsed > kEvictAfterFrames) {
                 changed = true;
+                Forget(it->second.texture);
                 SDL_DestroyTexture(it->second.texture);
                 it = lines.erase(it);
             } else {
@@ -365,6 +859,9 @@ SdlRenderer::SdlRenderer(SDL_Renderer* renderer, SDL_Surface* surface, FontFiles
     impl_->renderer = renderer;
     impl_->surface = surface;
     impl_->files = std::move(fonts);
+    // A window's renderer pays for every call; the software one draws a quad the same either way.
+    impl_->batching = surface == nullptr;
+    impl_->prescale = surface != nullptr;
     if (TTF_Init() == 0) {
         impl_->ttfReady = true;
     } else {
@@ -394,13 +891,17 @@ TextureHandle SdlRenderer::CreateTexture(int w, int h, const uint8_t* rgba) {
                    "x" + std::to_string(h) + (rgba ? "" : " without pixels"));
         return 0;
     }
-    SDL_Texture* texture =
-        SDL_CreateTexture(impl_->renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, w, h);
+    SDL_Texture* texture = SDL_CreateTexture(impl_->renderer, kTextureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
     if (!texture) {
         LogSdlFailure(("creating a " + std::to_string(w) + "x" + std::to_string(h) + " texture").c_str());
         return 0;
     }
-    if (SDL_UpdateTexture(texture, nullptr, rgba, w * 4) != 0) LogSdlFailure("filling a texture");
+    std::vector<uint8_t> native(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    if (SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, rgba, w * 4, kTextureFormat, native.data(), w * 4) !=
+            0 ||
+        SDL_UpdateTexture(texture, nullptr, native.data(), w * 4) != 0) {
+        LogSdlFailure("filling a texture");
+    }
     SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
     SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
     Impl::Opacity& op = impl_->opacity[texture];
@@ -418,6 +919,7 @@ void SdlRenderer::DestroyTexture(TextureHandle texture) {
     auto it = impl_->textures.find(texture);
     if (it == impl_->textures.end()) return;
     impl_->opacity.erase(it->second);
+    impl_->Forget(it->second);
     SDL_DestroyTexture(it->second);
     impl_->textures.erase(it);
     impl_->changed = true;
@@ -425,10 +927,8 @@ void SdlRenderer::DestroyTexture(TextureHandle texture) {
 
 void SdlRenderer::BeginFrame(Color clear) {
     impl_->inFrame = true;
-    impl_->drawCalls = 0;
     impl_->clear = clear;
     impl_->commands.clear();
-    if (!impl_->skipUnchanged) impl_->Clear(clear);
 }
 
 void SdlRenderer::DrawSprite(TextureHandle texture, RectI src, Vec2 centre, Vec2 size, float degrees,
@@ -604,27 +1104,35 @@ Vec2 SdlRenderer::MeasureText(std::string_view text, float sizePx, bool bold) {
 
 void SdlRenderer::EndFrame() {
     Impl& s = *impl_;
-    bool send = true;
-    if (s.skipUnchanged) {
-        send = s.FrameDiffers();
-        if (send) {
-            s.Clear(s.clear);
-            for (const Impl::Command& c : s.commands) s.Issue(c);
-            s.sent.swap(s.commands);
-            s.sentClear = s.clear;
-            s.changed = false;
-        }
-        s.commands.clear();
-    }
+    const int w = Width(), h = Height();
+    s.NoteStill();
+    Impl::Plan plan = s.PlanBase(w, h);
+    s.lastStats = s.Measure(plan, w, h);
+    // Without skipping every frame is sent; with it, only one that differs from what the screen shows.
+    const bool send = !s.skipUnchanged || s.FrameDiffers();
     if (send) {
+        if (plan.compose && !s.Compose(plan.inBase, plan.area, plan.repair, w, h)) {
+            plan.useBase = false;
+            plan.rest = s.commands;
+        }
+        if (plan.useBase) {
+            SDL_Rect all{0, 0, w, h};
+            SDL_RenderCopy(s.renderer, s.base.texture, &all, &all);
+        } else {
+            s.Clear(s.clear);
+        }
+        s.Send(plan.rest, 0);
+        s.sent.swap(s.commands);
+        s.sentClear = s.clear;
+        s.changed = false;
         if (!s.pendingScreenshot.empty()) s.WritePendingScreenshot();
         SDL_RenderPresent(s.renderer);
         ++s.framesSent;
     }
-    s.lastDrawCalls = s.drawCalls;
-    impl_->inFrame = false;
-    ++impl_->frame;
-    if (impl_->frame % kSweepEveryFrames == 0) impl_->Sweep();
+    s.commands.clear();
+    s.inFrame = false;
+    ++s.frame;
+    if (s.frame % kSweepEveryFrames == 0) s.Sweep();
 }
 
 bool SdlRenderer::SaveScreenshot(const std::string& path) {
@@ -648,18 +1156,14 @@ bool SdlRenderer::SaveScreenshot(const std::string& path) {
     }
     const int w = surface->w, h = surface->h;
     std::vector<uint8_t> rgb(static_cast<size_t>(w) * static_cast<size_t>(h) * 3);
-    // The surface is RGBA32; a screen has no alpha, so the PNG is opaque RGB.
-    for (int y = 0; y < h; ++y) {
-        const uint8_t* row =
-            static_cast<const uint8_t*>(surface->pixels) + static_cast<size_t>(y) * surface->pitch;
-        uint8_t* out = rgb.data() + static_cast<size_t>(y) * static_cast<size_t>(w) * 3;
-        for (int x = 0; x < w; ++x) {
-            out[x * 3 + 0] = row[x * 4 + 0];
-            out[x * 3 + 1] = row[x * 4 + 1];
-            out[x * 3 + 2] = row[x * 4 + 2];
-        }
-    }
+    // A screen has no alpha, so the PNG is opaque RGB.
+    const bool read = SDL_ConvertPixels(w, h, surface->format->format, surface->pixels, surface->pitch,
+                                        SDL_PIXELFORMAT_RGB24, rgb.data(), w * 3) == 0;
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (!read) {
+        LogSdlFailure("reading the frame for a screenshot");
+        return false;
+    }
     return WriteRgbPng(path, w, h, rgb.data());
 }
 
@@ -670,6 +1174,7 @@ void SdlRenderer::SetSkipUnchangedFrames(bool skip) {
 
 void SdlRenderer::Invalidate() {
     impl_->changed = true;
+    ++impl_->textureEpoch;  // a lost picture may have taken the still background's with it
 }
 
 uint64_t SdlRenderer::FramesSent() const {
@@ -677,7 +1182,23 @@ uint64_t SdlRenderer::FramesSent() const {
 }
 
 size_t SdlRenderer::DrawCalls() const {
-    return impl_->lastDrawCalls;
+    return impl_->lastStats.drawCalls;
+}
+
+RenderStats SdlRenderer::LastFrameStats() const {
+    return impl_->lastStats;
+}
+
+void SdlRenderer::SetBatching(bool batch) {
+    impl_->batching = batch;
+}
+
+void SdlRenderer::SetKeepStretched(bool keep) {
+    impl_->prescale = keep;
+}
+
+void SdlRenderer::SetStillBackground(bool keep) {
+    impl_->baseEnabled = keep;
 }
 
 size_t SdlRenderer::CachedTextCount() const {

@@ -36,6 +36,8 @@ public:
     void DrawTextLayers(std::string_view text, Rect box, float sizePx, const TextLayer* layers, int count,
                         Color tint, TextAlign align, TextVAlign valign, bool bold) override;
     void EndFrame() override;
+    // Counted whether or not the frame was sent: what drawing it costs.
+    RenderStats LastFrameStats() const override;
     // Off-screen: writes the surface now. In a window the back buffer is gone after presenting, so the
     // request is kept and the next finished frame is written just before it is presented.
     bool SaveScreenshot(const std::string& path) override;
@@ -45,7 +47,16 @@ public:
     void SetSkipUnchangedFrames(bool skip);
     void Invalidate();
     uint64_t FramesSent() const;  // frames drawn and presented so far
-    size_t DrawCalls() const;     // sprites, texts and fills of the last finished frame
+    size_t DrawCalls() const;     // calls the last finished frame needs (LastFrameStats)
+    // Neighbouring quads of one texture and blend mode sent as one batch of triangles; on by default in a
+    // window, off on a surface.
+    void SetBatching(bool batch);
+    // Quads drawn the same frame after frame, covering at least half the screen together, are composed
+    // into one picture of the screen and copied as one quad (on by default).
+    void SetStillBackground(bool keep);
+    // A sprite drawn at the same size other than its own in two frames is stretched once and kept at that
+    // size (on by default on a surface, where every stretch goes through scratch surfaces; off in a window).
+    void SetKeepStretched(bool keep);
 
     size_t CachedTextCount() const;  // rendered lines kept as textures, for tests of the cache
     size_t CachedFontCount() const;

@@ -523,3 +523,202 @@ TEST(SoftwareRenderer, BadRequestsDegradeWithADiagnostic) {
 }
 
 }  // namespace
+
+// Neighbouring quads of one texture go out as one batch of triangles; the picture must be the one the quads
+// make drawn one by one: the same order over other textures and fills, tints, mirroring, rotation and the
+// unblended copy of opaque sprites.
+TEST(SoftwareRenderer, BatchesLookAsTheQuadsDrawnOneByOne) {
+    auto draw = [](bool batch) {
+        auto r = MakeSoftwareRenderer(96, 64);
+        auto* sdl = dynamic_cast<SdlRenderer*>(r.get());
+        EXPECT_NE(sdl, nullptr);
+        if (!sdl) return std::pair{Shot{}, RenderStats{}};
+        sdl->SetBatching(batch);
+        TextureHandle atlas = RedBlue(*r);
+        TextureHandle green = Solid(*r, 4, 4, 0, 255, 0);
+        TextureHandle glass = Solid(*r, 4, 4, 255, 255, 255, 128);
+        r->BeginFrame({0.1f, 0.1f, 0.1f, 1});
+        // One run of the atlas: opaque, tinted, translucent, mirrored, a part of it, turned.
+        r->DrawSprite(atlas, {0, 0, 8, 4}, {16, 12}, {24, 12}, 0, Color::White());
+        r->DrawSprite(atlas, {0, 0, 8, 4}, {24, 16}, {24, 12}, 0, {1, 1, 0, 1});
+        r->DrawSprite(atlas, {0, 0, 8, 4}, {20, 28}, {24, 12}, 0, {1, 1, 1, 0.5f});
+        r->DrawSprite(atlas, {0, 0, 8, 4}, {48, 12}, {-24, 12}, 0, Color::White());
+        r->DrawSprite(atlas, {4, 0, 4, 4}, {48, 30}, {12, 12}, 0, Color::White());
+        r->DrawSprite(atlas, {0, 0, 8, 4}, {76, 20}, {24, 12}, 90, Color::White());
+        // Another texture over the run, then the atlas again over that: the order must hold across runs.
+        r->DrawSprite(green, {0, 0, 4, 4}, {20, 20}, {16, 16}, 0, Color::White());
+        r->DrawSprite(atlas, {0, 0, 8, 4}, {24, 22}, {16, 8}, 0, Color::White());
+        r->FillRect({10, 40, 40, 16}, {0, 0, 1, 0.5f});
+        r->FillRect({30, 44, 40, 16}, {1, 0, 0, 0.5f});
+        r->DrawSprite(glass, {0, 0, 4, 4}, {60, 50}, {20, 20}, 0, Color::White());
+        r->DrawSprite(glass, {0, 0, 4, 4}, {66, 50}, {20, 20}, 0, Color::White());
+        r->EndFrame();
+        return std::pair{Capture(*r, batch ? "batched" : "one_by_one"), r->LastFrameStats()};
+    };
+    auto [single, singleStats] = draw(false);
+    auto [batched, batchedStats] = draw(true);
+    ASSERT_EQ(single.w, batched.w);
+    ASSERT_EQ(single.h, batched.h);
+    int differing = 0, worst = 0;
+    for (int y = 0; y < single.h; ++y) {
+        for (int x = 0; x < single.w; ++x) {
+            Rgb a = single.At(x, y), b = batched.At(x, y);
+            int d = std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+            worst = std::max(worst, d);
+            if (d > 8) ++differing;
+        }
+    }
+    // Edges of a turned quad may land a pixel apart between the two ways of drawing it; nothing else may.
+    EXPECT_LE(differing, 24) << "worst difference " << worst;
+    ExpectNear(batched.At(14, 14), {0, 255, 0}, "the green square lies over the first run");
+    ExpectNear(batched.At(22, 22), {255, 0, 0}, "the atlas drawn after it lies over the green");
+    EXPECT_EQ(singleStats.quads, 12u);
+    EXPECT_EQ(batchedStats.quads, 12u);
+    EXPECT_EQ(singleStats.drawCalls, 12u);
+    // The atlas run splits where blending starts or stops (opaque pair, translucent, opaque pair, turned),
+    // then green, atlas, the two fills, the two glass squares.
+    EXPECT_EQ(batchedStats.drawCalls, 8u);
+}
+
+// Overdraw counts the pixels each quad covers on the screen, off-screen parts left out, over the screen's.
+TEST(SoftwareRenderer, FrameStatsCountQuadsAndCoveredPixels) {
+    struct Case {
+        const char* what;
+        std::function<void(Renderer&, TextureHandle)> draw;
+        size_t quads;
+        double overdraw;
+    } cases[] = {
+        {"nothing", [](Renderer&, TextureHandle) {}, 0, 0},
+        {"one sprite over the whole screen",
+         [](Renderer& r, TextureHandle t) {
+             r.DrawSprite(t, {0, 0, 4, 4}, {50, 25}, {100, 50}, 0, Color::White());
+         },
+         1, 1},
+        {"a quarter of the screen twice",
+         [](Renderer& r, TextureHandle t) {
+             r.DrawSprite(t, {0, 0, 4, 4}, {25, 12.5f}, {50, 25}, 0, Color::White());
+             r.FillRect({0, 0, 50, 25}, {1, 0, 0, 0.5f});
+         },
+         2, 0.5},
+        {"half of it off the screen",
+         [](Renderer& r, TextureHandle t) {
+             r.DrawSprite(t, {0, 0, 4, 4}, {0, 25}, {100, 50}, 0, Color::White());
+         },
+         1, 0.5},
+        {"text is a quad a line",
+         [](Renderer& r, TextureHandle) {
+             r.DrawText("a\nb", {0, 0, 100, 50}, 12, Color::White(), TextAlign::Left, TextVAlign::Top, false);
+         },
+         2, -1},
+    };
+    for (const Case& c : cases) {
+        auto r = MakeSoftwareRenderer(100, 50);
+        TextureHandle t = Solid(*r, 4, 4, 255, 0, 0);
+        r->BeginFrame(Color::Black());
+        c.draw(*r, t);
+        r->EndFrame();
+        RenderStats stats = r->LastFrameStats();
+        EXPECT_EQ(stats.quads, c.quads) << c.what;
+        EXPECT_EQ(stats.drawCalls, c.quads) << c.what << ": no batching on a surface";
+        if (c.overdraw >= 0) {
+            EXPECT_NEAR(stats.overdraw, c.overdraw, 1e-6) << c.what;
+        } else {
+            EXPECT_GT(stats.overdraw, 0) << c.what;
+        }
+    }
+}
+
+// Quads drawn the same frame after frame are composed into one picture of the screen; every frame must still
+// show what drawing each quad in order shows, while things move over, under and between them, vanish, come
+// back and change texture.
+TEST(SoftwareRenderer, TheStillBackgroundPictureChangesNothingOnScreen) {
+    struct Run {
+        std::unique_ptr<Renderer> r;
+        TextureHandle sky, red, green;
+    };
+    auto start = [](bool keep) {
+        Run run{MakeSoftwareRenderer(64, 64), 0, 0, 0};
+        dynamic_cast<SdlRenderer&>(*run.r).SetStillBackground(keep);
+        std::vector<uint8_t> px(16 * 16 * 4);
+        for (int i = 0; i < 16 * 16; ++i)
+            px[i * 4] = static_cast<uint8_t>(i), px[i * 4 + 1] = 40, px[i * 4 + 2] = 200,
+                   px[i * 4 + 3] = static_cast<uint8_t>(i % 2 ? 255 : 160);
+        run.sky = run.r->CreateTexture(16, 16, px.data());
+        run.red = Solid(*run.r, 4, 4, 255, 0, 0, 200);
+        run.green = Solid(*run.r, 4, 4, 0, 255, 0);
+        return run;
+    };
+    // Frame f: a stretched, partly see-through sky, a sprite sliding under the wall, a wall of translucent
+    // bricks (one gone from frame 25 to 40), a fill, a sprite sliding over the wall; at frame 50 a texture is
+    // replaced.
+    auto frame = [](Run& run, int f) {
+        Renderer& r = *run.r;
+        if (f == 50) {
+            r.DestroyTexture(run.green);
+            run.green = Solid(r, 4, 4, 0, 0, 255);
+        }
+        r.BeginFrame(Color::Black());
+        r.DrawSprite(run.sky, {0, 0, 16, 16}, {32, 32}, {64, 64}, 0, Color::White());
+        r.DrawSprite(run.green, {0, 0, 4, 4}, {static_cast<float>(f % 64), 12}, {10, 10}, 0, Color::White());
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 6; ++x)
+                if (!(x == 2 && y == 1 && f >= 25 && f < 40))
+                    r.DrawSprite(run.red, {0, 0, 4, 4}, {6.f + x * 10, 8.f + y * 6}, {9, 5}, 0,
+                                 Color::White());
+        r.FillRect({0, 48, 64, 8}, {1, 1, 1, 0.3f});
+        r.DrawSprite(run.green, {0, 0, 4, 4}, {12, static_cast<float>(f % 64)}, {6, 6}, 30.f * f,
+                     {1, 1, 1, 0.8f});
+        r.EndFrame();
+    };
+    Run plain = start(false), kept = start(true);
+    size_t fewest = SIZE_MAX;
+    for (int f = 0; f < 64; ++f) {
+        frame(plain, f);
+        frame(kept, f);
+        fewest = std::min(fewest, kept.r->LastFrameStats().quads);
+        // Once there is a picture, a change to it is mended where it happened: the picture is never drawn
+        // whole again (that would be its quads and then the picture itself, over two screens).
+        if (f > 10) {
+            EXPECT_LT(kept.r->LastFrameStats().overdraw, 1.6) << "frame " << f;
+        }
+        Shot a = Capture(*plain.r, "still_plain"), b = Capture(*kept.r, "still_kept");
+        ASSERT_EQ(a.rgb, b.rgb) << "frame " << f;
+    }
+    EXPECT_EQ(plain.r->LastFrameStats().quads, 22u) << "sky, 18 bricks, a fill, two sliding sprites";
+    // The picture, the two sliding sprites and the few bricks the one beneath passes under.
+    EXPECT_LT(fewest, 11u) << "the picture was never used";
+}
+
+// A sprite stretched to the same size frame after frame is stretched once and kept; what reaches the screen
+// must be what stretching it each time gives: tinted, translucent, opaque, partly off the screen, and one
+// whose size changes every frame.
+TEST(SoftwareRenderer, StretchedSpritesKeptAtTheirSizeLookAsStretchedEachTime) {
+    auto start = [](bool keep) {
+        auto r = MakeSoftwareRenderer(80, 60);
+        auto* sdl = dynamic_cast<SdlRenderer*>(r.get());
+        EXPECT_NE(sdl, nullptr);
+        if (sdl) sdl->SetKeepStretched(keep), sdl->SetStillBackground(false);
+        return r;
+    };
+    auto draw = [](Renderer& r, TextureHandle t, int f) {
+        r.BeginFrame({0.2f, 0.1f, 0.3f, 1});
+        r.DrawSprite(t, {0, 0, 12, 8}, {40, 30}, {80, 60}, 0, Color::White());
+        r.DrawSprite(t, {2, 1, 6, 4}, {20, 20}, {23.5f, 17.2f}, 0, {1, 0.5f, 0.5f, 0.6f});
+        r.DrawSprite(t, {0, 0, 12, 8}, {75, 55}, {30, 20}, 0, {1, 1, 1, 0.8f});
+        r.DrawSprite(t, {0, 0, 12, 8}, {50, 20}, {10.f + f, 8.f + f}, 0, Color::White());
+        r.EndFrame();
+    };
+    auto plain = start(false), kept = start(true);
+    std::vector<uint8_t> px(12 * 8 * 4);
+    for (int i = 0; i < 12 * 8; ++i) {
+        px[i * 4] = static_cast<uint8_t>(i * 20), px[i * 4 + 1] = static_cast<uint8_t>(255 - i * 2);
+        px[i * 4 + 2] = static_cast<uint8_t>(i * 7), px[i * 4 + 3] = static_cast<uint8_t>(i % 3 ? 255 : 90);
+    }
+    const TextureHandle a = plain->CreateTexture(12, 8, px.data()), b = kept->CreateTexture(12, 8, px.data());
+    for (int f = 0; f < 4; ++f) {
+        draw(*plain, a, f);
+        draw(*kept, b, f);
+        Shot x = Capture(*plain, "stretch_plain"), y = Capture(*kept, "stretch_kept");
+        ASSERT_EQ(x.rgb, y.rgb) << "frame " << f;
+    }
+}
