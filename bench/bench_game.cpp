@@ -7,7 +7,7 @@
 #include <fstream>
 #include <string>
 
-#include "bench/FrameStats.h"
+#include "FrameStats.h"
 #include "gameplay/GameManager.h"
 #include "levels/LevelFile.h"
 #include "levels/LevelsManager.h"

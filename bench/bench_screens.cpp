@@ -8,8 +8,8 @@
 #include <string>
 #include <utility>
 
+#include "FrameStats.h"
 #include "art/Sounds.h"
-#include "bench/FrameStats.h"
 #include "platform/audio/Mixer.h"
 #include "platform/headless/SoftwareRenderer.h"
 #include "platform/os/Debug.h"
