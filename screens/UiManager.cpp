@@ -312,7 +312,7 @@ Vec3 UiManager::WorldPointOf(Text* text) const {
     // The text's screen centre, taken back into the world.
     for (Transform* t = &text->transform(); t; t = t->parent()) {
         if (auto* canvas = t->gameObject().GetComponent<Canvas>()) {
-            Rect r = canvas->ScreenRect(text->gameObject(), engine().ScreenWidth(), engine().ScreenHeight());
+            Rect r = canvas->ScreenRect(text->gameObject());
             return cam->ScreenToWorldPoint({r.x + r.w * 0.5f, r.y + r.h * 0.5f});
         }
     }

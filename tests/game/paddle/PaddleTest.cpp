@@ -188,12 +188,14 @@ TEST(PaddleSizes, AWiderBoxReallyCatchesTheBall) {
 TEST(ScreenWalls, WallsStandOnTheScreenEdgesAndTheTopBlockAtTheGridsTop) {
     struct Row {
         int width, height;
+        double aspect;  // of the view the game is shown in
     };
-    const Row rows[] = {{1080, 1920}, {1000, 2000}, {1536, 2048}, {720, 1600}, {1920, 1080}};
-    for (auto [width, height] : rows) {
+    const Row rows[] = {{1080, 1920, 1080.0 / 1920}, {1000, 2000, 0.5},  {1536, 2048, 0.75},
+                        {720, 1600, 720.0 / 1600},   {1920, 1080, 0.75}, {1080, 2700, 9.0 / 21}};
+    for (auto [width, height, aspect] : rows) {
         GameHarness h(OneBrick().Screen(width, height));
         h.RunFrames(1);
-        const double W = 5.0 * 2 * width / height;
+        const double W = 5.0 * 2 * aspect;
         const std::string at = std::to_string(width) + "x" + std::to_string(height);
         EXPECT_NEAR(h.Find("_leftSide")->transform().position().x, -W / 2 - 0.55, 1e-4) << at;
         EXPECT_NEAR(h.Find("_rightSide")->transform().position().x, W / 2 + 0.55, 1e-4) << at;
