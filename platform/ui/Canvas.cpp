@@ -137,6 +137,17 @@ Rect Canvas::ScreenRect(GameObject& object, const Rect& view) {
     return found;
 }
 
+std::vector<Canvas::Placed> Canvas::Layout() {
+    const Frame frame = FrameFor(*this, View());
+    std::vector<Placed> out;
+    auto visit = [&out](GameObject& g, const Rect& screen, float scale) {
+        out.push_back({&g, screen, scale});
+    };
+    for (Transform* child : gameObject().transform().children())
+        Walk(child->gameObject(), frame.root, frame.map, visit, true);
+    return out;
+}
+
 void Canvas::OnAttach() {
     scene().AddCanvas(this);
 }

@@ -48,6 +48,14 @@ public:
     Vec2 ScreenToCanvas(Vec2 screenPoint, int viewW, int viewH) const {
         return ScreenToCanvas(screenPoint, Rect{0, 0, static_cast<float>(viewW), static_cast<float>(viewH)});
     }
+    // Every shown object of this canvas, parents before children, with its screen rectangle and the scale
+    // its graphics are drawn at.
+    struct Placed {
+        GameObject* object;
+        Rect rect;
+        float scale;
+    };
+    std::vector<Placed> Layout();
     // The engine's view as a rectangle of output pixels.
     Rect View() const;
 
