@@ -141,10 +141,17 @@ json DumpState(GameApp& app, const RecordingMixer* mixer) {
                 auto* button = g->GetComponent<Button>();
                 const auto placed = rects.find(g.get());
                 // Hidden widgets, and those left out of drawing, have no place on the screen.
+                // What it draws: its letters, a picture (or plain colour), or nothing of its own.
+                const char* graphic = text ? "text" : g->GetComponent<Image>() ? "image" : nullptr;
+                std::string path = g->name;
+                for (Transform* t = g->transform().parent(); t; t = t->parent())
+                    path = t->gameObject().name + "/" + path;
                 widgets.push_back(
                     {{"name", g->name},
+                     {"path", path},
                      {"visible", g->activeInHierarchy()},
                      {"text", text ? text->text : ""},
+                     {"graphic", graphic ? json(graphic) : json()},
                      {"rect", placed == rects.end() ? json() : RectJson(placed->second)},
                      {"interactable", button && button->interactable && g->activeInHierarchy()}});
                 continue;

@@ -121,11 +121,11 @@ void BuildTopBar(Builder& b, GameObject& canvas, UiManager& hud) {
 
     // Upper row, from the top: pause, level, moves in the middle, score.
     const float rowY = -100;
-    b.RoundButton("_pauseButton", bar, "icon_pause", {0, 1}, {92, rowY}, 128, [&hud] { hud.ShowPause(); });
-    hud._level = &Stat(b, bar, "_level", "LEVEL", {0, 1}, {255, rowY - 14}, 170, 64, Color::White());
+    b.RoundButton("_pauseButton", bar, "icon_pause", {0, 1}, {104, rowY}, 128, [&hud] { hud.ShowPause(); });
+    hud._level = &Stat(b, bar, "_level", "LEVEL", {0, 1}, {262, rowY - 14}, 170, 64, Color::White());
     hud._score = &Stat(b, bar, "_score", "SCORE", {1, 1}, {-170, rowY - 14}, 300, 64, kGold);
 
-    GameObject& moves = b.Widget("movesBadge", bar, {0.5f, 1}, {0, rowY + 2}, {190, 190});
+    GameObject& moves = b.Widget("movesBadge", bar, {0.5f, 1}, {0, rowY - 20}, {176, 176});
     auto& disc = moves.AddComponent<Image>();
     disc.sprite = b.assets().UiSprite("level_current");
     disc.raycastTarget = false;

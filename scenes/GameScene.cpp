@@ -23,6 +23,8 @@
 #include "platform/ui/Widgets.h"
 #include "scenes/Assets.h"
 #include "scenes/Scenes.h"
+#include "scenes/WidgetBuilder.h"
+#include "screens/PlayInterruptions.h"
 #include "screens/UiManager.h"
 
 namespace {
@@ -181,6 +183,19 @@ GameObject& MakePopup(Scene& scene) {
     return popup;
 }
 
+// The count back into play after a pause, big in the middle of the field, over everything but the screens.
+void AddPlayInterruptions(Scene& scene, const Assets& assets, UiManager& hud) {
+    GameObject& canvas = scene.CreateObject("CountdownCanvas");
+    canvas.AddComponent<Canvas>().sortingOrder = 5;
+    WidgetBuilder ui(scene, assets, {0.02f, 0.01f, 0.1f, 0.7f});
+    Text& count = ui.Label("_countdown", canvas, "3", 320, {0.5f, 0.5f}, {0, -60}, {600, 420}, kGold);
+    count.gameObject().SetActive(false);
+    auto& interruptions = scene.CreateObject("PlayInterruptions").AddComponent<PlayInterruptions>();
+    interruptions.hud = &hud;
+    interruptions._countdown = &count;
+    hud.interruptions = &interruptions;
+}
+
 }  // namespace
 
 void BuildGameScene(Scene& scene, const Assets& assets) {
@@ -270,5 +285,7 @@ void BuildGameScene(Scene& scene, const Assets& assets) {
     gm.BBall = assets.SpriteOfHeight("ball", kBallRadius * 2);
     gm.maxLevel = engine.resources().Count("Levels");
     gm.tutorialFinger = &finger;
-    gm.uiManager = &BuildGameHud(scene, assets);
+    UiManager& hud = BuildGameHud(scene, assets);
+    gm.uiManager = &hud;
+    AddPlayInterruptions(scene, assets, hud);
 }

@@ -27,7 +27,7 @@ namespace {
 constexpr float kPanelWidth = 900;
 constexpr float kTopBar = 300;  // the map's top bar; the map buttons sit below it
 // In from the screen's sides far enough that "Get Bonus Now!" stays on the screen.
-constexpr float kMapButtonX = 175;
+constexpr float kMapButtonX = 190;
 
 const Color kCheck = Color::Rgb(0x5cf06a);
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "map/Level.h"
+#include "map/MapBackKey.h"
 #include "map/MapCamera.h"
 #include "map/MapScroll.h"
 #include "map/Map_Manager.h"
@@ -314,4 +315,8 @@ void BuildMapScene(Scene& scene, const Assets& assets) {
     if (DailyBonus* bonus = FindDailyBonus(scene)) mapCamera._dailyBonusPanel = bonus->_dailyBonus;
     if (ShopManager* shop = FindShopManager(scene)) mapCamera._shopPanel = shop->_shopPanel;
     map.mapCamera = &mapCamera;
+    auto& back = managerObject.AddComponent<MapBackKey>();
+    back.map = &map;
+    back.dailyBonus = FindDailyBonus(scene);
+    back.shop = FindShopManager(scene);
 }

@@ -19,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
+#include "screens/PlayInterruptions.h"
 #include "services/AdsManager.h"
 #include "services/SoundManager.h"
 
@@ -291,7 +292,7 @@ void UiManager::ShowPause() {
     if (!gm || gm->CurrentGameState != GameState::Playing) return;
     if (Shown(_pauseCanvas)) {
         _pauseCanvas->SetActive(false);
-        gm->CurrentGameState = GameState::Playing;
+        if (!interruptions || !interruptions->CountIn()) gm->CurrentGameState = GameState::Playing;
         if (auto* sound = SoundManager::Instance) sound->PlaySound();
         return;
     }
@@ -303,6 +304,7 @@ void UiManager::ShowPause() {
 void UiManager::ContinueGame() {
     if (auto* sound = SoundManager::Instance) sound->PlaySound();
     if (_pauseCanvas) _pauseCanvas->SetActive(false);
+    if (interruptions && interruptions->CountIn()) return;
     if (GameManager* gm = GameManager::Instance) gm->CurrentGameState = GameState::Playing;
 }
 
