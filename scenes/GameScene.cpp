@@ -29,7 +29,11 @@
 
 namespace {
 constexpr float kOrthoSize = 5;
-constexpr float kPaddleY = -4.0f;
+// The strip under the paddle left to the thumb that steers it, so the finger covers neither the paddle nor
+// the ball as it comes down: a share of the play field's height.
+constexpr float kThumbZone = 0.15f;
+static_assert(kThumbZone >= 0.14f, "a thumb is about 14 % of a phone's play field high");
+constexpr float kPaddleY = -kOrthoSize + kThumbZone * 2 * kOrthoSize;
 constexpr float kBallRadius = 0.12f;
 
 // Sorting orders, back to front.
