@@ -5,8 +5,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
-#include "progress/DailyBonus.h"
-#include "progress/ShopManager.h"
+#include "services/SoundManager.h"
 
 namespace {
 bool Shown(const GameObject* panel) {
@@ -22,10 +21,12 @@ void MapBackKey::Back() {
     // An advert keeps the key to itself; it has its own way out.
     if (SimulatedAdNetwork* ads = SimulatedAdNetwork::Find(engine()); ads && ads->IsShowing()) return;
     // The daily bonus and the shop lie over the play and settings panels.
-    if (dailyBonus && Shown(dailyBonus->_dailyBonus)) {
-        dailyBonus->ShowHideDailyBonus();
-    } else if (shop && Shown(shop->_shopPanel)) {
-        shop->OpenCloseShop();
+    GameObject* over = Shown(dailyBonusPanel) ? dailyBonusPanel : Shown(shopPanel) ? shopPanel : nullptr;
+    if (over) {
+        // As their close buttons do.
+        if (over == shopPanel)
+            if (SoundManager* sound = SoundManager::Instance) sound->PlaySound();
+        over->SetActive(false);
     } else if (map && Shown(map->playPanel)) {
         map->ClosePlay();
     } else if (map && Shown(map->settings)) {

@@ -2,15 +2,14 @@
 // The back key on the map: it closes the panel on top, and with none open goes back to the title.
 #include "platform/core/Behaviour.h"
 
-class DailyBonus;
+class GameObject;
 class Map_Manager;
-class ShopManager;
 
 class MapBackKey : public Cloneable<MapBackKey, Behaviour> {
 public:
     Map_Manager* map = nullptr;  // editor settings
-    DailyBonus* dailyBonus = nullptr;
-    ShopManager* shop = nullptr;
+    GameObject* dailyBonusPanel = nullptr;
+    GameObject* shopPanel = nullptr;
 
     void Update() override;
     void Back();

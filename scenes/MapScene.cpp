@@ -317,6 +317,6 @@ void BuildMapScene(Scene& scene, const Assets& assets) {
     map.mapCamera = &mapCamera;
     auto& back = managerObject.AddComponent<MapBackKey>();
     back.map = &map;
-    back.dailyBonus = FindDailyBonus(scene);
-    back.shop = FindShopManager(scene);
+    back.dailyBonusPanel = mapCamera._dailyBonusPanel;
+    back.shopPanel = mapCamera._shopPanel;
 }

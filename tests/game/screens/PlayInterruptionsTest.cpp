@@ -9,6 +9,7 @@
 
 #include "gameplay/GameManager.h"
 #include "levels/LevelsManager.h"
+#include "map/MapCamera.h"
 #include "map/Map_Manager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -152,15 +153,41 @@ TEST(BackKey, EveryScreenHasAWayBack) {
              ASSERT_TRUE(h.RunUntil([&] { return Shown(h.Hud()._loseCanvas); }, 300));
          },
          [](GameHarness& h) { EXPECT_EQ(h.Engine().activeScene().name(), "Map"); }},
-        {"on the map's play panel", "Map", [](GameHarness& h) { ASSERT_TRUE(h.Press("Level1")); },
+        {"on the map's play panel", "Map",
+         [](GameHarness& h) {
+             ASSERT_TRUE(h.Press("Level1"));
+             ASSERT_TRUE(Shown(Map_Manager::Instance->playPanel));
+         },
          [](GameHarness& h) {
              EXPECT_EQ(h.Engine().activeScene().name(), "Map");
              EXPECT_FALSE(Shown(Map_Manager::Instance->playPanel)) << "the panel closed";
          }},
-        {"on the map's settings", "Map", [](GameHarness& h) { ASSERT_TRUE(h.Press("_settingsButton")); },
+        {"on the map's settings", "Map",
+         [](GameHarness& h) {
+             ASSERT_TRUE(h.Press("_settingsButton"));
+             ASSERT_TRUE(Shown(Map_Manager::Instance->settings));
+         },
          [](GameHarness& h) {
              EXPECT_EQ(h.Engine().activeScene().name(), "Map");
              EXPECT_FALSE(Shown(Map_Manager::Instance->settings));
+         }},
+        {"on the daily bonus", "Map",
+         [](GameHarness& h) {
+             ASSERT_TRUE(h.Press("_buttonDailyBonus"));
+             ASSERT_TRUE(Shown(Map_Manager::Instance->mapCamera->_dailyBonusPanel));
+         },
+         [](GameHarness& h) {
+             EXPECT_EQ(h.Engine().activeScene().name(), "Map");
+             EXPECT_FALSE(Shown(Map_Manager::Instance->mapCamera->_dailyBonusPanel));
+         }},
+        {"in the shop", "Map",
+         [](GameHarness& h) {
+             ASSERT_TRUE(h.Press("_shopButton"));
+             ASSERT_TRUE(Shown(Map_Manager::Instance->mapCamera->_shopPanel));
+         },
+         [](GameHarness& h) {
+             EXPECT_EQ(h.Engine().activeScene().name(), "Map");
+             EXPECT_FALSE(Shown(Map_Manager::Instance->mapCamera->_shopPanel));
          }},
         {"on the map", "Map", [](GameHarness&) {},
          [](GameHarness& h) { EXPECT_EQ(h.Engine().activeScene().name(), "Start"); }},
