@@ -289,6 +289,7 @@ void UiManager::ShowWinPopup() {
 void UiManager::ShowPause() {
     GameManager* gm = GameManager::Instance;
     if (Shown(_rewardCanvas) || Shown(_loseCanvas) || Shown(_winCanvas)) return;
+    if (interruptions && interruptions->Counting()) return interruptions->Back();  // back to the pause screen
     if (!gm || gm->CurrentGameState != GameState::Playing) return;
     if (Shown(_pauseCanvas)) {
         _pauseCanvas->SetActive(false);

@@ -97,17 +97,23 @@ TEST(PlayInterruptions, ResumeCountsThreeTwoOneBeforeTheBallMoves) {
     EXPECT_GT(std::abs(Ball(h).transform().position().y - held.y), 0.1f);
 }
 
-TEST(PlayInterruptions, LeavingDuringTheCountGoesBackToThePauseScreen) {
-    GameHarness h(HarnessOptions().Level(1, kTwoBricks));
-    ASSERT_TRUE(h.Launch());
-    ASSERT_TRUE(h.Press("_pauseButton"));
-    ASSERT_TRUE(h.Press("_resumeButton"));
-    h.RunSeconds(1);
-    h.Engine().SetApplicationFocus(false);
-    h.RunSeconds(3);
-    EXPECT_EQ(h.Game().CurrentGameState, GameState::Pause) << "the count never finished";
-    EXPECT_TRUE(Shown(h.Hud()._pauseCanvas));
-    EXPECT_FALSE(Shown(h.Find("_countdown")));
+TEST(PlayInterruptions, LeavingOrPausingDuringTheCountGoesBackToThePauseScreen) {
+    const Away kDuringCount[] = {
+        {"focus lost", [](GameHarness& h) { h.Engine().SetApplicationFocus(false); }},
+        {"the pause button", [](GameHarness& h) { ASSERT_TRUE(h.Press("_pauseButton")); }},
+    };
+    for (const Away& away : kDuringCount) {
+        GameHarness h(HarnessOptions().Level(1, kTwoBricks));
+        ASSERT_TRUE(h.Launch());
+        ASSERT_TRUE(h.Press("_pauseButton"));
+        ASSERT_TRUE(h.Press("_resumeButton"));
+        h.RunSeconds(1);
+        away.leave(h);
+        h.RunSeconds(3);
+        EXPECT_EQ(h.Game().CurrentGameState, GameState::Pause) << away.what << ": the count never finished";
+        EXPECT_TRUE(Shown(h.Hud()._pauseCanvas)) << away.what;
+        EXPECT_FALSE(Shown(h.Find("_countdown"))) << away.what;
+    }
 }
 
 // The back key, screen by screen: where the player is, how they got there, and where back takes them.
