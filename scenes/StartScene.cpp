@@ -98,6 +98,8 @@ void BouncingBall(WidgetBuilder& ui, GameObject& canvas) {
 
 void BuildStartScene(Scene& scene, const Assets& assets) {
     Engine& engine = scene.engine();
+    // Nothing here is sized when it is built: a window resized on the title lays it out anew.
+    engine.FollowOutputShape(scene);
     AddSoundManager(scene, assets);
     AddAdsManager(scene, assets);
     AddNoticeBanner(scene, assets);

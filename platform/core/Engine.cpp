@@ -83,7 +83,7 @@ void Engine::SetApplicationFocus(bool focused) {
 
 void Engine::Frame(float dt, const InputFrame& frame, bool draw) {
     Scene* scenes[2] = {persistent_.get(), active_.get()};
-    viewAspect_ = activeAspect_;  // a scene built in the background last frame is not shown yet
+    TakeActiveShape();  // a scene built in the background last frame is not shown yet
     time_.time += dt;
     time_.frameCount += 1;
     time_.deltaTime = dt;
@@ -122,8 +122,14 @@ void Engine::Frame(float dt, const InputFrame& frame, bool draw) {
     scenes_.EndOfFrame();
 }
 
-void Engine::Draw() {
+void Engine::TakeActiveShape() {
+    if (followSerial_ != 0 && followSerial_ == active_->serial())
+        activeAspect_ = ScreenShape::AspectFor(SafeArea());
     viewAspect_ = activeAspect_;
+}
+
+void Engine::Draw() {
+    TakeActiveShape();
     if (services_.renderer) DrawScenes(*this, *services_.renderer, *active_, *persistent_);
 }
 

@@ -82,6 +82,9 @@ public:
     void SetSafeAreaInsets(const Insets& insets) { insets_ = insets; }
     const Insets& SafeAreaInsets() const { return insets_; }
     RectI SafeArea() const;
+    // A scene laid out anew every frame (canvases alone, nothing sized at its build) may follow the output's
+    // shape as it changes instead of keeping the one it was built for.
+    void FollowOutputShape(const Scene& scene) { followSerial_ = scene.serial(); }
     // Painted, darkened, on the output around the view (its sides in a landscape window).
     Sprite letterboxBackdrop;
 
@@ -109,6 +112,8 @@ private:
     // The shape of the active scene, and of the scene being built (the one the builders lay out); 0 follows
     // the output.
     float activeAspect_ = 0, builtAspect_ = 0, viewAspect_ = 0;
+    uint64_t followSerial_ = 0;
+    void TakeActiveShape();
     Time time_;
     double accumulator_ = 0;
     std::unique_ptr<Input> input_;

@@ -90,6 +90,20 @@ TEST_F(ViewOfScenes, AResizedOutputLetterboxesTheSceneUntilTheNextSceneTakesTheN
     EXPECT_EQ(engine.OutputWidth(), 1920);
 }
 
+TEST_F(ViewOfScenes, ASceneThatFollowsTheOutputTakesEachNewShapeAtOnce) {
+    Load("Follows", [this](Scene& s) { engine.FollowOutputShape(s); });
+    renderer.Resize(1920, 1080);
+    Step();
+    EXPECT_EQ(engine.View(), (RectI{555, 0, 810, 1080}));
+    renderer.Resize(1080, 2340);
+    Step();
+    EXPECT_EQ(engine.View(), (RectI{0, 0, 1080, 2340}));
+    LoadEmpty();
+    renderer.Resize(1080, 1920);
+    Step();
+    EXPECT_EQ(engine.View(), (RectI{97, 0, 886, 1920})) << "the next scene keeps the shape it was built for";
+}
+
 TEST_F(ViewOfScenes, AScenePreparedInTheBackgroundDoesNotReshapeTheOneShown) {
     LoadEmpty();
     engine.scenes().Register("Next", [this](Scene&) {
