@@ -106,6 +106,7 @@ public:
 
 private:
     void RunTimers();
+    void TakeActiveShape();  // the view takes the active scene's shape again
 
     Services services_;
     Insets insets_;
@@ -113,7 +114,6 @@ private:
     // the output.
     float activeAspect_ = 0, builtAspect_ = 0, viewAspect_ = 0;
     uint64_t followSerial_ = 0;
-    void TakeActiveShape();
     Time time_;
     double accumulator_ = 0;
     std::unique_ptr<Input> input_;
