@@ -33,10 +33,15 @@ struct Shape {
     Insets insets;  // a notch and a home bar, or none
 };
 const Shape kShapes[] = {
-    {540, 960, {}},   {720, 1280, {}},
-    {1080, 2340, {}}, {1170, 2532, {0, 141, 0, 102}},
-    {1536, 2048, {}}, {960, 540, {}},
-    {1920, 1080, {}}, {1920, 1080, {132, 0, 132, 63}},  // a phone on its side
+    {540, 960, {}},
+    {720, 1280, {}},
+    {1080, 2340, {}},
+    {1170, 2532, {}},
+    {1170, 2532, {0, 141, 0, 102}},
+    {1536, 2048, {}},
+    {960, 540, {}},
+    {1920, 1080, {}},
+    {1920, 1080, {132, 0, 132, 63}},  // a phone on its side
 };
 
 void PrintTo(const Shape& s, std::ostream* os) {
@@ -173,7 +178,16 @@ std::vector<Shot> Walk(const Shape& shape) {
     std::string name = std::to_string(shape.w) + "x" + std::to_string(shape.h);
     if (!(shape.insets == Insets{})) name += " with insets";
     std::vector<Shot> shots;
-    auto shoot = [&](Run& run, const std::string& screen) { shots.push_back({name, screen, run.Dump()}); };
+    // Each screen is checked only once what makes it is seen to be up.
+    auto shoot = [&](Run& run, const std::string& screen, const char* shows = nullptr) {
+        json dump = run.Dump();
+        if (shows) {
+            bool up = false;
+            for (const json& w : dump["widgets"]) up |= w["name"] == shows && w["visible"].get<bool>();
+            EXPECT_TRUE(up) << name << ", " << screen << ": " << shows << " is not shown";
+        }
+        shots.push_back({name, screen, std::move(dump)});
+    };
     {
         Run title(shape, "Start");
         title.Seconds(1);
@@ -201,16 +215,16 @@ std::vector<Shot> Walk(const Shape& shape) {
         game.Seconds(0.5);
         shoot(game, "in play");
         EXPECT_TRUE(game.Tap("_pauseButton")) << name;
-        shoot(game, "pause");
+        shoot(game, "pause", "_pauseCanvas");
         EXPECT_TRUE(game.Tap("_resumeButton")) << name;
-        shoot(game, "counting back in");
+        shoot(game, "counting back in", "_countdown");
         game.Seconds(2);
         LevelsManager::Instance->LimitLevel = -1;
         game.Seconds(1);
-        shoot(game, "lose");
+        shoot(game, "lose", "_loseCanvas");
         static_cast<UiManager*>(GameManager::Instance->uiManager)->RewardCallback(true);
         game.Seconds(0.5);
-        shoot(game, "continue");
+        shoot(game, "continue", "_rewardSuccsess");
     }
     for (int level : {1, 6}) {  // a plain win, and one at a level that asks for a rating first
         Run game(shape, "Game", level);
@@ -219,7 +233,7 @@ std::vector<Shot> Walk(const Shape& shape) {
         game.Seconds(0.2);
         GameManager::Instance->bricksNumber = 0;
         game.Seconds(2);
-        shoot(game, level == 6 ? "rate prompt" : "win");
+        shoot(game, level == 6 ? "rate prompt" : "win", level == 6 ? "_rateUsCanvas" : "_winCanvas");
     }
     return shots;
 }
