@@ -26,7 +26,9 @@ std::string DefaultDataDir() {
 }  // namespace
 
 const char* UsageText() {
-    return "usage: rebound [--window WxH] [--fps] [--autoplay [strong]] [--data-dir DIR] [--resources DIR]\n"
+    return "usage: rebound [--window WxH] [--safe-area L,T,R,B] [--fps] [--autoplay [strong]] [--data-dir "
+           "DIR]\n"
+           "               [--resources DIR]\n"
            "               [--seed N] [--now YYYY-MM-DDTHH:MM:SS] [--scene NAME] [--level N]\n"
            "               [--ads fill=1,load=2s,fail=0,close-first=0,length=5s]\n"
            "       rebound --headless --script FILE [same options]\n";
@@ -109,6 +111,24 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
             if (!value(v)) break;
             if (!ParseSimulatedAdSettings(v, cl.game.ads, cl.error)) {
                 cl.error = "--ads: " + EchoText(cl.error, 200);
+                break;
+            }
+        } else if (a == "--safe-area") {
+            if (!value(v)) break;
+            int* sides[4] = {&cl.safeArea.left, &cl.safeArea.top, &cl.safeArea.right, &cl.safeArea.bottom};
+            size_t at = 0;
+            bool ok = true;
+            for (int i = 0; i < 4 && ok; ++i) {
+                const size_t comma = i < 3 ? v.find(',', at) : v.size();
+                ok = comma != std::string::npos && ParseInt(v.substr(at, comma - at), n) && n >= 0 &&
+                     n <= 8192;
+                if (ok) *sides[i] = static_cast<int>(n);
+                at = comma + 1;
+            }
+            if (!ok) {
+                cl.error =
+                    "--safe-area needs four pixel counts left,top,right,bottom like 0,132,0,102, not '" +
+                    EchoText(v) + "'";
                 break;
             }
         } else if (a == "--window") {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/ScreenShape.h"
 #include "scenes/GameApp.h"
 
 struct CommandLine {
@@ -11,6 +12,7 @@ struct CommandLine {
     std::string script;
     int windowW = 540, windowH = 960;
     bool windowGiven = false;  // headless runs draw at 1080 x 1920 unless told
+    Insets safeArea;           // --safe-area: what a notch or rounded corners take, in output pixels
     bool showFps = false;
     bool autoplay = false;
     bool autoplayStrong = false;  // --autoplay strong: the planning player

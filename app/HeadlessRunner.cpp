@@ -76,27 +76,48 @@ int RunHeadless(const CommandLine& options) {
     // A phone's screen in the reference resolution, or the size asked for (aspect-ratio checks).
     const int kScreenW = options.windowGiven ? options.windowW : 1080;
     const int kScreenH = options.windowGiven ? options.windowH : 1920;
-    std::unique_ptr<Renderer> renderer = MakeSoftwareRenderer(kScreenW, kScreenH);
+    // Only a run that resizes pays for keeping every texture's pixels.
+    const bool resizes = std::any_of(script.commands.begin(), script.commands.end(),
+                                     [](const ScriptCommand& c) { return c.op == ScriptOp::Resize; });
+    ResizableRenderer* resizable = nullptr;
+    std::unique_ptr<Renderer> renderer;
+    if (resizes) {
+        auto r = std::make_unique<ResizableRenderer>(kScreenW, kScreenH);
+        resizable = r.get();
+        renderer = std::move(r);
+    } else {
+        renderer = MakeSoftwareRenderer(kScreenW, kScreenH);
+    }
     RecordingMixer mixer;
     GameApp app(options.game, *renderer, mixer);
     GameReports reports(app);
+    app.engine().SetSafeAreaInsets(options.safeArea);
     app.Boot();
     if (!reports.Check()) return 2;
     Engine& engine = app.engine();
     OneFinger touch;
     AutoPlayer autoPlayer(options.autoplayStrong ? AutoPlayer::Style::Strong : AutoPlayer::Style::Casual);
     std::vector<Key> keys;
+    int focusChange = 0;
     auto step = [&] {
         InputFrame frame;
         touch.Fill(frame);
         if (options.autoplay) autoPlayer.Fill(engine, frame);
         frame.keysDown = keys;
+        frame.focusChange = focusChange;
         keys.clear();
+        focusChange = 0;
         app.Frame(kFrame, frame, false);
         touch.AfterFrame();
         return reports.Check();
     };
     for (const ScriptCommand& c : script.commands) {
+        if (app.application().QuitRequested()) {
+            // The game ended itself (the back key on the title): a clean end, whatever the script had left.
+            std::fprintf(stderr, "rebound: %s: the game quit before line %d; the rest is not played\n",
+                         scriptName.c_str(), c.line);
+            return 0;
+        }
         bool going = true;
         switch (c.op) {
             case ScriptOp::Wait:
@@ -104,11 +125,11 @@ int RunHeadless(const CommandLine& options) {
                 for (int i = 0; i < c.frames && going; ++i) going = step();
                 break;
             case ScriptOp::TouchDown:
-                touch.Down(c.Position(kScreenW, kScreenH));
+                touch.Down(c.Position(renderer->Width(), renderer->Height()));
                 going = step();
                 break;
             case ScriptOp::TouchMove:
-                touch.Move(c.Position(kScreenW, kScreenH));
+                touch.Move(c.Position(renderer->Width(), renderer->Height()));
                 going = step();
                 break;
             case ScriptOp::TouchUp:
@@ -117,6 +138,20 @@ int RunHeadless(const CommandLine& options) {
                 break;
             case ScriptOp::Key:
                 keys.push_back(c.key);
+                going = step();
+                break;
+            case ScriptOp::FocusLost:
+            case ScriptOp::FocusGained:
+                if (c.op == ScriptOp::FocusLost) touch.Cancel();
+                focusChange = c.op == ScriptOp::FocusLost ? -1 : 1;
+                going = step();
+                break;
+            case ScriptOp::Resize:
+                if (resizable) resizable->Resize(c.width, c.height);
+                going = step();
+                break;
+            case ScriptOp::SafeArea:
+                engine.SetSafeAreaInsets(c.insets);
                 going = step();
                 break;
             case ScriptOp::Tap: {

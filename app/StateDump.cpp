@@ -1,5 +1,7 @@
 #include "app/StateDump.h"
 
+#include <unordered_map>
+
 #include "gameplay/BallScript.h"
 #include "gameplay/Block_Script.h"
 #include "gameplay/GameManager.h"
@@ -10,6 +12,7 @@
 #include "platform/os/Debug.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Renderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/GameApp.h"
@@ -51,6 +54,28 @@ json Prefs(const PlayerPrefs& prefs) {
         }
     }
     return out;
+}
+
+json RectJson(const Rect& r) {
+    return json::array({r.x, r.y, r.w, r.h});
+}
+json RectJson(const RectI& r) {
+    return json::array({r.x, r.y, r.w, r.h});
+}
+
+// Where each shown widget lies on the output: its rectangle, or for a text the bounds of its letters.
+std::unordered_map<const GameObject*, Rect> WidgetRects(Engine& engine) {
+    std::unordered_map<const GameObject*, Rect> rects;
+    for (Scene* s : {&engine.activeScene(), &engine.persistentScene()})
+        for (Canvas* canvas : s->Canvases()) {
+            if (!canvas || canvas->gameObject().IsDestroyed() || !canvas->gameObject().activeInHierarchy())
+                continue;
+            for (const Canvas::Placed& p : canvas->Layout()) {
+                const auto* text = p.object->GetComponent<Text>();
+                rects[p.object] = text ? text->DrawnBounds(engine.renderer(), p.rect, p.scale) : p.rect;
+            }
+        }
+    return rects;
 }
 
 json GameSection(GameManager& gm) {
@@ -104,15 +129,33 @@ json DumpState(GameApp& app, const RecordingMixer* mixer) {
     const RenderStats drawn = engine.renderer().LastFrameStats();
     out["render"] = {{"drawCalls", drawn.drawCalls}, {"quads", drawn.quads}, {"overdraw", drawn.overdraw}};
     out["prefs"] = Prefs(app.prefs());
+    out["screen"] = {{"width", engine.OutputWidth()},
+                     {"height", engine.OutputHeight()},
+                     {"safeArea", RectJson(engine.SafeArea())},
+                     {"playfield", RectJson(engine.View())}};
     json objects = json::array(), widgets = json::array();
+    const auto rects = WidgetRects(engine);
     for (Scene* s : {&engine.activeScene(), &engine.persistentScene()}) {
         for (auto& g : s->Objects()) {
             if (g->IsDestroyed()) continue;
             if (g->GetComponent<RectTransform>()) {
                 auto* text = g->GetComponent<Text>();
-                widgets.push_back({{"name", g->name},
-                                   {"visible", g->activeInHierarchy()},
-                                   {"text", text ? text->text : ""}});
+                auto* button = g->GetComponent<Button>();
+                const auto placed = rects.find(g.get());
+                // Hidden widgets, and those left out of drawing, have no place on the screen.
+                // What it draws: its letters, a picture (or plain colour), or nothing of its own.
+                const char* graphic = text ? "text" : g->GetComponent<Image>() ? "image" : nullptr;
+                std::string path = g->name;
+                for (Transform* t = g->transform().parent(); t; t = t->parent())
+                    path = t->gameObject().name + "/" + path;
+                widgets.push_back(
+                    {{"name", g->name},
+                     {"path", path},
+                     {"visible", g->activeInHierarchy()},
+                     {"text", text ? text->text : ""},
+                     {"graphic", graphic ? json(graphic) : json()},
+                     {"rect", placed == rects.end() ? json() : RectJson(placed->second)},
+                     {"interactable", button && button->interactable && g->activeInHierarchy()}});
                 continue;
             }
             Vec3 p = g->transform().position();

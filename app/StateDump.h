@@ -1,6 +1,8 @@
 #pragma once
-// The headless runner's picture of the game as JSON: scene, time, every stored key, objects, widgets,
-// sounds, analytics, and in the game scene the controller's state, balls, paddle and bricks. Every string in
+// The headless runner's picture of the game as JSON: scene, time, the screen (output size, safe area and the
+// view the game is laid out in, as [x, y, w, h] in output pixels), every stored key, objects, widgets (each
+// with its rectangle on the screen, a text's the bounds of its letters, and whether it takes taps), sounds,
+// analytics, and in the game scene the controller's state, balls, paddle and bricks. Every string in
 // it is valid UTF-8 (stray bytes of stored data become the code points of their values), so dump() never
 // throws.
 #include <nlohmann/json.hpp>

@@ -26,6 +26,8 @@ int RunWindow(const CommandLine& options) {
     }
     GameApp app(options.game, window->GetRenderer(), window->GetMixer());
     app.application().SetOpener([&window](const std::string& url) { window->OpenURL(url); });
+    // A desktop window has no notch; the option tries one out.
+    app.engine().SetSafeAreaInsets(options.safeArea);
     app.Boot();
     double last = window->Seconds();
     double fpsClock = last;
@@ -35,7 +37,7 @@ int RunWindow(const CommandLine& options) {
     AutoPlayer autoPlayer(options.autoplayStrong ? AutoPlayer::Style::Strong : AutoPlayer::Style::Casual);
     while (true) {
         InputFrame input = window->Poll();
-        if (input.quit) break;
+        if (input.quit || app.application().QuitRequested()) break;
         if (options.autoplay) autoPlayer.Fill(app.engine(), input);
         double now = window->Seconds();
         float dt = static_cast<float>(std::clamp(now - last, 0.0, 0.1));

@@ -25,6 +25,7 @@ GameApp::GameApp(const GameConfig& config, Renderer& renderer, Mixer& mixer) : c
     services.seed = config.seed;
     engine_ = std::make_unique<Engine>(services);
     assets_.Load(*engine_, config.assets);
+    engine_->letterboxBackdrop = assets_.UiSprite("background");
     // The advert network is a service of the whole run, like the store: it sits among the surviving objects.
     SimulatedAdNetwork::Install(engine_->persistentScene(), config.ads);
     RegisterScenes(*engine_, assets_);

@@ -41,12 +41,12 @@ void BuildTopBar(ScreenKit& b, const Assets& assets, GameObject& canvas, UiManag
 
     // Upper row, from the top: pause, level, moves in the middle, score.
     const float rowY = -100;
-    b.RoundButton("_pauseButton", bar, "icon_pause", {0, 1}, {92, rowY}, 128, [&hud] { hud.ShowPause(); });
-    hud._level = &Stat(b, bar, "_level", "LEVEL", {0, 1}, {255, rowY - 14}, 170, 64, Color::White());
+    b.RoundButton("_pauseButton", bar, "icon_pause", {0, 1}, {104, rowY}, 128, [&hud] { hud.ShowPause(); });
+    hud._level = &Stat(b, bar, "_level", "LEVEL", {0, 1}, {262, rowY - 14}, 170, 64, Color::White());
     hud._score = &Stat(b, bar, "_score", "SCORE", {1, 1}, {-170, rowY - 14}, 300, 64, kGold);
 
     GameObject& moves =
-        b.Picture("movesBadge", bar, "level_current", {0.5f, 1}, {0, rowY + 2}, {190, 190}).gameObject();
+        b.Picture("movesBadge", bar, "level_current", {0.5f, 1}, {0, rowY - 20}, {176, 176}).gameObject();
     b.Label("limitCaption", moves, "MOVES", 24, {0.5f, 0.5f}, {0, -44}, {160, 34}, kPale);
     // The counter rests at half scale, so the pulse can grow it without blurring.
     hud._limit = &b.Label("_limit", moves, "0", 140, {0.5f, 0.5f}, {0, 14}, {300, 170});

@@ -7,6 +7,7 @@
 #include "gameplay/PlayField.h"
 #include "gameplay/VisualBehaviours.h"
 #include "kit/Palette.h"
+#include "kit/ScreenKit.h"
 #include "levels/LevelsManager.h"
 #include "paddle/PaddleScript.h"
 #include "platform/core/Engine.h"
@@ -25,11 +26,16 @@
 #include "scenes/Assets.h"
 #include "scenes/Scenes.h"
 #include "scenes/SharedObjects.h"
+#include "screens/PlayInterruptions.h"
 #include "screens/UiManager.h"
 
 namespace {
 constexpr float kOrthoSize = 5;
-constexpr float kPaddleY = -4.0f;
+// The strip under the paddle left to the thumb that steers it, so the finger covers neither the paddle nor
+// the ball as it comes down: a share of the play field's height.
+constexpr float kThumbZone = 0.15f;
+static_assert(kThumbZone >= 0.14f, "a thumb is about 14 % of a phone's play field high");
+constexpr float kPaddleY = -kOrthoSize + kThumbZone * 2 * kOrthoSize;
 constexpr float kBallRadius = 0.12f;
 
 // Sorting orders, back to front.
@@ -183,6 +189,19 @@ GameObject& MakePopup(Scene& scene) {
     return popup;
 }
 
+// The count back into play after a pause, big in the middle of the field, over everything but the screens.
+void AddPlayInterruptions(Scene& scene, const Assets& assets, UiManager& hud) {
+    GameObject& canvas = scene.CreateObject("CountdownCanvas");
+    canvas.AddComponent<Canvas>().sortingOrder = 5;
+    ScreenKit ui(scene, assets, kGameScreens);
+    Text& count = ui.Label("_countdown", canvas, "3", 320, {0.5f, 0.5f}, {0, -60}, {600, 420}, kGold);
+    count.gameObject().SetActive(false);
+    auto& interruptions = scene.CreateObject("PlayInterruptions").AddComponent<PlayInterruptions>();
+    interruptions.hud = &hud;
+    interruptions._countdown = &count;
+    hud.interruptions = &interruptions;
+}
+
 }  // namespace
 
 void BuildGameScene(Scene& scene, const Assets& assets) {
@@ -268,5 +287,7 @@ void BuildGameScene(Scene& scene, const Assets& assets) {
     gm.BBall = assets.SpriteOfHeight("ball", kBallRadius * 2);
     gm.maxLevel = engine.resources().Count("Levels");
     gm.tutorialFinger = &finger;
-    gm.uiManager = &BuildGameHud(scene, assets);
+    UiManager& hud = BuildGameHud(scene, assets);
+    gm.uiManager = &hud;
+    AddPlayInterruptions(scene, assets, hud);
 }

@@ -23,7 +23,7 @@
 namespace {
 
 // In from the screen's sides far enough that "Get Bonus Now!" stays on the screen.
-constexpr float kMapButtonX = 175;
+constexpr float kMapButtonX = 190;
 
 // The panels draw over every widget of the map, whatever order the map made them in, and take taps first.
 constexpr int kPanelsSortingOrder = 50;

@@ -10,6 +10,7 @@
 #include "kit/PopIn.h"
 #include "kit/ScreenKit.h"
 #include "map/Level.h"
+#include "map/MapBackKey.h"
 #include "map/MapCamera.h"
 #include "map/MapScroll.h"
 #include "map/Map_Manager.h"
@@ -226,4 +227,8 @@ void BuildMapScene(Scene& scene, const Assets& assets) {
     if (DailyBonus* bonus = FindDailyBonus(scene)) mapCamera._dailyBonusPanel = bonus->_dailyBonus;
     if (ShopManager* shop = FindShopManager(scene)) mapCamera._shopPanel = shop->_shopPanel;
     map.mapCamera = &mapCamera;
+    auto& back = managerObject.AddComponent<MapBackKey>();
+    back.map = &map;
+    back.dailyBonusPanel = mapCamera._dailyBonusPanel;
+    back.shopPanel = mapCamera._shopPanel;
 }

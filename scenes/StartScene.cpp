@@ -41,7 +41,7 @@ void Bob(Engine& engine, GameObject& g, float height, float seconds, float delay
 // The name: a dark outline, an orange body and a lighter face raised above it, with a white glint on top.
 void Logo(ScreenKit& ui, GameObject& canvas) {
     GameObject& logo = ui.Widget("logo", canvas, {0.5f, 0.5f}, {0, 360}, {1000, 360});
-    const float size = 205;
+    const float size = 188;  // with its outline, clear of the edges of the narrowest screen
     const Vec2 box{1000, 340};
     // One text drawn as a stack of layers, which the renderer composes once instead of every frame.
     Text& name = Label(ui, "name", logo, "Rebound", size, {0, 0}, box, Color::White());
@@ -99,6 +99,8 @@ void BouncingBall(ScreenKit& ui, GameObject& canvas) {
 
 void BuildStartScene(Scene& scene, const Assets& assets) {
     Engine& engine = scene.engine();
+    // Nothing here is sized when it is built: a window resized on the title lays it out anew.
+    engine.FollowOutputShape(scene);
     AddSoundManager(scene, assets);
     AddAdsManager(scene, assets);
     AddNoticeBanner(scene, assets);
@@ -124,7 +126,7 @@ void BuildStartScene(Scene& scene, const Assets& assets) {
     engine.tweens().Scale(play, {1.06f, 1.06f, 1}, 0.8f).Ease(Ease::InOutSine).Repeat(-1);
 
     auto& rate = scene.CreateObject("RateUs").AddComponent<RateUs>();
-    GameObject& rateObject = ui.Widget("_rateButton", canvas, {0, 0}, {130, 130}, {150, 150});
+    GameObject& rateObject = ui.Widget("_rateButton", canvas, {0, 0}, {130, 175}, {150, 150});
     ui.Pressable(rateObject, "button_round", [&rate] { rate.Rateus(); });
     ui.Picture("icon", rateObject, "star_full", {0.5f, 0.5f}, {0, 6}, {86, 86});
     Label(ui, "rateCaption", rateObject, "RATE", 30, {0, -98}, {200, 44}, kPale,

@@ -3,6 +3,7 @@
 #include "keys/Keys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
+#include "platform/input/Input.h"
 #include "platform/os/Application.h"
 #include "platform/os/Debug.h"
 #include "services/SoundManager.h"
@@ -15,6 +16,10 @@ void StartMenu::Start() {
     }
     engine().application().targetFrameRate = kFrameRate;
     StartCoroutine(LoadScene());
+}
+
+void StartMenu::Update() {
+    if (input().GetKeyDown(Key::Escape)) engine().application().Quit();
 }
 
 Routine StartMenu::LoadScene() {

@@ -15,6 +15,7 @@ public:
     std::shared_ptr<AsyncOperation> async;  // the load of "Map"; empty until the set-up started it
 
     void Start() override;
+    void Update() override;  // the back key quits: the title is the last screen back
     Routine LoadScene();
     void GoMap();
     void SwitchScene();

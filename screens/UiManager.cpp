@@ -19,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
+#include "screens/PlayInterruptions.h"
 #include "services/AdsManager.h"
 #include "services/SoundManager.h"
 
@@ -288,10 +289,11 @@ void UiManager::ShowWinPopup() {
 void UiManager::ShowPause() {
     GameManager* gm = GameManager::Instance;
     if (Shown(_rewardCanvas) || Shown(_loseCanvas) || Shown(_winCanvas)) return;
+    if (interruptions && interruptions->Counting()) return interruptions->Back();  // back to the pause screen
     if (!gm || gm->CurrentGameState != GameState::Playing) return;
     if (Shown(_pauseCanvas)) {
         _pauseCanvas->SetActive(false);
-        gm->CurrentGameState = GameState::Playing;
+        if (!interruptions || !interruptions->CountIn()) gm->CurrentGameState = GameState::Playing;
         if (auto* sound = SoundManager::Instance) sound->PlaySound();
         return;
     }
@@ -303,6 +305,7 @@ void UiManager::ShowPause() {
 void UiManager::ContinueGame() {
     if (auto* sound = SoundManager::Instance) sound->PlaySound();
     if (_pauseCanvas) _pauseCanvas->SetActive(false);
+    if (interruptions && interruptions->CountIn()) return;
     if (GameManager* gm = GameManager::Instance) gm->CurrentGameState = GameState::Playing;
 }
 
@@ -312,7 +315,7 @@ Vec3 UiManager::WorldPointOf(Text* text) const {
     // The text's screen centre, taken back into the world.
     for (Transform* t = &text->transform(); t; t = t->parent()) {
         if (auto* canvas = t->gameObject().GetComponent<Canvas>()) {
-            Rect r = canvas->ScreenRect(text->gameObject(), engine().ScreenWidth(), engine().ScreenHeight());
+            Rect r = canvas->ScreenRect(text->gameObject());
             return cam->ScreenToWorldPoint({r.x + r.w * 0.5f, r.y + r.h * 0.5f});
         }
     }

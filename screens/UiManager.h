@@ -14,6 +14,7 @@ class Button;
 class GameObject;
 class Image;
 class ParticleSystem;
+class PlayInterruptions;
 class Slider;
 class Text;
 
@@ -56,6 +57,7 @@ public:
     Sprite _soundOn, _soundOff, _musicOn, _musicOff;
     Button* _soundButton = nullptr;
     Button* _musicButton = nullptr;
+    PlayInterruptions* interruptions = nullptr;  // counts play back in after a pause
 
     void Awake() override;
     void Start() override;

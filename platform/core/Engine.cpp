@@ -29,18 +29,30 @@ Engine::~Engine() {
     persistent_.reset();
 }
 
-int Engine::ScreenWidth() const {
+int Engine::OutputWidth() const {
     return services_.renderer ? services_.renderer->Width() : 1080;
 }
-int Engine::ScreenHeight() const {
+int Engine::OutputHeight() const {
     return services_.renderer ? services_.renderer->Height() : 1920;
 }
 
+RectI Engine::SafeArea() const {
+    return ScreenShape::SafeArea(OutputWidth(), OutputHeight(), insets_);
+}
+
+RectI Engine::View() const {
+    const RectI safe = SafeArea();
+    return ScreenShape::Fit(safe, viewAspect_ > 0 ? viewAspect_ : ScreenShape::AspectFor(safe));
+}
+
 std::unique_ptr<Scene> Engine::NewScene(const std::string& name) {
+    // Its builder runs next and lays it out for the shape the output has now.
+    builtAspect_ = viewAspect_ = ScreenShape::AspectFor(SafeArea());
     return std::make_unique<Scene>(*this, name);
 }
 
 void Engine::ReplaceActiveScene(std::unique_ptr<Scene> next, bool alreadyBuilt) {
+    activeAspect_ = viewAspect_ = builtAspect_;
     active_->DestroyAll();
     active_ = std::move(next);
     if (alreadyBuilt)
@@ -71,6 +83,7 @@ void Engine::SetApplicationFocus(bool focused) {
 
 void Engine::Frame(float dt, const InputFrame& frame, bool draw) {
     Scene* scenes[2] = {persistent_.get(), active_.get()};
+    TakeActiveShape();  // a scene built in the background last frame is not shown yet
     time_.time += dt;
     time_.frameCount += 1;
     time_.deltaTime = dt;
@@ -109,7 +122,14 @@ void Engine::Frame(float dt, const InputFrame& frame, bool draw) {
     scenes_.EndOfFrame();
 }
 
+void Engine::TakeActiveShape() {
+    if (followSerial_ != 0 && followSerial_ == active_->serial())
+        activeAspect_ = ScreenShape::AspectFor(SafeArea());
+    viewAspect_ = activeAspect_;
+}
+
 void Engine::Draw() {
+    TakeActiveShape();
     if (services_.renderer) DrawScenes(*this, *services_.renderer, *active_, *persistent_);
 }
 

@@ -9,9 +9,11 @@
 
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/core/ScreenShape.h"
 #include "platform/core/Time.h"
 #include "platform/input/InputEvents.h"
 #include "platform/physics/LayerCollisions.h"
+#include "platform/render/Sprite.h"
 
 class Scene;
 class GameObject;
@@ -68,8 +70,23 @@ public:
     Application& application() { return *services_.application; }
     Analytics& analytics() { return *services_.analytics; }
     Clock& clock() { return *services_.clock; }
-    int ScreenWidth() const;
-    int ScreenHeight() const;
+    // The game's screen: the portrait part of the output it is laid out in (see ScreenShape). Cameras and
+    // canvases map into it; touches stay in output pixels. A scene keeps the shape it was built for, so a
+    // window resized under it scales it, letterboxed, and the next scene takes the new shape.
+    RectI View() const;
+    int ScreenWidth() const { return View().w; }
+    int ScreenHeight() const { return View().h; }
+    int OutputWidth() const;  // the whole output, in pixels
+    int OutputHeight() const;
+    // What the system keeps of the output's edges (notches, rounded corners, bars); the front end says.
+    void SetSafeAreaInsets(const Insets& insets) { insets_ = insets; }
+    const Insets& SafeAreaInsets() const { return insets_; }
+    RectI SafeArea() const;
+    // A scene laid out anew every frame (canvases alone, nothing sized at its build) may follow the output's
+    // shape as it changes instead of keeping the one it was built for.
+    void FollowOutputShape(const Scene& scene) { followSerial_ = scene.serial(); }
+    // Painted, darkened, on the output around the view (its sides in a landscape window).
+    Sprite letterboxBackdrop;
 
     // Finds in the active scene first, then among the surviving objects.
     GameObject* Find(std::string_view name) const;
@@ -89,8 +106,14 @@ public:
 
 private:
     void RunTimers();
+    void TakeActiveShape();  // the view takes the active scene's shape again
 
     Services services_;
+    Insets insets_;
+    // The shape of the active scene, and of the scene being built (the one the builders lay out); 0 follows
+    // the output.
+    float activeAspect_ = 0, builtAspect_ = 0, viewAspect_ = 0;
+    uint64_t followSerial_ = 0;
     Time time_;
     double accumulator_ = 0;
     std::unique_ptr<Input> input_;

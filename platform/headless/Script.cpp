@@ -63,6 +63,13 @@ bool ParseCoord(std::string_view s, ScriptCoord& out) {
     return true;
 }
 
+constexpr int kMinSide = 120, kMaxSide = 8192;
+
+bool ParseWhole(std::string_view s, int& out) {
+    auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && ec == std::errc() && end == s.data() + s.size();
+}
+
 bool ParseKey(std::string_view s, Key& key) {
     struct Name {
         const char* name;
@@ -147,6 +154,39 @@ std::string ParseLine(std::string_view text, ScriptCommand& cmd) {
         std::string_view name = NextWord(rest);
         if (!rest.empty() || !ParseKey(name, cmd.key)) {
             return std::string("key takes one of ") + kKeyList + ", got " + Quoted(Trim(text.substr(3)));
+        }
+        return "";
+    }
+    if (word == "focus") {
+        std::string_view what = NextWord(rest);
+        if (!rest.empty() || (what != "lost" && what != "gained"))
+            return "focus takes lost or gained, got " + Quoted(Trim(text.substr(5)));
+        cmd.op = what == "lost" ? ScriptOp::FocusLost : ScriptOp::FocusGained;
+        return "";
+    }
+    if (word == "resize") {
+        cmd.op = ScriptOp::Resize;
+        std::string_view arg = NextWord(rest);
+        const size_t x = arg.find('x');
+        if (!rest.empty() || x == std::string_view::npos || !ParseWhole(arg.substr(0, x), cmd.width) ||
+            !ParseWhole(arg.substr(x + 1), cmd.height) || cmd.width < kMinSide || cmd.height < kMinSide ||
+            cmd.width > kMaxSide || cmd.height > kMaxSide) {
+            return "resize takes a size from 120x120 to 8192x8192 (like 'resize 960x540'), got " +
+                   Quoted(Trim(text.substr(6)));
+        }
+        return "";
+    }
+    if (word == "safe-area") {
+        cmd.op = ScriptOp::SafeArea;
+        std::string_view args = rest;
+        int* sides[4] = {&cmd.insets.left, &cmd.insets.top, &cmd.insets.right, &cmd.insets.bottom};
+        bool ok = true;
+        for (int* side : sides)
+            ok = ok && ParseWhole(NextWord(rest), *side) && *side >= 0 && *side <= kMaxSide;
+        if (!ok || !rest.empty()) {
+            return "safe-area takes four whole pixel counts, left top right bottom (like 'safe-area 0 132 0 "
+                   "102'), got " +
+                   Quoted(args);
         }
         return "";
     }

@@ -6,6 +6,9 @@
 //   touch down 0.5 0.9   touch move 540px 1700px   touch up
 //   key space         a press: down this frame, up the next
 //   tap PlayButton    scene Game    dump state.json    screenshot shot.png
+//   focus lost        focus gained      the application going to the background and coming back
+//   resize 960x540    the output's new size in pixels
+//   safe-area 0 132 0 102   the insets the system keeps: left, top, right, bottom, in pixels
 //
 // Positions are screen fractions 0..1 or pixels with a "px" suffix. The parser only reads text; running
 // the commands is the headless front end's job.
@@ -14,9 +17,25 @@
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/core/ScreenShape.h"
 #include "platform/input/InputEvents.h"
 
-enum class ScriptOp { Wait, Frames, TouchDown, TouchMove, TouchUp, Key, Tap, Scene, Dump, Screenshot };
+enum class ScriptOp {
+    Wait,
+    Frames,
+    TouchDown,
+    TouchMove,
+    TouchUp,
+    Key,
+    Tap,
+    Scene,
+    Dump,
+    Screenshot,
+    FocusLost,
+    FocusGained,
+    Resize,
+    SafeArea
+};
 
 struct ScriptCoord {
     float value = 0;
@@ -27,12 +46,14 @@ struct ScriptCoord {
 
 struct ScriptCommand {
     ScriptOp op = ScriptOp::Frames;
-    int line = 0;          // 1-based line in the script
-    int frames = 0;        // Frames, and Wait converted at 60 frames a second
-    double seconds = 0;    // Wait, as written
-    ScriptCoord x, y;      // TouchDown, TouchMove
-    Key key = Key::Space;  // Key
-    std::string name;      // Tap: object name; Scene: scene name; Dump, Screenshot: file path
+    int line = 0;               // 1-based line in the script
+    int frames = 0;             // Frames, and Wait converted at 60 frames a second
+    double seconds = 0;         // Wait, as written
+    ScriptCoord x, y;           // TouchDown, TouchMove
+    Key key = Key::Space;       // Key
+    int width = 0, height = 0;  // Resize
+    Insets insets;              // SafeArea
+    std::string name;           // Tap: object name; Scene: scene name; Dump, Screenshot: file path
     Vec2 Position(int screenW, int screenH) const { return {x.Resolve(screenW), y.Resolve(screenH)}; }
 };
 

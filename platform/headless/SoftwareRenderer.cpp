@@ -33,3 +33,35 @@ std::unique_ptr<Renderer> MakeSoftwareRenderer(int w, int h, const FontFiles& fo
     }
     return std::make_unique<SdlRenderer>(renderer, surface, fonts);
 }
+
+ResizableRenderer::ResizableRenderer(int w, int h) : inner_(MakeSoftwareRenderer(w, h)) {}
+
+void ResizableRenderer::Resize(int w, int h) {
+    if (w == Width() && h == Height()) return;
+    inner_ = MakeSoftwareRenderer(w, h);
+    for (auto& [handle, kept] : textures_)
+        kept.inner = inner_->CreateTexture(kept.w, kept.h, kept.rgba.data());
+}
+
+TextureHandle ResizableRenderer::CreateTexture(int w, int h, const uint8_t* rgba) {
+    const TextureHandle inner = inner_->CreateTexture(w, h, rgba);
+    if (inner == 0) return 0;
+    Kept kept{w, h, std::vector<uint8_t>(rgba, rgba + static_cast<size_t>(w) * static_cast<size_t>(h) * 4),
+              inner};
+    const TextureHandle handle = next_++;
+    textures_.emplace(handle, std::move(kept));
+    return handle;
+}
+
+void ResizableRenderer::DestroyTexture(TextureHandle texture) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end()) return;
+    inner_->DestroyTexture(it->second.inner);
+    textures_.erase(it);
+}
+
+void ResizableRenderer::DrawSprite(TextureHandle texture, RectI src, Vec2 centre, Vec2 size, float degrees,
+                                   Color tint) {
+    auto it = textures_.find(texture);
+    inner_->DrawSprite(it == textures_.end() ? 0 : it->second.inner, src, centre, size, degrees, tint);
+}

@@ -24,6 +24,10 @@ void OneFinger::Up() {
     if (!held_.empty()) held_[0].phase = TouchPhase::Ended;
 }
 
+void OneFinger::Cancel() {
+    if (!held_.empty()) held_[0].phase = TouchPhase::Canceled;
+}
+
 void OneFinger::Fill(InputFrame& frame) const {
     frame.touches.insert(frame.touches.end(), held_.begin(), held_.end());
 }

@@ -44,6 +44,7 @@ public:
     void Down(Vec2 at);  // Began at `at`, also when it was down already
     void Move(Vec2 to);  // Moved to `to`; a finger that is up goes down there instead
     void Up();           // Ended where it is; nothing when it is up
+    void Cancel();       // the system takes it away (focus lost): Canceled, without a lift
     // Adds the finger to the frame while it is down or was lifted since the last frame.
     void Fill(InputFrame& frame) const;
     // Once the frame is over: lifted, it leaves; still down, it is Stationary until it moves again.

@@ -18,6 +18,10 @@ public:
     void SetOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
     const std::vector<std::string>& OpenedURLs() const { return opened_; }
 
+    // The game asks to end (the back key on the title screen); the front end stops after this frame.
+    void Quit() { quitRequested_ = true; }
+    bool QuitRequested() const { return quitRequested_; }
+
     // A fault the game cannot play past (a level without a readable grid), as one line. The game handles it
     // on screen; the headless runner prints it and exits 2.
     void ReportError(const std::string& line) { errors_.push_back(line); }
@@ -27,4 +31,5 @@ private:
     std::function<void(const std::string&)> opener_;
     std::vector<std::string> opened_;
     std::vector<std::string> errors_;
+    bool quitRequested_ = false;
 };

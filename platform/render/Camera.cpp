@@ -4,29 +4,31 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 
+// The camera shows the engine's view; screen points are output pixels, so a view off the output's corner
+// (a letterboxed or inset one) moves them.
 float Camera::aspect() const {
-    const Engine& e = engine();
-    return static_cast<float>(e.ScreenWidth()) /
-           static_cast<float>(e.ScreenHeight() > 0 ? e.ScreenHeight() : 1);
+    const RectI v = engine().View();
+    return static_cast<float>(v.w) / static_cast<float>(v.h > 0 ? v.h : 1);
 }
 
 float Camera::PixelsPerUnit() const {
-    return static_cast<float>(engine().ScreenHeight()) / (2.f * orthographicSize);
+    return static_cast<float>(engine().View().h) / (2.f * orthographicSize);
 }
 
 Vec3 Camera::ScreenToWorldPoint(Vec2 screen) const {
-    const Engine& e = engine();
-    float ppu = PixelsPerUnit();
-    Vec3 c = transform().position();
-    return {c.x + (screen.x - e.ScreenWidth() * 0.5f) / ppu, c.y - (screen.y - e.ScreenHeight() * 0.5f) / ppu,
-            c.z};
+    const RectI v = engine().View();
+    const float ppu = PixelsPerUnit();
+    const Vec3 c = transform().position();
+    return {c.x + (screen.x - static_cast<float>(v.x) - static_cast<float>(v.w) * 0.5f) / ppu,
+            c.y - (screen.y - static_cast<float>(v.y) - static_cast<float>(v.h) * 0.5f) / ppu, c.z};
 }
 
 Vec2 Camera::WorldToScreenPoint(Vec3 world) const {
-    const Engine& e = engine();
-    float ppu = PixelsPerUnit();
-    Vec3 c = transform().position();
-    return {e.ScreenWidth() * 0.5f + (world.x - c.x) * ppu, e.ScreenHeight() * 0.5f - (world.y - c.y) * ppu};
+    const RectI v = engine().View();
+    const float ppu = PixelsPerUnit();
+    const Vec3 c = transform().position();
+    return {static_cast<float>(v.x) + static_cast<float>(v.w) * 0.5f + (world.x - c.x) * ppu,
+            static_cast<float>(v.y) + static_cast<float>(v.h) * 0.5f - (world.y - c.y) * ppu};
 }
 
 void Camera::OnAttach() {

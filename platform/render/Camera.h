@@ -1,6 +1,6 @@
 #pragma once
-// An orthographic camera: it shows 2 x orthographicSize world units of height, centred on its object.
-// Screen points are pixels with a top-left origin.
+// An orthographic camera: it shows 2 x orthographicSize world units of height, centred on its object, in the
+// engine's view. Screen points are output pixels with a top-left origin.
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
@@ -9,7 +9,7 @@ public:
     float orthographicSize = 5;
     Color backgroundColor = Color::Rgb(0x101830);
 
-    float aspect() const;  // width / height of the screen
+    float aspect() const;  // width / height of the view
     float PixelsPerUnit() const;
     Vec3 ScreenToWorldPoint(Vec2 screen) const;
     Vec2 WorldToScreenPoint(Vec3 world) const;

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Letterbox.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/render/TextMesh.h"
@@ -81,6 +82,8 @@ void DrawScenes(Engine& engine, Renderer& renderer, Scene& active, Scene& persis
             if (c && Visible(c)) canvases.push_back(c);
     std::stable_sort(canvases.begin(), canvases.end(),
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder < b->sortingOrder; });
-    for (Canvas* c : canvases) c->Draw(renderer, engine.ScreenWidth(), engine.ScreenHeight());
+    for (Canvas* c : canvases) c->Draw(renderer);
+    DrawLetterbox(renderer, engine.letterboxBackdrop, {0, 0, engine.OutputWidth(), engine.OutputHeight()},
+                  engine.View());
     renderer.EndFrame();
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Renderer.h"
@@ -40,39 +41,59 @@ void Walk(GameObject& node, const Rect& parentRect, const Mapping& parentMap, Vi
 }
 }  // namespace
 
-float Canvas::ScaleFactor(int screenW, int screenH) const {
-    float lw = std::log2(static_cast<float>(screenW) / referenceResolution.x);
-    float lh = std::log2(static_cast<float>(screenH) / referenceResolution.y);
-    return std::exp2(Lerp(lw, lh, matchWidthOrHeight));
+float Canvas::ScaleFactor(int viewW, int viewH) const {
+    return std::min(static_cast<float>(viewW) / referenceResolution.x,
+                    static_cast<float>(viewH) / referenceResolution.y);
 }
 
-Vec2 Canvas::CanvasToScreen(Vec2 p, int screenW, int screenH) const {
-    float k = ScaleFactor(screenW, screenH);
-    return {p.x * k, static_cast<float>(screenH) - p.y * k};
+Rect Canvas::View() const {
+    const RectI v = engine().View();
+    return {static_cast<float>(v.x), static_cast<float>(v.y), static_cast<float>(v.w),
+            static_cast<float>(v.h)};
 }
 
-Vec2 Canvas::ScreenToCanvas(Vec2 p, int screenW, int screenH) const {
-    float k = ScaleFactor(screenW, screenH);
-    return {p.x / k, (static_cast<float>(screenH) - p.y) / k};
+namespace {
+// The canvas's own rectangle, in canvas units, and the mapping of canvas units onto the view.
+struct Frame {
+    Rect root;
+    Mapping map;
+};
+Frame FrameFor(const Canvas& canvas, const Rect& view) {
+    const float k = canvas.ScaleFactor(view);
+    return {{0, 0, view.w / k, view.h / k}, {view.x, view.y + view.h, k, -k}};
+}
+}  // namespace
+
+Vec2 Canvas::CanvasToScreen(Vec2 p, const Rect& view) const {
+    return FrameFor(*this, view).map.Apply(p);
 }
 
-void Canvas::Draw(Renderer& renderer, int screenW, int screenH) {
-    float k = ScaleFactor(screenW, screenH);
-    Rect root{0, 0, screenW / k, screenH / k};
-    Mapping map{0, static_cast<float>(screenH), k, -k};
+Vec2 Canvas::ScreenToCanvas(Vec2 p, const Rect& view) const {
+    const float k = ScaleFactor(view);
+    return {(p.x - view.x) / k, (view.y + view.h - p.y) / k};
+}
+
+void Canvas::Draw(Renderer& renderer) {
+    Draw(renderer, View());
+}
+
+void Canvas::Draw(Renderer& renderer, const Rect& view) {
+    const Frame frame = FrameFor(*this, view);
     auto visit = [&renderer](GameObject& g, const Rect& screen, float scale) {
         for (auto& c : g.Components())
             if (auto* graphic = dynamic_cast<Graphic*>(c.get())) graphic->DrawInto(renderer, screen, scale);
     };
-    // The canvas object itself covers the whole screen; its children are laid out in it.
+    // The canvas object itself covers the whole view; its children are laid out in it.
     for (Transform* child : gameObject().transform().children())
-        Walk(child->gameObject(), root, map, visit, true);
+        Walk(child->gameObject(), frame.root, frame.map, visit, true);
 }
 
-Button* Canvas::HitTest(Vec2 point, int screenW, int screenH, bool* blocked) {
-    float k = ScaleFactor(screenW, screenH);
-    Rect root{0, 0, screenW / k, screenH / k};
-    Mapping map{0, static_cast<float>(screenH), k, -k};
+Button* Canvas::HitTest(Vec2 point, bool* blocked) {
+    return HitTest(point, View(), blocked);
+}
+
+Button* Canvas::HitTest(Vec2 point, const Rect& view, bool* blocked) {
+    const Frame frame = FrameFor(*this, view);
     Button* top = nullptr;
     bool topIsBlocker = false;
     auto visit = [&](GameObject& g, const Rect& screen, float) {
@@ -95,21 +116,36 @@ Button* Canvas::HitTest(Vec2 point, int screenW, int screenH, bool* blocked) {
             }
         }
     };
-    for (Transform* child : gameObject().transform().children()) Walk(child->gameObject(), root, map, visit);
+    for (Transform* child : gameObject().transform().children())
+        Walk(child->gameObject(), frame.root, frame.map, visit);
     if (blocked) *blocked = topIsBlocker;
     return top;
 }
 
-Rect Canvas::ScreenRect(GameObject& object, int screenW, int screenH) {
-    float k = ScaleFactor(screenW, screenH);
-    Rect root{0, 0, screenW / k, screenH / k};
-    Mapping map{0, static_cast<float>(screenH), k, -k};
+Rect Canvas::ScreenRect(GameObject& object) {
+    return ScreenRect(object, View());
+}
+
+Rect Canvas::ScreenRect(GameObject& object, const Rect& view) {
+    const Frame frame = FrameFor(*this, view);
     Rect found{};
     auto visit = [&](GameObject& g, const Rect& screen, float) {
         if (&g == &object) found = screen;
     };
-    for (Transform* child : gameObject().transform().children()) Walk(child->gameObject(), root, map, visit);
+    for (Transform* child : gameObject().transform().children())
+        Walk(child->gameObject(), frame.root, frame.map, visit);
     return found;
+}
+
+std::vector<Canvas::Placed> Canvas::Layout() {
+    const Frame frame = FrameFor(*this, View());
+    std::vector<Placed> out;
+    auto visit = [&out](GameObject& g, const Rect& screen, float scale) {
+        out.push_back({&g, screen, scale});
+    };
+    for (Transform* child : gameObject().transform().children())
+        Walk(child->gameObject(), frame.root, frame.map, visit, true);
+    return out;
 }
 
 void Canvas::OnAttach() {

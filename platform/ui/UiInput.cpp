@@ -20,7 +20,7 @@ Button* TopButtonAt(Engine& engine, Vec2 point) {
                      [](const Canvas* a, const Canvas* b) { return a->sortingOrder > b->sortingOrder; });
     for (Canvas* c : canvases) {
         bool blocked = false;
-        if (Button* b = c->HitTest(point, engine.ScreenWidth(), engine.ScreenHeight(), &blocked)) return b;
+        if (Button* b = c->HitTest(point, &blocked)) return b;
         if (blocked) return nullptr;
     }
     return nullptr;

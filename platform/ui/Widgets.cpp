@@ -76,6 +76,29 @@ void Text::DrawInto(Renderer& renderer, Rect screen, float canvasScale) {
     renderer.DrawText(text, screen, px, color, alignment, verticalAlignment, bold);
 }
 
+Rect Text::DrawnBounds(Renderer& renderer, Rect screen, float canvasScale) const {
+    const float px = fontSize * canvasScale;
+    if (text.empty() || px < 2) return {screen.x + screen.w * 0.5f, screen.y + screen.h * 0.5f, 0, 0};
+    const Vec2 size = renderer.MeasureText(text, px, bold);
+    float x = screen.x, y = screen.y;
+    if (alignment == TextAlign::Center) x += (screen.w - size.x) * 0.5f;
+    if (alignment == TextAlign::Right) x += screen.w - size.x;
+    if (verticalAlignment == TextVAlign::Middle) y += (screen.h - size.y) * 0.5f;
+    if (verticalAlignment == TextVAlign::Bottom) y += screen.h - size.y;
+    // The copies drawn beneath (shadow, outline layers) reach further than the letters themselves.
+    float left = 0, right = 0, up = 0, down = 0;
+    auto reach = [&](Vec2 offset) {
+        left = std::min(left, offset.x), right = std::max(right, offset.x);
+        up = std::min(up, offset.y), down = std::max(down, offset.y);
+    };
+    if (!layers.empty()) {
+        for (const TextLayer& l : layers) reach({l.offset.x * canvasScale, -l.offset.y * canvasScale});
+    } else if (shadowColor.a > 0) {
+        reach({px * 0.05f, px * 0.07f});
+    }
+    return {x + left, y + up, size.x + right - left, size.y + down - up};
+}
+
 void Button::Press() {
     if (!interactable || !onClick) return;
     // Copy: the handler may replace onClick or load a scene that ends this button.

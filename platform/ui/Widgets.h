@@ -41,6 +41,9 @@ public:
     // layer's colour multiplied by `color`; the renderer may keep the stack as one picture.
     std::vector<TextLayer> layers;
     void DrawInto(Renderer& renderer, Rect screen, float canvasScale) override;
+    // Where the drawn letters lie, shadow and layers included, for a widget placed at `screen`; an empty
+    // text has no size, at the middle of its box.
+    Rect DrawnBounds(Renderer& renderer, Rect screen, float canvasScale) const;
 };
 
 // A pressable widget. A finger that goes down on it belongs to it; lifting the finger over it clicks.

@@ -71,6 +71,14 @@ TEST(CommandLine, ParsesOrRefusesEachOption) {
         {"--seed -1", "--seed needs a non-negative integer"},
         {"--now yesterday", "--now needs a date and time"},
         {"--window 50x50", "--window needs a size like 540x960, not '50x50'"},
+        {"--safe-area 0,132,0,102", ""},
+        {"--safe-area 0,132,0",
+         "--safe-area needs four pixel counts left,top,right,bottom like 0,132,0,102, not "
+         "'0,132,0'"},
+        {"--safe-area 0,132,0,102,5", "not '0,132,0,102,5'"},
+        {"--safe-area 0,-1,0,0", "not '0,-1,0,0'"},
+        {"--safe-area 0,,0,0", "not '0,,0,0'"},
+        {"--safe-area 0,9000,0,0", "not '0,9000,0,0'"},
         {"--ads fill=2", "--ads: "},
         {"--jump", "unknown option '--jump'"},
     };
@@ -81,6 +89,13 @@ TEST(CommandLine, ParsesOrRefusesEachOption) {
         else
             EXPECT_NE(cl.error.find(row.error), std::string::npos) << row.line << " -> " << cl.error;
     }
+}
+
+TEST(CommandLine, TheSafeAreaIsReadSideBySide) {
+    const CommandLine cl = ParseCommandLine(Split("--safe-area 1,132,3,102", ""), "/nowhere/rebound");
+    ASSERT_EQ(cl.error, "");
+    EXPECT_EQ(cl.safeArea, (Insets{1, 132, 3, 102}));
+    EXPECT_EQ(ParseCommandLine({}, "/nowhere/rebound").safeArea, Insets{}) << "none unless told";
 }
 
 TEST(CommandLine, EchoedOptionsAreCutAndEscaped) {

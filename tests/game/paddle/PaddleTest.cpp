@@ -16,6 +16,9 @@
 
 namespace {
 
+// The game scene's fixed height of the paddle: 15 % of the play field's ten units above its bottom.
+constexpr float kPaddleHeight = -3.5f;
+
 HarnessOptions OneBrick() {
     return HarnessOptions().Level(1, LevelText({"10 00 00 00 00 00 00 00 00 00"}));
 }
@@ -52,7 +55,7 @@ TEST(PaddleSteering, AFingerIsFollowedFromTheFrameAfterItLandsAt35PercentAFrame)
         expected += 0.35f * (target2 - expected);
         EXPECT_NEAR(X(h), expected, 1e-4) << "moving, frame " << frame;
     }
-    EXPECT_NEAR(h.Game().paddle->transform().position().y, -4, 1e-5) << "the height never changes";
+    EXPECT_NEAR(h.Game().paddle->transform().position().y, kPaddleHeight, 1e-5) << "the height never changes";
 }
 
 TEST(PaddleSteering, OnlyTheFirstFingerSteers) {
@@ -85,7 +88,7 @@ TEST(PaddleSteering, TouchesAreIgnoredOutsideStartAndPlayingButTheClampHolds) {
         h.Game().paddle->transform().SetPosition({9, 2, 0});
         h.RunFrames(1);
         EXPECT_NEAR(X(h), 2.2125f, 1e-4) << "state " << static_cast<int>(state);
-        EXPECT_NEAR(h.Game().paddle->transform().position().y, -4, 1e-5)
+        EXPECT_NEAR(h.Game().paddle->transform().position().y, kPaddleHeight, 1e-5)
             << "state " << static_cast<int>(state);
     }
 }
@@ -188,12 +191,14 @@ TEST(PaddleSizes, AWiderBoxReallyCatchesTheBall) {
 TEST(ScreenWalls, WallsStandOnTheScreenEdgesAndTheTopBlockAtTheGridsTop) {
     struct Row {
         int width, height;
+        double aspect;  // of the view the game is shown in
     };
-    const Row rows[] = {{1080, 1920}, {1000, 2000}, {1536, 2048}, {720, 1600}, {1920, 1080}};
-    for (auto [width, height] : rows) {
+    const Row rows[] = {{1080, 1920, 1080.0 / 1920}, {1000, 2000, 0.5},  {1536, 2048, 0.75},
+                        {720, 1600, 720.0 / 1600},   {1920, 1080, 0.75}, {1080, 2700, 9.0 / 21}};
+    for (auto [width, height, aspect] : rows) {
         GameHarness h(OneBrick().Screen(width, height));
         h.RunFrames(1);
-        const double W = 5.0 * 2 * width / height;
+        const double W = 5.0 * 2 * aspect;
         const std::string at = std::to_string(width) + "x" + std::to_string(height);
         EXPECT_NEAR(h.Find("_leftSide")->transform().position().x, -W / 2 - 0.55, 1e-4) << at;
         EXPECT_NEAR(h.Find("_rightSide")->transform().position().x, W / 2 + 0.55, 1e-4) << at;
@@ -201,3 +206,43 @@ TEST(ScreenWalls, WallsStandOnTheScreenEdgesAndTheTopBlockAtTheGridsTop) {
         EXPECT_NEAR(h.Find("_topBlock")->transform().position().x, 0, 1e-6) << at;
     }
 }
+
+namespace {
+
+// On every shape, upright or on its side, the thumb has a strip of the play field below the paddle, and a
+// finger anywhere across the output steers the paddle to the same place of the field.
+TEST(PaddleOnEveryShape, AThumbZoneUnderThePaddleAndTouchesMappedIntoTheField) {
+    struct Row {
+        int w, h;
+    };
+    const Row rows[] = {{1080, 1920}, {1080, 2340}, {1536, 2048}, {1920, 1080}, {960, 540}};
+    for (auto [w, h] : rows) {
+        const std::string at = std::to_string(w) + "x" + std::to_string(h);
+        GameHarness g(OneBrick().Screen(w, h));
+        ASSERT_TRUE(g.RunUntilStart()) << at;
+        Camera& cam = *g.Engine().activeScene().mainCamera();
+        const RectI view = g.Engine().View();
+        // The zone, in the pixels a thumb meets: from the paddle's lower edge to the field's bottom.
+        const float paddleBottom =
+            cam.WorldToScreenPoint(
+                   {0, g.Game().paddle->transform().position().y - g.Paddle().colliderRegularSize.y / 2, 0})
+                .y;
+        const float zone = static_cast<float>(view.y + view.h) - paddleBottom;
+        EXPECT_GE(zone, 0.14f * static_cast<float>(view.h)) << at;
+        // A finger at the field's middle is the world's middle; one at a band beside the field pins the
+        // paddle to the wall on that side.
+        EXPECT_NEAR(cam.ScreenToWorldPoint({view.x + view.w * 0.5f, 0}).x, 0, 1e-4) << at;
+        const float wall = 5.f * static_cast<float>(view.w) / static_cast<float>(view.h) -
+                           g.Paddle().colliderRegularSize.x / 2;
+        for (float side : {-1.f, 1.f}) {
+            const float fx = side < 0 ? 0.f : 1.f;  // the output's own edges
+            g.Down(fx, 0.9f);
+            g.RunSeconds(1);
+            EXPECT_NEAR(X(g), side * wall, 1e-3) << at << (side < 0 ? ", far left" : ", far right");
+            g.Up();
+            g.RunFrames(2);
+        }
+    }
+}
+
+}  // namespace

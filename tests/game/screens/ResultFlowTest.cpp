@@ -300,8 +300,12 @@ TEST(ResultFlow, PauseHoldsTheBallAndResumeLetsItGo) {
     EXPECT_NEAR(ball->transform().position().y, held.y, 1e-3f);
     EXPECT_FALSE(h.Press("_againButton")) << "nothing of the lose screen is there";
     ASSERT_TRUE(h.Press("_resumeButton"));
-    EXPECT_EQ(h.Game().CurrentGameState, GameState::Playing);
     EXPECT_FALSE(Shown(Hud(h)._pauseCanvas));
+    EXPECT_EQ(h.Game().CurrentGameState, GameState::Pause) << "resume counts the player back in first";
+    h.RunSeconds(1.9);
+    EXPECT_NEAR(ball->transform().position().y, held.y, 1e-3f) << "the ball waits for the count";
+    h.RunSeconds(0.3);
+    EXPECT_EQ(h.Game().CurrentGameState, GameState::Playing);
     h.RunSeconds(0.3);
     EXPECT_GT(std::abs(ball->transform().position().y - held.y), 0.1f);
 }

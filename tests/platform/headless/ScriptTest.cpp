@@ -39,6 +39,8 @@ TEST(Script, ParsesEveryCommandForm) {
         {"dump state.json", ScriptOp::Dump, 0, none, none, Key::Space, "state.json"},
         {"screenshot out/my shot.png", ScriptOp::Screenshot, 0, none, none, Key::Space, "out/my shot.png"},
         {"\t wait   1  # trailing comment\r", ScriptOp::Wait, 60, none, none, Key::Space, ""},
+        {"focus lost", ScriptOp::FocusLost, 0, none, none, Key::Space, ""},
+        {"focus gained", ScriptOp::FocusGained, 0, none, none, Key::Space, ""},
     };
     for (const Row& row : rows) {
         ScriptParse p = ParseScript(row.line);
@@ -53,6 +55,18 @@ TEST(Script, ParsesEveryCommandForm) {
         EXPECT_EQ(c.key, row.key) << row.line;
         EXPECT_EQ(c.name, row.name) << row.line;
     }
+}
+
+TEST(Script, ReadsScreenSizesAndSafeAreas) {
+    ScriptParse p = ParseScript("resize 960x540\nsafe-area 0 132 10 102\nsafe-area 0 0 0 0");
+    ASSERT_TRUE(p.ok()) << p.error;
+    ASSERT_EQ(p.commands.size(), 3u);
+    EXPECT_EQ(p.commands[0].op, ScriptOp::Resize);
+    EXPECT_EQ(p.commands[0].width, 960);
+    EXPECT_EQ(p.commands[0].height, 540);
+    EXPECT_EQ(p.commands[1].op, ScriptOp::SafeArea);
+    EXPECT_EQ(p.commands[1].insets, (Insets{0, 132, 10, 102}));
+    EXPECT_EQ(p.commands[2].insets, Insets{});
 }
 
 TEST(Script, KeepsSourceLinesAcrossCommentsAndBlankLines) {
@@ -120,6 +134,21 @@ TEST(Script, ReportsTheFirstBadLineWithItsNumber) {
         {"dump", 1, "line 1: dump needs a file name, like 'dump state.json'"},
         {"screenshot", 1, "line 1: screenshot needs a file name, like 'screenshot shot.png'"},
         {"frames 1\r\nframes x\r\n", 2, "line 2: frames takes"},
+        {"focus", 1, "line 1: focus takes lost or gained, got nothing"},
+        {"focus away", 1, "got 'away'"},
+        {"focus lost now", 1, "got 'lost now'"},
+        {"resize", 1,
+         "line 1: resize takes a size from 120x120 to 8192x8192 (like 'resize 960x540'), got nothing"},
+        {"resize 960", 1, "got '960'"},
+        {"resize 100x540", 1, "got '100x540'"},
+        {"resize 960x9000", 1, "got '960x9000'"},
+        {"resize 960x540x2", 1, "got '960x540x2'"},
+        {"resize -960x540", 1, "got '-960x540'"},
+        {"safe-area 0 132 0", 1, "line 1: safe-area takes four whole pixel counts, left top right bottom"},
+        {"safe-area 0 -1 0 0", 1, "got '0 -1 0 0'"},
+        {"safe-area 0 1.5 0 0", 1, "got '0 1.5 0 0'"},
+        {"safe-area 0 1 0 0 0", 1, "got '0 1 0 0 0'"},
+        {"safe-area 0 99999 0 0", 1, "got '0 99999 0 0'"},
     };
     for (const Row& row : rows) {
         ScriptParse p = ParseScript(row.script);

@@ -33,7 +33,7 @@ TEST(Input, FingersHeldAfterAFrameAreStationaryAndLiftedOnesLeave) {
 }
 
 TEST(Input, OneFingerShowsWhatWasDoneToItSinceTheLastFrame) {
-    enum class Do { Nothing, Down, Move, Up };
+    enum class Do { Nothing, Down, Move, Up, Cancel };
     struct Step {
         Do act;
         Vec2 at;
@@ -54,6 +54,9 @@ TEST(Input, OneFingerShowsWhatWasDoneToItSinceTheLastFrame) {
         {Do::Down, {70, 80}, P::Began, {70, 80}},
         {Do::Up, {}, P::Ended, {70, 80}},            // a tap: down one frame, up the next
         {Do::Move, {90, 100}, P::Began, {90, 100}},  // a move after the lift is a new press
+        {Do::Cancel, {}, P::Canceled, {90, 100}},    // taken away by the system where it was
+        {Do::Nothing, {}, std::nullopt, {}},         // and gone like a lifted one
+        {Do::Cancel, {}, std::nullopt, {}},          // cancelling no finger shows none
     };
     OneFinger finger;
     int frame = 0;
@@ -62,6 +65,7 @@ TEST(Input, OneFingerShowsWhatWasDoneToItSinceTheLastFrame) {
         if (step.act == Do::Down) finger.Down(step.at);
         if (step.act == Do::Move) finger.Move(step.at);
         if (step.act == Do::Up) finger.Up();
+        if (step.act == Do::Cancel) finger.Cancel();
         InputFrame f;
         f.touches = {{3, TouchPhase::Stationary, {1, 1}}};  // another source's finger is kept
         finger.Fill(f);

@@ -48,9 +48,7 @@ protected:
         b.onClick = [this, name] { clicks.push_back(name); };
         return b;
     }
-    Vec2 Screen(Vec2 canvasPoint) const {
-        return canvas->CanvasToScreen(canvasPoint, renderer.Width(), renderer.Height());
-    }
+    Vec2 Screen(Vec2 canvasPoint) const { return canvas->CanvasToScreen(canvasPoint, canvas->View()); }
     Vec2 OnButton() const { return Screen({540, 480}); }
     Vec2 OffButton() const { return Screen({540, 1500}); }
     int MaxSeen() const {

@@ -10,26 +10,26 @@
 
 namespace {
 
-TEST(CanvasScale, FitsTheReferenceScreenBetweenWidthAndHeight) {
+TEST(CanvasScale, TheWholeReferenceScreenFitsInTheView) {
     struct Row {
         int w, h;
-        float match, scale;
+        float scale;
     };
     const Row rows[] = {
-        {1080, 1920, 0.5f, 1},
-        {540, 960, 0.5f, 0.5f},
-        {2160, 3840, 0.5f, 2},
-        {1080, 2400, 0.5f, std::sqrt(1.25f)},  // a tall phone: between fitting the width and the height
-        {1080, 2400, 0, 1},
-        {1080, 2400, 1, 1.25f},
-        {1536, 2048, 0.5f, std::sqrt(1536.f / 1080 * 2048.f / 1920)},  // a tablet
-        {1920, 1080, 0.5f, 1},  // landscape: the geometric mean of 16/9 and 9/16
+        {1080, 1920, 1},
+        {540, 960, 0.5f},
+        {2160, 3840, 2},
+        {1080, 2400, 1},              // a tall phone: its width decides, the canvas grows taller
+        {1080, 2520, 1},              // 9:21
+        {1536, 2048, 2048.f / 1920},  // a tablet: its height decides, the canvas grows wider
+        {810, 1080, 1080.f / 1920},   // 3:4, as a landscape window shows the game
     };
     for (const Row& row : rows) {
         Canvas canvas;
-        canvas.matchWidthOrHeight = row.match;
-        EXPECT_NEAR(canvas.ScaleFactor(row.w, row.h), row.scale, 1e-4f)
-            << row.w << "x" << row.h << " " << row.match;
+        const float k = canvas.ScaleFactor(row.w, row.h);
+        EXPECT_NEAR(k, row.scale, 1e-4f) << row.w << "x" << row.h;
+        EXPECT_LE(1080 * k, row.w + 1e-3f) << "the reference width is never cut";
+        EXPECT_LE(1920 * k, row.h + 1e-3f) << "the reference height is never cut";
     }
 }
 
@@ -107,11 +107,12 @@ TEST_F(CanvasLayout, ScreenRectsFollowTheScreenSize) {
         int w, h;
         Rect expected;
     };
-    const float k = std::sqrt(1.25f);
+    const float k = 2048.f / 1920;
     const Row rows[] = {
         {1080, 1920, {20, 30, 200, 100}},
         {540, 960, {10, 15, 100, 50}},
-        {1080, 2400, {20 * k, 30 * k, 200 * k, 100 * k}},  // a top-left widget stays in the top-left corner
+        {1080, 2400, {20, 30, 200, 100}},  // a top-left widget stays in the top-left corner
+        {1536, 2048, {20 * k, 30 * k, 200 * k, 100 * k}},
     };
     for (const Row& row : rows) {
         Rect r = canvas->ScreenRect(corner, row.w, row.h);

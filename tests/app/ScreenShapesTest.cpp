@@ -1,0 +1,258 @@
+// Every screen at every phone shape, read off the state dump the way a layout check reads a screenshot:
+// where each widget lies, the safe area, and the view the game is shown in. Each rule of the layout is a row
+// of kRules, checked against every screen at every shape.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "app/StateDump.h"
+#include "gameplay/GameManager.h"
+#include "levels/LevelsManager.h"
+#include "platform/audio/Mixer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/headless/SoftwareRenderer.h"
+#include "platform/os/Debug.h"
+#include "platform/ui/UiInput.h"
+#include "platform/ui/Widgets.h"
+#include "scenes/GameApp.h"
+#include "screens/UiManager.h"
+
+using nlohmann::json;
+
+namespace {
+
+struct Shape {
+    int w, h;
+    Insets insets;  // a notch and a home bar, or none
+};
+const Shape kShapes[] = {
+    {540, 960, {}},   {720, 1280, {}},
+    {1080, 2340, {}}, {1080, 2520, {}},  // 9:21, the narrowest the game is laid out for
+    {1170, 2532, {}}, {1170, 2532, {0, 141, 0, 102}},
+    {1536, 2048, {}}, {960, 540, {}},
+    {1920, 1080, {}}, {1920, 1080, {132, 0, 132, 63}},  // a phone on its side
+};
+
+void PrintTo(const Shape& s, std::ostream* os) {
+    *os << s.w << "x" << s.h << " insets " << s.insets.left << "," << s.insets.top << "," << s.insets.right
+        << "," << s.insets.bottom;
+}
+
+// One screen as the dump shows it.
+struct Shot {
+    std::string shape, screen;
+    json dump;
+};
+
+struct Box {
+    float x0, y0, x1, y1;
+};
+Box BoxOf(const json& r) {
+    return {r[0].get<float>(), r[1].get<float>(), r[0].get<float>() + r[2].get<float>(),
+            r[1].get<float>() + r[3].get<float>()};
+}
+std::string Describe(const json& widget) {
+    return widget["path"].get<std::string>() + " " + widget["rect"].dump();
+}
+
+// What the player sees drawn: shown widgets with letters or a picture.
+std::vector<json> Drawn(const Shot& s) {
+    std::vector<json> out;
+    for (const json& w : s.dump["widgets"])
+        if (w["visible"].get<bool>() && !w["rect"].is_null() && !w["graphic"].is_null() &&
+            w["rect"][2].get<float>() > 0 && w["rect"][3].get<float>() > 0)
+            out.push_back(w);
+    return out;
+}
+
+// Fills (backgrounds, bars, dimmers) span the view from side to side on purpose, and the map's strip scrolls
+// under the top bar and out of the view: neither is a picture the edges cut.
+bool Scrolls(const json& widget) {
+    return widget["path"].get<std::string>().find("/allLevels/") != std::string::npos;
+}
+bool Exempt(const json& widget, const Box& view) {
+    const Box b = BoxOf(widget["rect"]);
+    return widget["graphic"] == "image" && b.x0 <= view.x0 + 0.5f && b.x1 >= view.x1 - 0.5f;
+}
+
+struct Rule {
+    const char* name;
+    std::function<void(const Shot&)> check;
+};
+
+const Rule kRules[] = {
+    {"every picture and text stays 2 % of the width clear of the view's edges, inside the safe area",
+     [](const Shot& s) {
+         const Box view = BoxOf(s.dump["screen"]["playfield"]);
+         const Box safe = BoxOf(s.dump["screen"]["safeArea"]);
+         const float margin = 0.02f * (view.x1 - view.x0);
+         for (const json& w : Drawn(s)) {
+             const Box b = BoxOf(w["rect"]);
+             if (Scrolls(w)) continue;
+             EXPECT_TRUE(b.x0 >= safe.x0 - 0.5f && b.y0 >= safe.y0 - 0.5f && b.x1 <= safe.x1 + 0.5f &&
+                         b.y1 <= safe.y1 + 0.5f)
+                 << "outside the safe area: " << Describe(w);
+             if (Exempt(w, view)) continue;
+             EXPECT_TRUE(b.x0 >= view.x0 + margin - 0.5f && b.x1 <= view.x1 - margin + 0.5f &&
+                         b.y0 >= view.y0 + margin - 0.5f && b.y1 <= view.y1 - margin + 0.5f)
+                 << "cut or too near an edge: " << Describe(w);
+         }
+     }},
+    {"the game is a portrait game: a wider output shows it at full height in the middle",
+     [](const Shot& s) {
+         const json& screen = s.dump["screen"];
+         const Box view = BoxOf(screen["playfield"]), safe = BoxOf(screen["safeArea"]);
+         const float w = view.x1 - view.x0, h = view.y1 - view.y0;
+         EXPECT_GE(w / h, 9.f / 21 - 0.005f);
+         EXPECT_LE(w / h, 0.75f + 0.005f);
+         if ((safe.x1 - safe.x0) / (safe.y1 - safe.y0) > 0.75f) {
+             EXPECT_EQ(h, safe.y1 - safe.y0) << "full height";
+             EXPECT_NEAR(view.x0 - safe.x0, safe.x1 - view.x1, 1) << "in the middle";
+         } else {
+             EXPECT_EQ(w, safe.x1 - safe.x0) << "a portrait output is filled";
+         }
+         // The play field's walls stand on the view's sides, as in the portrait game.
+         for (const json& o : s.dump["objects"]) {
+             const float side = 5.f * w / h + 0.55f;
+             if (o["name"] == "_leftSide") {
+                 EXPECT_NEAR(o["x"].get<float>(), -side, 1e-3f);
+             } else if (o["name"] == "_rightSide") {
+                 EXPECT_NEAR(o["x"].get<float>(), side, 1e-3f);
+             }
+         }
+     }},
+};
+
+// Boots the game headless on one shape, with the renderer's real text measures but no art or sound.
+class Run {
+public:
+    Run(const Shape& shape, const std::string& scene, int level = 1)
+        : renderer_(MakeSoftwareRenderer(shape.w, shape.h)) {
+        GameConfig config;
+        config.resourcesDir = REBOUND_DATA_DIR;
+        config.firstScene = scene;
+        config.level = level;
+        config.assets.drawArt = false;
+        config.assets.synthesizeSound = false;
+        app_ = std::make_unique<GameApp>(config, *renderer_, mixer_);
+        app_->engine().SetSafeAreaInsets(shape.insets);
+        app_->Boot();
+    }
+    void Seconds(double s) {
+        for (int i = 0; i < static_cast<int>(std::lround(s * 60)); ++i) app_->Frame(1.f / 60, {}, false);
+    }
+    bool Tap(const std::string& name) {
+        GameObject* g = app_->engine().Find(name);
+        Button* b = g ? FindPressableButton(*g) : nullptr;
+        if (b) b->Press();
+        Seconds(0.6);
+        return b != nullptr;
+    }
+    void Key(::Key key) {
+        InputFrame frame;
+        frame.keysDown.push_back(key);
+        app_->Frame(1.f / 60, frame, false);
+    }
+    json Dump() { return DumpState(*app_, nullptr); }
+    Engine& engine() { return app_->engine(); }
+
+private:
+    std::unique_ptr<Renderer> renderer_;
+    RecordingMixer mixer_;
+    std::unique_ptr<GameApp> app_;
+};
+
+// Every screen a player meets, in the order they meet them.
+std::vector<Shot> Walk(const Shape& shape) {
+    std::string name = std::to_string(shape.w) + "x" + std::to_string(shape.h);
+    if (!(shape.insets == Insets{})) name += " with insets";
+    std::vector<Shot> shots;
+    // Each screen is checked only once what makes it is seen to be up.
+    auto shoot = [&](Run& run, const std::string& screen, const char* shows = nullptr) {
+        json dump = run.Dump();
+        if (shows) {
+            bool up = false;
+            for (const json& w : dump["widgets"]) up |= w["name"] == shows && w["visible"].get<bool>();
+            EXPECT_TRUE(up) << name << ", " << screen << ": " << shows << " is not shown";
+        }
+        shots.push_back({name, screen, std::move(dump)});
+    };
+    {
+        Run title(shape, "Start");
+        title.Seconds(1);
+        shoot(title, "title");
+    }
+    {
+        Run map(shape, "Map");
+        map.Seconds(1);
+        shoot(map, "map");
+        const std::pair<const char*, const char*> panels[] = {{"Level1", "closePlay"},
+                                                              {"_settingsButton", "closeSettings"},
+                                                              {"_buttonDailyBonus", "closeDailyBonus"},
+                                                              {"_shopButton", "closeShop"}};
+        for (auto [open, close] : panels) {
+            EXPECT_TRUE(map.Tap(open)) << name << ": " << open;
+            shoot(map, std::string("map, ") + open);
+            EXPECT_TRUE(map.Tap(close)) << name << ": " << close;
+        }
+    }
+    {
+        Run game(shape, "Game");
+        game.Seconds(2.5);
+        shoot(game, "level ready");
+        game.Key(Key::Space);
+        game.Seconds(0.5);
+        shoot(game, "in play");
+        EXPECT_TRUE(game.Tap("_pauseButton")) << name;
+        shoot(game, "pause", "_pauseCanvas");
+        EXPECT_TRUE(game.Tap("_resumeButton")) << name;
+        shoot(game, "counting back in", "_countdown");
+        game.Seconds(2);
+        LevelsManager::Instance->LimitLevel = -1;
+        game.Seconds(1);
+        shoot(game, "lose", "_loseCanvas");
+        static_cast<UiManager*>(GameManager::Instance->uiManager)->RewardCallback(true);
+        game.Seconds(0.5);
+        shoot(game, "continue", "_rewardSuccsess");
+    }
+    for (int level : {1, 6}) {  // a plain win, and one at a level that asks for a rating first
+        Run game(shape, "Game", level);
+        game.Seconds(2.5);
+        game.Key(Key::Space);
+        game.Seconds(0.2);
+        GameManager::Instance->bricksNumber = 0;
+        game.Seconds(2);
+        shoot(game, level == 6 ? "rate prompt" : "win", level == 6 ? "_rateUsCanvas" : "_winCanvas");
+    }
+    return shots;
+}
+
+class ScreenShapes : public testing::TestWithParam<Shape> {
+protected:
+    void SetUp() override { Debug::SetQuiet(true); }
+    void TearDown() override { Debug::SetQuiet(false); }
+};
+
+TEST_P(ScreenShapes, EveryScreenKeepsEveryRule) {
+    for (const Shot& shot : Walk(GetParam()))
+        for (const Rule& rule : kRules) {
+            SCOPED_TRACE(shot.shape + ", " + shot.screen + ": " + rule.name);
+            rule.check(shot);
+        }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryShape, ScreenShapes, testing::ValuesIn(kShapes),
+                         [](const testing::TestParamInfo<Shape>& info) {
+                             const Shape& s = info.param;
+                             return std::to_string(s.w) + "x" + std::to_string(s.h) +
+                                    (s.insets == Insets{} ? "" : "Inset");
+                         });
+
+}  // namespace
