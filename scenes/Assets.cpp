@@ -11,8 +11,11 @@ void Assets::Load(Engine& engine, const Options& options) {
     rects_.clear();
     if (options.drawArt) {
         float scale = static_cast<float>(engine.ScreenHeight()) / 1920.f;
-        AtlasImage atlas = DrawAtlas(scale < 0.25f ? 0.25f : scale);
-        texture_ = engine.renderer().CreateTexture(atlas.width, atlas.height, atlas.rgba.data());
+        scale = scale < 0.25f ? 0.25f : scale;
+        const AtlasImage atlas = LayOutAtlas(scale);
+        texture_ = engine.renderer().CreateTextureDrawn(
+            atlas.width, atlas.height,
+            [scale](uint8_t* rgba, int pitch) { return DrawAtlasInto(scale, rgba, pitch); });
         rects_ = atlas.rects;
     } else {
         for (const std::string& name : SpriteNames()) {
