@@ -82,7 +82,8 @@ AudioClip Assets::LoadMusic(Engine& engine) {
             musicPending_ = false;
             PcmClip clip = music_->Take();
             music_.reset();
-            clips_["music"] = {clip.name, engine.mixer().Load(clip), clip.Seconds()};
+            const float seconds = clip.Seconds();
+            clips_["music"] = {clip.name, engine.mixer().Adopt(std::move(clip)), seconds};
         }
     }
     return clips_["music"];
