@@ -61,8 +61,7 @@ void Canvas::Draw(Renderer& renderer, int screenW, int screenH) {
     Rect root{0, 0, screenW / k, screenH / k};
     Mapping map{0, static_cast<float>(screenH), k, -k};
     auto visit = [&renderer](GameObject& g, const Rect& screen, float scale) {
-        for (auto& c : g.Components())
-            if (auto* graphic = dynamic_cast<Graphic*>(c.get())) graphic->DrawInto(renderer, screen, scale);
+        g.ForEachComponent<Graphic>([&](Graphic& graphic) { graphic.DrawInto(renderer, screen, scale); });
     };
     // The canvas object itself covers the whole screen; its children are laid out in it.
     for (Transform* child : gameObject().transform().children())
@@ -80,9 +79,7 @@ Button* Canvas::HitTest(Vec2 point, int screenW, int screenH, bool* blocked) {
         auto* button = g.GetComponent<Button>();
         bool takesTaps = button && button->interactable;
         bool blocks = false;
-        for (auto& c : g.Components())
-            if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->raycastTarget)
-                blocks = true;
+        g.ForEachComponent<Graphic>([&](Graphic& graphic) { blocks = blocks || graphic.raycastTarget; });
         if (takesTaps) {
             top = button;
             topIsBlocker = false;
