@@ -79,20 +79,18 @@ int Pack(std::vector<Placed>& items, int& heightOut) {
     return width;
 }
 
-// cairo keeps premultiplied native-endian ARGB words; the game wants straight R,G,B,A bytes.
-void ToStraightRgba(const unsigned char* data, int stride, int width, int height, std::vector<uint8_t>& out) {
+// cairo keeps premultiplied native-endian ARGB words; the game wants straight R,G,B,A bytes, in place.
+void ToStraightRgba(unsigned char* data, int stride, int width, int height) {
     // 255/a in 16.16 fixed point, so the loop has no division. A premultiplied channel never exceeds its
     // alpha, so the result never exceeds 255.
     uint32_t inverse[256];
     inverse[0] = 0;
     for (uint32_t a = 1; a < 256; ++a) inverse[a] = (255u * 65536u + a / 2) / a;
-    out.resize(static_cast<size_t>(width) * height * 4);
     for (int y = 0; y < height; ++y) {
-        const unsigned char* row = data + static_cast<size_t>(y) * stride;
-        uint8_t* o = out.data() + static_cast<size_t>(y) * width * 4;
+        uint8_t* o = data + static_cast<size_t>(y) * stride;
         for (int x = 0; x < width; ++x, o += 4) {
             uint32_t p;
-            std::memcpy(&p, row + x * 4, 4);
+            std::memcpy(&p, o, 4);  // the whole pixel is read before its bytes are written
             uint32_t a = p >> 24, k = inverse[a];
             o[0] = static_cast<uint8_t>((((p >> 16) & 0xff) * k + 32768) >> 16);
             o[1] = static_cast<uint8_t>((((p >> 8) & 0xff) * k + 32768) >> 16);
@@ -123,28 +121,60 @@ std::vector<std::string> SpriteNames() {
     return names;
 }
 
-AtlasImage DrawAtlas(float scale) {
-    scale = SafeScale(scale);
+namespace {
+
+struct Layout {
+    int width = 0, height = 0;
     std::vector<Placed> items;
+};
+
+Layout Lay(float scale) {
+    Layout layout;
     for (const art::SpriteDef& d : Sprites()) {
         int w = std::max(1, static_cast<int>(std::lround(d.w * scale)));
         int h = std::max(1, static_cast<int>(std::lround(d.h * scale)));
-        items.push_back({&d, {0, 0, w, h}});
+        layout.items.push_back({&d, {0, 0, w, h}});
     }
-    AtlasImage image;
-    image.width = Pack(items, image.height);
+    layout.width = Pack(layout.items, layout.height);
+    return layout;
+}
 
-    cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, image.width, image.height);
+}  // namespace
+
+AtlasImage LayOutAtlas(float scale) {
+    const Layout layout = Lay(SafeScale(scale));
+    AtlasImage image;
+    image.width = layout.width;
+    image.height = layout.height;
+    for (const Placed& p : layout.items) image.rects[p.def->name] = p.rect;
+    return image;
+}
+
+bool DrawAtlasInto(float scale, uint8_t* pixels, int pitch) {
+    const Layout layout = Lay(SafeScale(scale));
+    if (!pixels || pitch < layout.width * 4 || pitch % 4 != 0) {
+        Debug::Log("DrawAtlas: the pixels given cannot hold a " + std::to_string(layout.width) + "x" +
+                   std::to_string(layout.height) + " atlas");
+        return false;
+    }
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, layout.width, layout.height, pitch);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         char line[160];
-        std::snprintf(line, sizeof line, "DrawAtlas: cannot make a %dx%d image (%s)", image.width,
-                      image.height, cairo_status_to_string(cairo_surface_status(surface)));
+        std::snprintf(line, sizeof line, "DrawAtlas: cannot make a %dx%d image (%s)", layout.width,
+                      layout.height, cairo_status_to_string(cairo_surface_status(surface)));
         Debug::Log(line);
         cairo_surface_destroy(surface);
-        return {};
+        return false;
     }
     cairo_t* cr = cairo_create(surface);
-    for (const Placed& p : items) {
+    // Memory cairo did not make itself might hold anything; clearing it also tells cairo it is clear,
+    // which changes how it draws the first shape: the pixels are then those of an image it made.
+    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
+    bool ok = true;
+    for (const Placed& p : layout.items) {
         cairo_save(cr);
         cairo_rectangle(cr, p.rect.x, p.rect.y, p.rect.w, p.rect.h);
         cairo_clip(cr);
@@ -157,14 +187,20 @@ AtlasImage DrawAtlas(float scale) {
         if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
             Debug::Log(std::string("DrawAtlas: drawing \"") + p.def->name +
                        "\" failed: " + cairo_status_to_string(cairo_status(cr)));
+            ok = false;
             break;
         }
-        image.rects[p.def->name] = p.rect;
     }
     cairo_destroy(cr);
     cairo_surface_flush(surface);
-    ToStraightRgba(cairo_image_surface_get_data(surface), cairo_image_surface_get_stride(surface),
-                   image.width, image.height, image.rgba);
     cairo_surface_destroy(surface);
+    ToStraightRgba(pixels, pitch, layout.width, layout.height);
+    return ok;
+}
+
+AtlasImage DrawAtlas(float scale) {
+    AtlasImage image = LayOutAtlas(scale);
+    image.rgba.resize(static_cast<size_t>(image.width) * static_cast<size_t>(image.height) * 4);
+    if (!DrawAtlasInto(scale, image.rgba.data(), image.width * 4)) return {};
     return image;
 }

@@ -18,6 +18,11 @@ struct AtlasImage {
 // Draws every sprite at `scale` (1.0 = sized for a 1080x1920 screen; the game passes screenHeight/1920 so
 // sprites stay sharp on every phone). Deterministic: the same scale gives the same bytes.
 AtlasImage DrawAtlas(float scale);
+// The atlas's size and rectangles at `scale`, without its pixels.
+AtlasImage LayOutAtlas(float scale);
+// Draws the atlas's pixels (straight R,G,B,A) into memory of the caller, `pitch` bytes a row, such as a
+// texture's own, so that no second copy is made. False (with a diagnostic line) when it cannot.
+bool DrawAtlasInto(float scale, uint8_t* pixels, int pitch);
 // Base size of each sprite in reference pixels (at scale 1), so the game can size things consistently.
 // {0,0} with a diagnostic line for an unknown name.
 Vec2 SpriteBaseSize(const std::string& name);

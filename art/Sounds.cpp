@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
+#include <optional>
 #include <tuple>
 
 #include "art/Synth.h"
@@ -299,271 +301,514 @@ constexpr Note kMelody[] = {
 
 constexpr float kBeatSeconds = static_cast<float>(kBeat) / kRate;
 
-// Most notes repeat (the same pluck, the same kick), so each distinct one is rendered once and mixed many
-// times: that keeps the whole track to a few tens of milliseconds.
-class NoteCache {
+// What one note plays: a voice, a noise burst, or (the snare) a burst with a voice under it.
+struct NoteSound {
+    enum class Kind { Voice, Noise, Snare };
+    Kind kind = Kind::Voice;
+    Voice voice;
+    NoiseBurst noise;
+    int Length() const { return Frames((kind == Kind::Voice ? voice.env : noise.env).Length()); }
+};
+
+// A note of a part: what it plays, where in the loop, and how loud on each side.
+struct Event {
+    std::shared_ptr<const NoteSound> sound;  // repeats share one
+    int start = 0;
+    int length = 0;
+    float left = 0, right = 0;
+};
+
+// The notes of one part in the order they were written, which is the order they are summed in.
+class Score {
 public:
+    // Most notes repeat (the same pluck, the same kick): they share one description.
     template <typename Make>
-    const std::vector<float>& Get(int instrument, int midi, int length, Make make) {
+    void Add(int instrument, int midi, int length, int startFrame, float gain, float pan, Make make) {
         auto key = std::make_tuple(instrument, midi, length);
-        auto it = cache_.find(key);
-        if (it == cache_.end()) it = cache_.emplace(key, make()).first;
-        return it->second;
+        auto it = sounds_.find(key);
+        if (it == sounds_.end()) it = sounds_.emplace(key, std::make_shared<NoteSound>(make())).first;
+        Event e;
+        e.sound = it->second;
+        e.start = ((startFrame % kLoopFrames) + kLoopFrames) % kLoopFrames;
+        e.length = e.sound->Length();
+        PanGains(2, gain, pan, e.left, e.right);
+        events_.push_back(e);
     }
+    const std::vector<Event>& Events() const { return events_; }
 
 private:
-    std::map<std::tuple<int, int, int>, std::vector<float>> cache_;
+    std::map<std::tuple<int, int, int>, std::shared_ptr<const NoteSound>> sounds_;
+    std::vector<Event> events_;
 };
+
+NoteSound VoiceSound(const Voice& v) {
+    return {NoteSound::Kind::Voice, v, {}};
+}
+
+NoteSound NoiseSound(const NoiseBurst& n) {
+    return {NoteSound::Kind::Noise, {}, n};
+}
 
 int At(float beat) {
     return static_cast<int>(std::lround(beat * kBeat));
 }
 
-// Each instrument plays on its own looping bus; every function adds one bar of its part to `bus`, rendering
-// each distinct note once into `cache`.
-void Pad(Bus& bus, NoteCache& cache, int bar) {
-    {
-        const Chord& c = kChords[bar];
-        const float b0 = static_cast<float>(bar * 4);
-        // Two slightly detuned voices per tone, one each side, swelling in and out under the bar line.
-        for (int t = 0; t < 3; ++t) {
-            for (int side = 0; side < 2; ++side) {
-                const auto& note = cache.Get(side, c.tones[t], 0, [&] {
-                    return Render(
-                        Voice{.hz = NoteHz(static_cast<float>(c.tones[t]) + (side ? 0.06f : -0.06f)),
-                              .partials = {{1, 1, 0}, {2, 0.3f, 0}, {3, 0.12f, 0}, {4, 0.05f, 0}},
-                              .env = {.attack = 0.45f,
-                                      .decay = 1,
-                                      .sustain = 1,
-                                      .hold = 4 * kBeatSeconds - 0.1f,
-                                      .release = 0.7f}});
-                });
-                bus.Mix(note, At(b0), 0.055f, side ? 0.6f : -0.6f);
-            }
+// Every function writes one bar of its part into `score`.
+void Pad(Score& score, int bar) {
+    const Chord& c = kChords[bar];
+    const float b0 = static_cast<float>(bar * 4);
+    // Two slightly detuned voices per tone, one each side, swelling in and out under the bar line.
+    for (int t = 0; t < 3; ++t) {
+        for (int side = 0; side < 2; ++side) {
+            score.Add(side, c.tones[t], 0, At(b0), 0.055f, side ? 0.6f : -0.6f, [&] {
+                return VoiceSound(
+                    Voice{.hz = NoteHz(static_cast<float>(c.tones[t]) + (side ? 0.06f : -0.06f)),
+                          .partials = {{1, 1, 0}, {2, 0.3f, 0}, {3, 0.12f, 0}, {4, 0.05f, 0}},
+                          .env = {.attack = 0.45f,
+                                  .decay = 1,
+                                  .sustain = 1,
+                                  .hold = 4 * kBeatSeconds - 0.1f,
+                                  .release = 0.7f}});
+            });
         }
     }
 }
 
-void Bass(Bus& bus, NoteCache& cache, int bar) {
-    {
-        const Chord& c = kChords[bar];
-        const float b0 = static_cast<float>(bar * 4);
-        // Root, root, fifth, octave: a gentle bounce.
-        const struct {
-            float beat, beats;
-            int interval;
-            float gain;
-        } bassLine[] = {{0, 1, 0, 1}, {1.5f, 0.5f, 0, 0.7f}, {2, 1, 7, 0.9f}, {3.5f, 0.5f, 12, 0.7f}};
-        for (const auto& b : bassLine) {
-            const int midi = c.bass + b.interval;
-            const int len = At(b.beats);
-            const auto& note = cache.Get(2, midi, len, [&] {
-                return Render(Voice{.hz = NoteHz(static_cast<float>(midi)),
+void Bass(Score& score, int bar) {
+    const Chord& c = kChords[bar];
+    const float b0 = static_cast<float>(bar * 4);
+    // Root, root, fifth, octave: a gentle bounce.
+    const struct {
+        float beat, beats;
+        int interval;
+        float gain;
+    } bassLine[] = {{0, 1, 0, 1}, {1.5f, 0.5f, 0, 0.7f}, {2, 1, 7, 0.9f}, {3.5f, 0.5f, 12, 0.7f}};
+    for (const auto& b : bassLine) {
+        const int midi = c.bass + b.interval;
+        score.Add(2, midi, At(b.beats), At(b0 + b.beat), 0.36f * b.gain, 0, [&] {
+            return VoiceSound(Voice{.hz = NoteHz(static_cast<float>(midi)),
                                     .partials = {{1, 1, 0}, {2, 0.45f, 0.3f}, {3, 0.2f, 0.15f}},
                                     .env = {.attack = 0.006f,
                                             .decay = 0.3f,
                                             .sustain = 0.45f,
                                             .hold = b.beats * kBeatSeconds * 0.85f,
                                             .release = 0.09f}});
-            });
-            bus.Mix(note, At(b0 + b.beat), 0.36f * b.gain, 0);
-        }
+        });
     }
 }
 
-void Pluck(Bus& bus, NoteCache& cache, int bar) {
-    {
-        const Chord& c = kChords[bar];
-        const float b0 = static_cast<float>(bar * 4);
-        // Eighth notes up and down the chord, the downbeats a little stronger.
-        const int tones[4] = {c.tones[0], c.tones[1], c.tones[2], c.tones[0] + 12};
-        const int pattern[8] = {0, 1, 2, 3, 2, 1, 2, 1};
-        for (int e = 0; e < 8; ++e) {
-            const int midi = tones[pattern[e]];
-            const auto& note = cache.Get(3, midi, 0, [&] {
-                return Render(Voice{.hz = NoteHz(static_cast<float>(midi)),
+void Pluck(Score& score, int bar) {
+    const Chord& c = kChords[bar];
+    const float b0 = static_cast<float>(bar * 4);
+    // Eighth notes up and down the chord, the downbeats a little stronger.
+    const int tones[4] = {c.tones[0], c.tones[1], c.tones[2], c.tones[0] + 12};
+    const int pattern[8] = {0, 1, 2, 3, 2, 1, 2, 1};
+    for (int e = 0; e < 8; ++e) {
+        const int midi = tones[pattern[e]];
+        const float accent = e % 4 == 0 ? 1.f : (e % 2 ? 0.65f : 0.8f);
+        score.Add(3, midi, 0, At(b0 + 0.5f * static_cast<float>(e)), 0.2f * accent, 0.4f, [&] {
+            return VoiceSound(Voice{.hz = NoteHz(static_cast<float>(midi)),
                                     .partials = {{1, 1, 0}, {2, 0.18f, 0.1f}, {3, 0.06f, 0.05f}},
                                     .env = {.attack = 0.002f, .decay = 0.22f, .hold = 0.3f, .release = 0.15f},
                                     .fmRatio = 1,
                                     .fmIndex = 1,
                                     .fmDecay = 0.05f});
-            });
-            const float accent = e % 4 == 0 ? 1.f : (e % 2 ? 0.65f : 0.8f);
-            bus.Mix(note, At(b0 + 0.5f * static_cast<float>(e)), 0.2f * accent, 0.4f);
-        }
+        });
     }
 }
 
 // A soft kit: kick on 1 and 3, a brushed snare on 2 and 4, a shaker on every eighth.
-void Drums(Bus& bus, NoteCache& cache, int bar) {
-    {
-        const float b0 = static_cast<float>(bar * 4);
-        const auto& kick = cache.Get(4, 0, 0, [] {
-            return Render(Voice{.hz = 52,
+void Drums(Score& score, int bar) {
+    const float b0 = static_cast<float>(bar * 4);
+    auto kick = [] {
+        return VoiceSound(Voice{.hz = 52,
                                 .env = {.attack = 0.001f, .decay = 0.12f, .hold = 0.18f, .release = 0.08f},
                                 .bendFrom = 2.6f,
                                 .bendTime = 0.03f});
+    };
+    auto snare = [] {
+        NoteSound s = NoiseSound(NoiseBurst{
+            .env = {.attack = 0.002f, .decay = 0.07f, .hold = 0.1f, .release = 0.1f},
+            .hzFrom = 2000,
+            .hzTo = 1400,
+            .q = 0.8f,
+            .seed = 81,
         });
-        const auto& snare = cache.Get(5, 0, 0, [] {
-            std::vector<float> s = Render(NoiseBurst{
-                .env = {.attack = 0.002f, .decay = 0.07f, .hold = 0.1f, .release = 0.1f},
-                .hzFrom = 2000,
-                .hzTo = 1400,
-                .q = 0.8f,
-                .seed = 81,
-            });
-            const std::vector<float> tone = Render(Voice{
-                .hz = 190, .env = {.attack = 0.001f, .decay = 0.035f, .hold = 0.06f, .release = 0.05f}});
-            for (size_t i = 0; i < tone.size() && i < s.size(); ++i) s[i] += 0.4f * tone[i];
-            return s;
+        s.kind = NoteSound::Kind::Snare;
+        s.voice =
+            Voice{.hz = 190, .env = {.attack = 0.001f, .decay = 0.035f, .hold = 0.06f, .release = 0.05f}};
+        return s;
+    };
+    auto shaker = [] {
+        return NoiseSound(
+            NoiseBurst{.env = {.attack = 0.006f, .decay = 0.025f, .hold = 0.04f, .release = 0.03f},
+                       .filter = Filter::High,
+                       .hzFrom = 6500,
+                       .hzTo = 8000,
+                       .seed = 83});
+    };
+    score.Add(4, 0, 0, At(b0), 0.5f, 0, kick);
+    score.Add(4, 0, 0, At(b0 + 2), 0.42f, 0, kick);
+    score.Add(5, 0, 0, At(b0 + 1), 0.3f, -0.15f, snare);
+    score.Add(5, 0, 0, At(b0 + 3), 0.3f, -0.15f, snare);
+    for (int e = 0; e < 8; ++e)
+        score.Add(6, 0, 0, At(b0 + 0.5f * static_cast<float>(e)), e % 2 ? 0.16f : 0.09f, 0.35f, shaker);
+}
+
+void Lead(Score& score, int bar) {
+    for (const Note& n : kMelody) {
+        if (n.beat < static_cast<float>(bar * 4) || n.beat >= static_cast<float>(bar * 4 + 4)) continue;
+        score.Add(7, n.midi, At(n.beats), At(n.beat), 0.25f, -0.2f, [&] {
+            return VoiceSound(Voice{.hz = NoteHz(static_cast<float>(n.midi)),
+                                    .partials = {{1, 1, 0}, {2, 0.22f, 0}, {3, 0.08f, 0}, {4, 0.03f, 0}},
+                                    .env = {.attack = 0.012f,
+                                            .decay = 0.35f,
+                                            .sustain = 0.55f,
+                                            .hold = n.beats * kBeatSeconds * 0.9f,
+                                            .release = 0.16f},
+                                    .vibratoHz = 5,
+                                    .vibratoDepth = 0.003f,
+                                    .fmRatio = 2,
+                                    .fmIndex = 0.9f,
+                                    .fmDecay = 0.08f});
         });
-        const auto& shaker = cache.Get(6, 0, 0, [] {
-            return Render(
-                NoiseBurst{.env = {.attack = 0.006f, .decay = 0.025f, .hold = 0.04f, .release = 0.03f},
-                           .filter = Filter::High,
-                           .hzFrom = 6500,
-                           .hzTo = 8000,
-                           .seed = 83});
-        });
-        bus.Mix(kick, At(b0), 0.5f, 0);
-        bus.Mix(kick, At(b0 + 2), 0.42f, 0);
-        bus.Mix(snare, At(b0 + 1), 0.3f, -0.15f);
-        bus.Mix(snare, At(b0 + 3), 0.3f, -0.15f);
-        for (int e = 0; e < 8; ++e)
-            bus.Mix(shaker, At(b0 + 0.5f * static_cast<float>(e)), e % 2 ? 0.16f : 0.09f, 0.35f);
     }
 }
 
-void Lead(Bus& bus, NoteCache& cache, int bar) {
-    for (const Note& n : kMelody) {
-        if (n.beat < static_cast<float>(bar * 4) || n.beat >= static_cast<float>(bar * 4 + 4)) continue;
-        const int len = At(n.beats);
-        const auto& note = cache.Get(7, n.midi, len, [&] {
-            return Render(Voice{.hz = NoteHz(static_cast<float>(n.midi)),
-                                .partials = {{1, 1, 0}, {2, 0.22f, 0}, {3, 0.08f, 0}, {4, 0.03f, 0}},
-                                .env = {.attack = 0.012f,
-                                        .decay = 0.35f,
-                                        .sustain = 0.55f,
-                                        .hold = n.beats * kBeatSeconds * 0.9f,
-                                        .release = 0.16f},
-                                .vibratoHz = 5,
-                                .vibratoDepth = 0.003f,
-                                .fmRatio = 2,
-                                .fmIndex = 0.9f,
-                                .fmDecay = 0.08f});
-        });
-        bus.Mix(note, At(n.beat), 0.25f, -0.2f);
+// A note being played out, a span at a time.
+class NotePlay {
+public:
+    explicit NotePlay(const NoteSound& s) : sound_(s) { Restart(); }
+
+    // Makes the next `count` samples those from `at` on.
+    void Fill(int at, float* out, int count) {
+        if (at < next_) Restart();
+        float scratch[kSpan];
+        while (next_ < at) {  // a note that rings across the loop's seam starts before its own tail
+            const int n = std::min(kSpan, at - next_);
+            Next(scratch, n);
+        }
+        Next(out, count);
     }
-}
+
+    static constexpr int kSpan = 1024;
+
+private:
+    void Restart() {
+        next_ = 0;
+        if (sound_.kind == NoteSound::Kind::Voice) {
+            main_.emplace(sound_.voice);
+        } else {
+            main_.emplace(sound_.noise);
+        }
+        if (sound_.kind == NoteSound::Kind::Snare) under_.emplace(sound_.voice);
+    }
+
+    void Next(float* out, int count) {
+        main_->Fill(out, count);
+        if (under_) {
+            // The voice is added where both sound, as the burst and the voice were summed whole.
+            float tone[kSpan];
+            const int both = std::min(under_->Length(), main_->Length());
+            for (int done = 0; done < count; done += kSpan) {
+                const int n = std::min(kSpan, count - done);
+                under_->Fill(tone, n);
+                for (int k = 0; k < n; ++k)
+                    if (next_ + done + k < both) out[done + k] += 0.4f * tone[k];
+            }
+        }
+        next_ += count;
+    }
+
+    const NoteSound& sound_;
+    std::optional<Tone> main_, under_;
+    int next_ = 0;
+};
+
+// One part played into blocks of the loop, its notes made as the blocks reach them and let go after.
+class PartPlay {
+public:
+    // Made once the score is written.
+    explicit PartPlay(const Score& score) : events_(score.Events()), plays_(events_.size() * 2) {}
+
+    // Adds the loop's frames [from, from + count) of this part to `block` (stereo, count <= NotePlay::kSpan),
+    // leaving out notes that are over by frame `skipEndingBy`.
+    void Add(int from, int count, float* block, int skipEndingBy = 0) {
+        float note[NotePlay::kSpan];
+        for (size_t k = 0; k < events_.size(); ++k) {
+            const Event& e = events_[k];
+            if (e.start + e.length <= skipEndingBy) continue;
+            // The note's head runs to the end of the loop; what rings past it wraps into the start.
+            const int headEnd = std::min(e.start + e.length, kLoopFrames);
+            const int tailEnd = e.start + e.length - kLoopFrames;
+            std::unique_ptr<NotePlay>& head = plays_[2 * k];
+            std::unique_ptr<NotePlay>& tail = plays_[2 * k + 1];
+            if (Segment(e, head, from, count, e.start, headEnd, -e.start, block, note)) {
+                // Where the head stops at the loop's end, the tail goes on at its start on the next pass.
+                if (tailEnd > 0) tail = std::move(head);
+                head.reset();
+            }
+            if (tailEnd > 0 && Segment(e, tail, from, count, 0, tailEnd, kLoopFrames - e.start, block, note))
+                tail.reset();
+        }
+    }
+
+    int Longest() const {
+        int longest = 0;
+        for (const Event& e : events_) longest = std::max(longest, e.length);
+        return longest;
+    }
+
+private:
+    // Frames [lo, hi) of the loop hold note samples from lo + offset; true when this block ended them.
+    static bool Segment(const Event& e, std::unique_ptr<NotePlay>& play, int from, int count, int lo, int hi,
+                        int offset, float* block, float* note) {
+        const int a = std::max(lo, from), b = std::min(hi, from + count);
+        if (a >= b) return false;
+        if (!play) play = std::make_unique<NotePlay>(*e.sound);
+        play->Fill(a + offset, note, b - a);
+        float* dst = block + 2 * static_cast<size_t>(a - from);
+        for (int i = 0; i < b - a; ++i) {
+            dst[2 * i] += e.left * note[i];
+            dst[2 * i + 1] += e.right * note[i];
+        }
+        return b == hi;
+    }
+
+    const std::vector<Event>& events_;
+    std::vector<std::unique_ptr<NotePlay>> plays_;  // the head and the wrapped tail of each note
+};
 
 // Start the clip at the quietest moment just before the downbeat: the first play then begins on (almost)
 // silence, and the loop stays seamless because the last sample is the one before it.
-PcmClip LoopClip(const Bus& mix) {
-    const std::vector<float>& d = mix.Data();
-    const float scale = 0.5f / std::max(1e-6f, mix.Peak());
+constexpr int kSeamSearch = 2205;  // frames: 0.05 s before the downbeat
+constexpr int kSeamReach = 4;      // frames each side of a candidate seam that are weighed
+
+int QuietestStart(const std::vector<float>& edges) {
+    // `edges` holds the mix's last kSeamSearch + kSeamReach frames and then its first kSeamReach.
+    const int first = kLoopFrames - kSeamSearch - kSeamReach;
+    auto frameAt = [&](int f) {
+        const int wrapped = (f + kLoopFrames) % kLoopFrames;
+        return 2 *
+               static_cast<size_t>(wrapped >= first ? wrapped - first : kSeamSearch + kSeamReach + wrapped);
+    };
     auto loudness = [&](int f) {
         float sum = 0;
-        for (int k = -4; k < 4; ++k) {  // both sides of the seam
-            const size_t at = 2 * static_cast<size_t>((f + k + kLoopFrames) % kLoopFrames);
-            sum += std::fabs(d[at]) + std::fabs(d[at + 1]);
+        for (int k = -kSeamReach; k < kSeamReach; ++k) {  // both sides of the seam
+            const size_t at = frameAt(f + k);
+            sum += std::fabs(edges[at]) + std::fabs(edges[at + 1]);
         }
         return sum;
     };
     int start = 0;
-    for (int f = kLoopFrames - Frames(0.05f); f < kLoopFrames; ++f)
+    for (int f = kLoopFrames - kSeamSearch; f < kLoopFrames; ++f)
         if (loudness(f) < loudness(start)) start = f;
-
-    PcmClip clip{.name = "music", .sampleRate = kRate, .channels = 2, .samples = {}};
-    clip.samples.resize(d.size());
-    for (int f = 0; f < kLoopFrames; ++f) {
-        const size_t from = 2 * static_cast<size_t>((start + f) % kLoopFrames);
-        clip.samples[2 * static_cast<size_t>(f)] = ToSample(d[from] * scale);
-        clip.samples[2 * static_cast<size_t>(f) + 1] = ToSample(d[from + 1] * scale);
-    }
-    return clip;
+    return start;
 }
 
 }  // namespace
 
-// What is under way: the mix and the room's send, the part being played and its notes.
+// The loop is never held as float: the mix is made block by block, once to find its peak and the quiet
+// moment to start on, then again straight into the 16-bit clip. Echo and room are causal lines that a
+// looping track warms on its own end before its start; their warmed states are kept and started from on
+// each pass.
 struct MusicWork {
-    enum class Into { NewMix, Mix, Send };
-    struct Part {
-        void (*play)(Bus&, NoteCache&, int bar);
-        Into into;
-        float gain;
-    };
-    // The mix is drums + bass + pad + pluck + lead, and the room is fed lead, pluck, pad and drums in that
-    // order: parts are added in those orders, as a float sum depends on its order, and played again rather
-    // than kept, so that at most three loop-long buses are alive at once.
-    static constexpr Part kParts[] = {{Drums, Into::NewMix, 1}, {Bass, Into::Mix, 1},
-                                      {Pad, Into::Mix, 1},      {Pluck, Into::Mix, 1},
-                                      {Lead, Into::Mix, 1},     {Pluck, Into::Send, 0.5f},
-                                      {Pad, Into::Send, 0.5f},  {Drums, Into::Send, 0.15f}};
-    std::unique_ptr<Bus> mix, send, part;
-    std::unique_ptr<NoteCache> notes;
-    std::unique_ptr<ReverbRun> room;
-    size_t partIndex = 0;
-    int bar = 0;
-    bool clipMade = false;
+    enum class Phase { WarmEcho, RunEcho, WarmRoom, Measure, Write, Done };
+    static constexpr int kBlock = NotePlay::kSpan;
 
-    // One step: a bar of a part, the end of a part, a span of the room or the clip.
-    void Step(PcmClip& clip) {
-        if (partIndex < std::size(kParts)) {
-            const Part& p = kParts[partIndex];
-            if (!part) {
-                part = std::make_unique<Bus>(2, kLoopFrames, true);
-                notes = std::make_unique<NoteCache>();
-            }
-            if (bar < kBars) {
-                p.play(*part, *notes, bar++);
-                return;
-            }
-            notes.reset();
-            if (p.play == Lead) {
-                // Dotted-eighth repeats, bouncing side to side; the lead alone then starts the room's send.
-                Echo(*part, 0.75f * kBeatSeconds, 0.32f, 0.35f, 0.45f);
-                mix->MixBus(*part, 1);
-                for (float& x : part->Data()) x = 0.f + 0.7f * x;
-                send = std::move(part);
-            } else if (p.into == Into::NewMix) {
-                mix = std::move(part);
-            } else {
-                (p.into == Into::Mix ? *mix : *send).MixBus(*part, p.gain);
-            }
-            part.reset();
-            bar = 0;
-            if (++partIndex == std::size(kParts)) room = std::make_unique<ReverbRun>(0.8f, 0.35f, 1.f);
-            return;
-        }
-        if (room) {
-            // In spans about as long as a bar of a part.
-            if (room->Run(*send, *mix, kLoopFrames / 8)) {
-                room.reset();
-                send.reset();
-            }
-            return;
-        }
-        if (mix) {
-            clip = LoopClip(*mix);
-            mix.reset();
-        }
-        clipMade = true;
+    MusicWork() {
+        Begin(Phase::WarmEcho, kLoopFrames - echo.WarmFrames(kLoopFrames), kLoopFrames);
+        int longest = 0;
+        for (const PartPlay* part : {&drums, &bass, &pad, &pluck})
+            longest = std::max(longest, part->Longest());
+        primeFrom = kLoopFrames - room.WarmFrames(kLoopFrames) - longest;
     }
+
+    struct Parts {
+        Score drumNotes, bassNotes, padNotes, pluckNotes, leadNotes;
+    };
+    static Parts Written() {
+        Parts p;
+        for (int bar = 0; bar < kBars; ++bar) {
+            Drums(p.drumNotes, bar);
+            Bass(p.bassNotes, bar);
+            Pad(p.padNotes, bar);
+            Pluck(p.pluckNotes, bar);
+            Lead(p.leadNotes, bar);
+        }
+        return p;
+    }
+    Parts score = Written();
+    PartPlay drums{score.drumNotes}, bass{score.bassNotes}, pad{score.padNotes}, pluck{score.pluckNotes},
+        lead{score.leadNotes};
+    // Dotted-eighth repeats on the lead, bouncing side to side.
+    EchoLine echo{0.75f * kBeatSeconds, 0.32f, 0.35f, 0.45f, true};
+    Room room{0.8f, 0.35f, 1.f};
+    std::optional<EchoLine> warmEcho;
+    std::optional<Room> warmRoom;
+    Phase phase = Phase::WarmEcho;
+    int next = 0, end = 0;
+    float peak = 0;
+    std::vector<float> edges;  // see QuietestStart
+    int start = 0;
+    float scale = 0;
+    PcmClip clip;
+
+    void Begin(Phase p, int from, int to) {
+        phase = p;
+        next = from;
+        end = to;
+        if (p == Phase::Measure || p == Phase::Write) {
+            echo = *warmEcho;
+            room = *warmRoom;
+        }
+    }
+
+    // The lead alone, echoed; what the echo gives is only wanted once its line is warm. The other parts
+    // are played unheard just before the room's warm-up, so their notes sounding into it are under way.
+    void LeadOnly(int from, int count) {
+        float block[2 * kBlock] = {};
+        lead.Add(from, count, block);
+        echo.Run(block, count, false);
+        if (phase == Phase::RunEcho && from + count > primeFrom) {
+            float unheard[2 * kBlock] = {};
+            const int roomFrom = kLoopFrames - room.WarmFrames(kLoopFrames);
+            for (PartPlay* part : {&drums, &bass, &pad, &pluck}) part->Add(from, count, unheard, roomFrom);
+        }
+    }
+    int primeFrom = 0;
+
+    // The whole mix of frames [from, from + count), the room added when `out` is given (else only fed).
+    void Mix(int from, int count, float* out) {
+        const size_t n = 2 * static_cast<size_t>(count);
+        float d[2 * kBlock] = {}, b[2 * kBlock] = {}, p[2 * kBlock] = {}, pl[2 * kBlock] = {},
+                    l[2 * kBlock] = {};
+        drums.Add(from, count, d);
+        bass.Add(from, count, b);
+        pad.Add(from, count, p);
+        pluck.Add(from, count, pl);
+        lead.Add(from, count, l);
+        echo.Run(l, count, true);
+        float send[2 * kBlock];
+        // The sums run in the order the parts were always added in, as a float sum depends on its order.
+        for (size_t i = 0; i < n; ++i) {
+            float m = d[i];
+            m += 1.f * b[i];
+            m += 1.f * p[i];
+            m += 1.f * pl[i];
+            m += 1.f * l[i];
+            if (out) out[i] = m;
+            float s = 0.f + 0.7f * l[i];
+            s += 0.5f * pl[i];
+            s += 0.5f * p[i];
+            s += 0.15f * d[i];
+            send[i] = s;
+        }
+        room.Run(send, 2, out, 2, count);
+    }
+
+    // One step: a stretch of the current pass.
+    bool Step() {
+        if (phase == Phase::Done) return true;
+        float mixed[2 * kBlock];
+        for (int spent = 0; spent < kStepCost && next < end;) {
+            const int count = std::min(kBlock, end - next);
+            const bool leadOnly =
+                phase == Phase::WarmEcho || (phase == Phase::RunEcho && next + count <= primeFrom);
+            spent += leadOnly ? 1 : kMixCost;
+            switch (phase) {
+                case Phase::WarmEcho:
+                case Phase::RunEcho:
+                    LeadOnly(next, count);
+                    break;
+                case Phase::WarmRoom:
+                    Mix(next, count, nullptr);
+                    break;
+                case Phase::Measure:
+                    Mix(next, count, mixed);
+                    Measure(next, count, mixed);
+                    break;
+                case Phase::Write:
+                    Mix(next, count, mixed);
+                    Write(next, count, mixed);
+                    break;
+                case Phase::Done:
+                    break;
+            }
+            next += count;
+        }
+        if (next < end) return false;
+        const int roomWarm = room.WarmFrames(kLoopFrames);
+        switch (phase) {
+            case Phase::WarmEcho:
+                warmEcho = echo;
+                Begin(Phase::RunEcho, 0, kLoopFrames - roomWarm);
+                break;
+            case Phase::RunEcho:
+                Begin(Phase::WarmRoom, kLoopFrames - roomWarm, kLoopFrames);
+                break;
+            case Phase::WarmRoom:
+                warmRoom = room;
+                edges.assign(2 * static_cast<size_t>(kSeamSearch + 2 * kSeamReach), 0.f);
+                Begin(Phase::Measure, 0, kLoopFrames);
+                break;
+            case Phase::Measure:
+                start = QuietestStart(edges);
+                scale = 0.5f / std::max(1e-6f, peak);
+                clip = PcmClip{.name = "music", .sampleRate = kRate, .channels = 2, .samples = {}};
+                clip.samples.resize(2 * static_cast<size_t>(kLoopFrames));
+                Begin(Phase::Write, 0, kLoopFrames);
+                break;
+            case Phase::Write:
+                phase = Phase::Done;
+                warmEcho.reset();
+                warmRoom.reset();
+                edges = {};
+                break;
+            case Phase::Done:
+                break;
+        }
+        return phase == Phase::Done;
+    }
+
+    void Measure(int from, int count, const float* m) {
+        const int first = kLoopFrames - kSeamSearch - kSeamReach;
+        for (int f = 0; f < count; ++f) {
+            const int at = from + f;
+            for (int c = 0; c < 2; ++c) {
+                const float x = m[2 * f + c];
+                peak = std::max(peak, std::fabs(x));
+                if (at >= first) edges[2 * static_cast<size_t>(at - first) + c] = x;
+                if (at < kSeamReach) edges[2 * static_cast<size_t>(kSeamSearch + kSeamReach + at) + c] = x;
+            }
+        }
+    }
+
+    void Write(int from, int count, const float* m) {
+        for (int f = 0; f < count; ++f) {
+            const size_t to = 2 * static_cast<size_t>((from + f - start + kLoopFrames) % kLoopFrames);
+            clip.samples[to] = ToSample(m[2 * f] * scale);
+            clip.samples[to + 1] = ToSample(m[2 * f + 1] * scale);
+        }
+    }
+
+    // A step is a couple of milliseconds of work, so no frame stalls for the music: blocks of the lead
+    // alone, or fewer of the whole mix, which costs about as much as this many of the lead.
+    static constexpr int kStepCost = 32;
+    static constexpr int kMixCost = 4;
 };
 
 MusicMaker::MusicMaker() : work_(std::make_unique<MusicWork>()) {}
 MusicMaker::~MusicMaker() = default;
 
 bool MusicMaker::Step() {
-    if (!work_->clipMade) work_->Step(clip_);
-    return work_->clipMade;
+    return work_->Step();
 }
 
 PcmClip MusicMaker::Take() {
     while (!Step()) {
     }
-    return std::move(clip_);
+    return std::move(work_->clip);
 }
 
 namespace {

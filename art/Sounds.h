@@ -15,7 +15,9 @@ std::vector<PcmClip> SynthesizeSounds();
 PcmClip SynthesizeSound(const std::string& name);  // one clip; empty samples + diagnostic line if unknown
 
 // Makes the music loop a step at a time, each step a few milliseconds, so that a frame loop can spread the
-// work instead of freezing for it. The clip is the same as SynthesizeSound("music") makes.
+// work instead of freezing for it, and without ever holding the loop as float: what is alive besides the
+// 16-bit clip is a few blocks and the notes sounding. The clip is the same as SynthesizeSound("music")
+// makes.
 class MusicMaker {
 public:
     MusicMaker();
@@ -27,5 +29,4 @@ public:
 
 private:
     std::unique_ptr<MusicWork> work_;
-    PcmClip clip_;
 };

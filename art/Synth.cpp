@@ -98,134 +98,202 @@ private:
 
 }  // namespace
 
-std::vector<float> Render(const Voice& v) {
-    const int n = Frames(v.env.Length());
-    std::vector<float> out(static_cast<size_t>(n));
-    if (v.hz <= 0 || v.partials.empty()) return out;
+namespace {
+
+// A voice walked sample by sample; the state between samples is all here, so the work can stop anywhere.
+class VoiceWalk final : public Tone::Walk {
+public:
+    explicit VoiceWalk(const Voice& v) : v_(v), env_(v.env), n_(Frames(v.env.Length())) {
+        silent_ = v.hz <= 0 || v.partials.empty();
+        if (silent_) return;
+        for (const Partial& p : v.partials) ps_.push_back({0, p.ratio, p.amp, FallPerSample(p.decay)});
+        bends_ = v.bendTime > 0 && v.bendFrom > 0 && v.bendFrom != 1;
+        logBend_ = bends_ ? std::log(v.bendFrom) : 0;
+        bendFall_ = FallPerSample(v.bendTime);
+        vibStep_ = Step(v.vibratoHz);
+        fmIndex_ = v.fmIndex;
+        fmFall_ = FallPerSample(v.fmDecay);
+        shaded_ = v.dark != 1 || v.bright != 1;
+        // A steady harmonic tone (the pads) is one waveform: look it up once a sample instead of summing
+        // sines.
+        bool steady = !shaded_ && v.fmRatio <= 0;
+        float top = 0;
+        for (const Partial& p : v.partials) {
+            steady = steady && p.decay <= 0 && p.ratio >= 1 && p.ratio == std::floor(p.ratio);
+            top = std::max(top, p.ratio);
+        }
+        if (steady && v.hz * top * std::max(1.f, v.bendFrom) * (1 + v.vibratoDepth) < kNyquistGuard) {
+            table_.resize((1u << kBits) + 1);
+            for (uint32_t k = 0; k <= (1u << kBits); ++k) {
+                for (const Partial& p : v.partials)
+                    table_[k] += p.amp * Sine(static_cast<uint32_t>(k * static_cast<uint32_t>(p.ratio))
+                                              << (32 - kBits));
+            }
+        }
+    }
+
+    int Length() const override { return n_; }
+
+    void Fill(float* out, int count) override {
+        const int stop = std::min(n_, i_ + count);
+        int o = 0;
+        if (silent_) {
+            i_ = stop;
+        } else if (!table_.empty()) {
+            for (; i_ < stop; ++i_, ++o) {
+                const float level = env_.Next(i_);
+                const float hz = NextHz();
+                const uint32_t at = phase_ >> (32 - kBits);
+                const float frac =
+                    static_cast<float>(phase_ & ((1u << (32 - kBits)) - 1)) * (1.f / (1u << (32 - kBits)));
+                const float w = table_[at] + (table_[at + 1] - table_[at]) * frac;
+                out[o] = v_.gain * level * w;
+                phase_ += Step(hz);
+            }
+        } else {
+            for (; i_ < stop; ++i_, ++o) {
+                const float level = env_.Next(i_);
+                const float hz = NextHz();
+                uint32_t pm = 0;
+                if (v_.fmRatio > 0 && fmIndex_ > 1e-4f) {
+                    pm = static_cast<uint32_t>(static_cast<int64_t>(fmIndex_ * Sine(modPhase_) * kToTurns));
+                    modPhase_ += Step(hz * v_.fmRatio);
+                    fmIndex_ *= fmFall_;
+                }
+                const float b = shaded_ ? v_.dark + (v_.bright - v_.dark) * std::min(1.f, level) : 1.f;
+                float shade = 1;
+                float sum = 0;
+                for (State& p : ps_) {
+                    const float f = hz * p.ratio;
+                    if (f < kNyquistGuard) {
+                        sum += p.amp * p.level * shade * Sine(p.phase + pm);
+                        p.phase += Step(f);
+                    }
+                    p.level *= p.fall;
+                    shade *= b;
+                }
+                out[o] = v_.gain * level * sum;
+            }
+        }
+        std::fill(out + o, out + count, 0.f);
+    }
+
+private:
+    static constexpr int kBits = 11;
+    static constexpr float kNyquistGuard = 0.45f * kRate;
+    static constexpr float kToTurns = static_cast<float>(kTurn / kTwoPi);
+
+    // The pitch of this sample: the glide toward the note, then the vibrato around it.
+    float NextHz() {
+        float hz = v_.hz;
+        if (bends_) {
+            hz *= std::exp(logBend_ * bendLeft_);
+            bendLeft_ *= bendFall_;
+        }
+        if (v_.vibratoDepth > 0) {
+            hz *= 1 + v_.vibratoDepth * Sine(vibPhase_);
+            vibPhase_ += vibStep_;
+        }
+        return hz;
+    }
 
     struct State {
         uint32_t phase = 0;
         float ratio, amp, fall, level = 1;
     };
-    std::vector<State> ps;
-    for (const Partial& p : v.partials) ps.push_back({0, p.ratio, p.amp, FallPerSample(p.decay)});
+    Voice v_;
+    EnvelopeWalk env_;
+    int n_;
+    int i_ = 0;
+    bool silent_ = false;
+    std::vector<State> ps_;
+    std::vector<float> table_;
+    uint32_t phase_ = 0;
+    bool bends_ = false;
+    float logBend_ = 0, bendFall_ = 1, bendLeft_ = 1;
+    uint32_t vibPhase_ = 0, modPhase_ = 0, vibStep_ = 0;
+    float fmIndex_ = 0, fmFall_ = 1;
+    bool shaded_ = false;
+};
 
-    EnvelopeWalk env(v.env);
-    const bool bends = v.bendTime > 0 && v.bendFrom > 0 && v.bendFrom != 1;
-    const float logBend = bends ? std::log(v.bendFrom) : 0;
-    const float bendFall = FallPerSample(v.bendTime);
-    float bendLeft = 1;
-    uint32_t vibPhase = 0, modPhase = 0;
-    const uint32_t vibStep = Step(v.vibratoHz);
-    float fmIndex = v.fmIndex;
-    const float fmFall = FallPerSample(v.fmDecay);
-    const float toTurns = static_cast<float>(kTurn / kTwoPi);
-    const float nyquistGuard = 0.45f * kRate;
-    const bool shaded = v.dark != 1 || v.bright != 1;
+class NoiseWalk final : public Tone::Walk {
+public:
+    explicit NoiseWalk(const NoiseBurst& nb)
+        : nb_(nb),
+          n_(Frames(nb.env.Length())),
+          rng_(nb.seed),
+          env_(nb.env),
+          k_(1.f / std::max(0.1f, nb.q)),
+          from_(std::clamp(nb.hzFrom, 20.f, 0.45f * kRate)),
+          to_(std::clamp(nb.hzTo, 20.f, 0.45f * kRate)) {}
 
-    // A steady harmonic tone (the pads) is one waveform: look it up once a sample instead of summing
-    // sines.
-    bool steady = !shaded && v.fmRatio <= 0;
-    float top = 0;
-    for (const Partial& p : v.partials) {
-        steady = steady && p.decay <= 0 && p.ratio >= 1 && p.ratio == std::floor(p.ratio);
-        top = std::max(top, p.ratio);
-    }
-    if (steady && v.hz * top * std::max(1.f, v.bendFrom) * (1 + v.vibratoDepth) < nyquistGuard) {
-        constexpr int kBits = 11;
-        std::vector<float> table((1u << kBits) + 1);
-        for (uint32_t k = 0; k <= (1u << kBits); ++k) {
-            for (const Partial& p : v.partials)
-                table[k] +=
-                    p.amp * Sine(static_cast<uint32_t>(k * static_cast<uint32_t>(p.ratio)) << (32 - kBits));
-        }
-        uint32_t phase = 0;
-        for (int i = 0; i < n; ++i) {
-            const float level = env.Next(i);
-            float hz = v.hz;
-            if (bends) {
-                hz *= std::exp(logBend * bendLeft);
-                bendLeft *= bendFall;
+    int Length() const override { return n_; }
+
+    void Fill(float* out, int count) override {
+        // Trapezoidal state-variable filter: stays stable while the cutoff sweeps.
+        constexpr int kRetune = 16;  // the cutoff moves slowly enough to update it every few samples
+        const int stop = std::min(n_, i_ + count);
+        int o = 0;
+        for (; i_ < stop; ++i_, ++o) {
+            if (i_ % kRetune == 0) {
+                const float u = n_ > 1 ? static_cast<float>(i_) / static_cast<float>(n_ - 1) : 0.f;
+                const float hz = from_ * std::pow(to_ / from_, u);
+                const float g = std::tan(static_cast<float>(kTwoPi / 2) * hz / kRate);
+                a1_ = 1 / (1 + g * (g + k_));
+                a2_ = g * a1_;
+                a3_ = g * a2_;
             }
-            if (v.vibratoDepth > 0) {
-                hz *= 1 + v.vibratoDepth * Sine(vibPhase);
-                vibPhase += vibStep;
-            }
-            const uint32_t at = phase >> (32 - kBits);
-            const float frac =
-                static_cast<float>(phase & ((1u << (32 - kBits)) - 1)) * (1.f / (1u << (32 - kBits)));
-            const float w = table[at] + (table[at + 1] - table[at]) * frac;
-            out[static_cast<size_t>(i)] = v.gain * level * w;
-            phase += Step(hz);
+            const float x = rng_.Uniform();
+            const float v3 = x - ic2_;
+            const float v1 = a1_ * ic1_ + a2_ * v3;
+            const float v2 = ic2_ + a2_ * ic1_ + a3_ * v3;
+            ic1_ = 2 * v1 - ic1_;
+            ic2_ = 2 * v2 - ic2_;
+            float y = v1;
+            if (nb_.filter == Filter::Low) y = v2;
+            if (nb_.filter == Filter::High) y = x - k_ * v1 - v2;
+            out[o] = nb_.gain * env_.Next(i_) * y;
         }
-        return out;
+        std::fill(out + o, out + count, 0.f);
     }
 
-    for (int i = 0; i < n; ++i) {
-        const float level = env.Next(i);
-        float hz = v.hz;
-        if (bends) {
-            hz *= std::exp(logBend * bendLeft);
-            bendLeft *= bendFall;
-        }
-        if (v.vibratoDepth > 0) {
-            hz *= 1 + v.vibratoDepth * Sine(vibPhase);
-            vibPhase += vibStep;
-        }
-        uint32_t pm = 0;
-        if (v.fmRatio > 0 && fmIndex > 1e-4f) {
-            pm = static_cast<uint32_t>(static_cast<int64_t>(fmIndex * Sine(modPhase) * toTurns));
-            modPhase += Step(hz * v.fmRatio);
-            fmIndex *= fmFall;
-        }
-        const float b = shaded ? v.dark + (v.bright - v.dark) * std::min(1.f, level) : 1.f;
-        float shade = 1;
-        float sum = 0;
-        for (State& p : ps) {
-            const float f = hz * p.ratio;
-            if (f < nyquistGuard) {
-                sum += p.amp * p.level * shade * Sine(p.phase + pm);
-                p.phase += Step(f);
-            }
-            p.level *= p.fall;
-            shade *= b;
-        }
-        out[static_cast<size_t>(i)] = v.gain * level * sum;
-    }
+private:
+    NoiseBurst nb_;
+    int n_;
+    int i_ = 0;
+    Rng rng_;
+    EnvelopeWalk env_;
+    float ic1_ = 0, ic2_ = 0, a1_ = 0, a2_ = 0, a3_ = 0;
+    float k_, from_, to_;
+};
+
+}  // namespace
+
+Tone::Tone(const Voice& voice) : walk_(std::make_unique<VoiceWalk>(voice)) {}
+Tone::Tone(const NoiseBurst& noise) : walk_(std::make_unique<NoiseWalk>(noise)) {}
+Tone::~Tone() = default;
+Tone::Tone(Tone&&) noexcept = default;
+Tone& Tone::operator=(Tone&&) noexcept = default;
+
+int Tone::Length() const {
+    return walk_->Length();
+}
+
+void Tone::Fill(float* out, int count) {
+    if (count > 0) walk_->Fill(out, count);
+}
+
+std::vector<float> Render(const Voice& voice) {
+    Tone tone(voice);
+    std::vector<float> out(static_cast<size_t>(tone.Length()));
+    tone.Fill(out.data(), tone.Length());
     return out;
 }
 
-std::vector<float> Render(const NoiseBurst& nb) {
-    const int n = Frames(nb.env.Length());
-    std::vector<float> out(static_cast<size_t>(n));
-    Rng rng(nb.seed);
-    EnvelopeWalk env(nb.env);
-    // Trapezoidal state-variable filter: stays stable while the cutoff sweeps.
-    float ic1 = 0, ic2 = 0, a1 = 0, a2 = 0, a3 = 0;
-    const float k = 1.f / std::max(0.1f, nb.q);
-    const float from = std::clamp(nb.hzFrom, 20.f, 0.45f * kRate);
-    const float to = std::clamp(nb.hzTo, 20.f, 0.45f * kRate);
-    constexpr int kRetune = 16;  // the cutoff moves slowly enough to update it every few samples
-    for (int i = 0; i < n; ++i) {
-        if (i % kRetune == 0) {
-            const float u = n > 1 ? static_cast<float>(i) / static_cast<float>(n - 1) : 0.f;
-            const float hz = from * std::pow(to / from, u);
-            const float g = std::tan(static_cast<float>(kTwoPi / 2) * hz / kRate);
-            a1 = 1 / (1 + g * (g + k));
-            a2 = g * a1;
-            a3 = g * a2;
-        }
-        const float x = rng.Uniform();
-        const float v3 = x - ic2;
-        const float v1 = a1 * ic1 + a2 * v3;
-        const float v2 = ic2 + a2 * ic1 + a3 * v3;
-        ic1 = 2 * v1 - ic1;
-        ic2 = 2 * v2 - ic2;
-        float y = v1;
-        if (nb.filter == Filter::Low) y = v2;
-        if (nb.filter == Filter::High) y = x - k * v1 - v2;
-        out[static_cast<size_t>(i)] = nb.gain * env.Next(i) * y;
-    }
+std::vector<float> Render(const NoiseBurst& noise) {
+    Tone tone(noise);
+    std::vector<float> out(static_cast<size_t>(tone.Length()));
+    tone.Fill(out.data(), tone.Length());
     return out;
 }
 
@@ -240,9 +308,8 @@ void Bus::Mix(const std::vector<float>& mono, int startFrame, float gain, float 
         startFrame %= frames_;
         if (startFrame < 0) startFrame += frames_;
     }
-    const double angle = (std::clamp(pan, -1.f, 1.f) + 1) * kTwoPi / 8;
-    const float gl = channels_ == 2 ? gain * static_cast<float>(std::cos(angle)) : gain;
-    const float gr = gain * static_cast<float>(std::sin(angle));
+    float gl = 0, gr = 0;
+    PanGains(channels_, gain, pan, gl, gr);
     // In spans up to the end of the bus, so the inner loops stay simple enough to vectorize.
     size_t done = 0;
     int f = startFrame;
@@ -285,87 +352,110 @@ float Bus::Peak() const {
     return peak;
 }
 
-void Echo(Bus& bus, float seconds, float feedback, float mix, float damp) {
-    const int delay = std::max(1, Frames(seconds));
-    const int frames = bus.FrameCount();
-    const bool stereo = bus.Channels() == 2;
-    std::vector<float> lineL(static_cast<size_t>(delay)), lineR(static_cast<size_t>(delay));
-    std::vector<float>& d = bus.Data();
-    float lpL = 0, lpR = 0;
-    size_t pos = 0;
-    auto step = [&](int f, bool write) {
-        const size_t at = static_cast<size_t>(f) * (stereo ? 2 : 1);
-        const float inL = d[at];
-        const float inR = stereo ? d[at + 1] : 0.f;
-        lpL += (lineL[pos] - lpL) * (1 - damp);
-        if (stereo) {
-            lpR += (lineR[pos] - lpR) * (1 - damp);
-            lineL[pos] = 0.5f * (inL + inR) + feedback * lpR;  // repeats bounce between the sides
-            lineR[pos] = feedback * lpL;
-        } else {
-            lineL[pos] = inL + feedback * lpL;
-        }
-        if (write) {
-            d[at] = inL + mix * lpL;
-            if (stereo) d[at + 1] = inR + mix * lpR;
-        }
-        pos = pos + 1 == lineL.size() ? 0 : pos + 1;
-    };
-    if (bus.Loops()) {
-        const int warm = SettleFrames(delay, feedback, frames);
-        for (int f = frames - warm; f < frames; ++f) step(f, false);
-    }
-    for (int f = 0; f < frames; ++f) step(f, true);
+void PanGains(int channels, float gain, float pan, float& left, float& right) {
+    const double angle = (std::clamp(pan, -1.f, 1.f) + 1) * kTwoPi / 8;
+    left = channels == 2 ? gain * static_cast<float>(std::cos(angle)) : gain;
+    right = gain * static_cast<float>(std::sin(angle));
 }
 
-namespace {
+EchoLine::EchoLine(float seconds, float feedback, float mix, float damp, bool stereo)
+    : lineL_(static_cast<size_t>(std::max(1, Frames(seconds)))),
+      lineR_(lineL_.size()),
+      feedback_(feedback),
+      mix_(mix),
+      damp_(damp),
+      stereo_(stereo) {}
 
-// One damped comb or all-pass line of the room.
-struct Line {
-    std::vector<float> buf;
-    size_t pos = 0;
-    float filt = 0;
-    explicit Line(int length) : buf(static_cast<size_t>(std::max(1, length))) {}
-    float Comb(float in, float feedback, float damp) {
-        const float out = buf[pos];
-        filt = out * (1 - damp) + filt * damp;
-        buf[pos] = in + filt * feedback;
-        pos = pos + 1 == buf.size() ? 0 : pos + 1;
-        return out;
+int EchoLine::WarmFrames(int busFrames) const {
+    return SettleFrames(static_cast<int>(lineL_.size()), feedback_, busFrames);
+}
+
+void EchoLine::Run(float* d, int frames, bool write) {
+    for (int f = 0; f < frames; ++f) {
+        const size_t at = static_cast<size_t>(f) * (stereo_ ? 2 : 1);
+        const float inL = d[at];
+        const float inR = stereo_ ? d[at + 1] : 0.f;
+        lpL_ += (lineL_[pos_] - lpL_) * (1 - damp_);
+        if (stereo_) {
+            lpR_ += (lineR_[pos_] - lpR_) * (1 - damp_);
+            lineL_[pos_] = 0.5f * (inL + inR) + feedback_ * lpR_;  // repeats bounce between the sides
+            lineR_[pos_] = feedback_ * lpL_;
+        } else {
+            lineL_[pos_] = inL + feedback_ * lpL_;
+        }
+        if (write) {
+            d[at] = inL + mix_ * lpL_;
+            if (stereo_) d[at + 1] = inR + mix_ * lpR_;
+        }
+        pos_ = pos_ + 1 == lineL_.size() ? 0 : pos_ + 1;
     }
-    float AllPass(float in) {
-        const float delayed = buf[pos];
-        buf[pos] = in + delayed * 0.5f;
-        pos = pos + 1 == buf.size() ? 0 : pos + 1;
-        return delayed - in;
+}
+
+void Echo(Bus& bus, float seconds, float feedback, float mix, float damp) {
+    EchoLine line(seconds, feedback, mix, damp, bus.Channels() == 2);
+    const int frames = bus.FrameCount();
+    float* d = bus.Data().data();
+    if (bus.Loops()) {
+        const int warm = line.WarmFrames(frames);
+        line.Run(d + static_cast<size_t>(frames - warm) * static_cast<size_t>(bus.Channels()), warm, false);
     }
-};
+    line.Run(d, frames, true);
+}
 
 // The combs are shared; each side has its own all-passes, which is enough to keep the sides apart.
-struct Room {
-    std::vector<Line> combs, left, right;
-    Room() {
-        for (int len : {1116, 1188, 1277, 1356}) combs.emplace_back(len);
-        for (int len : {556, 441}) left.emplace_back(len);
-        for (int len : {579, 464}) right.emplace_back(len);
-    }
-    float Combs(float in, float feedback, float damp) {
-        float out = 0;
-        for (Line& c : combs) out += c.Comb(in, feedback, damp);
-        return out;
-    }
-    static float Diffuse(std::vector<Line>& passes, float x) {
-        for (Line& a : passes) x = a.AllPass(x);
-        return x;
-    }
-};
+Room::Line::Line(int length) : buf(static_cast<size_t>(std::max(1, length))) {}
 
-}  // namespace
+float Room::Line::Comb(float in, float feedback, float damp) {
+    const float out = buf[pos];
+    filt = out * (1 - damp) + filt * damp;
+    buf[pos] = in + filt * feedback;
+    pos = pos + 1 == buf.size() ? 0 : pos + 1;
+    return out;
+}
 
-struct ReverbRun::Room : ::synth::Room {};
+float Room::Line::AllPass(float in) {
+    const float delayed = buf[pos];
+    buf[pos] = in + delayed * 0.5f;
+    pos = pos + 1 == buf.size() ? 0 : pos + 1;
+    return delayed - in;
+}
 
-ReverbRun::ReverbRun(float size, float damp, float wet)
-    : room_(std::make_unique<Room>()), feedback_(std::clamp(size, 0.f, 0.95f)), damp_(damp), wet_(wet) {}
+Room::Room(float size, float damp, float wet)
+    : feedback_(std::clamp(size, 0.f, 0.95f)), damp_(damp), wet_(wet) {
+    for (int len : {1116, 1188, 1277, 1356}) combs_.emplace_back(len);
+    for (int len : {556, 441}) left_.emplace_back(len);
+    for (int len : {579, 464}) right_.emplace_back(len);
+}
+
+int Room::WarmFrames(int busFrames) const {
+    return SettleFrames(1400, feedback_, busFrames);
+}
+
+void Room::Run(const float* in, int sendChannels, float* d, int outChannels, int frames) {
+    constexpr float kInput = 0.06f;  // four combs add up; keep the tail near the dry level
+    const bool stereoIn = sendChannels == 2;
+    const bool stereoOut = outChannels == 2;
+    for (int f = 0; f < frames; ++f) {
+        const size_t at = static_cast<size_t>(f);
+        const float x = kInput * (stereoIn ? 0.5f * (in[2 * at] + in[2 * at + 1]) : in[at]);
+        float c = 0;
+        for (Line& comb : combs_) c += comb.Comb(x, feedback_, damp_);
+        float l = c;
+        for (Line& a : left_) l = a.AllPass(l);
+        if (stereoOut) {
+            float r = c;
+            for (Line& a : right_) r = a.AllPass(r);
+            if (d) {
+                d[2 * at] += wet_ * l;
+                d[2 * at + 1] += wet_ * r;
+            }
+        } else if (d) {
+            d[at] += wet_ * l;
+        }
+    }
+}
+
+ReverbRun::ReverbRun(float size, float damp, float wet) : room_(std::make_unique<Room>(size, damp, wet)) {}
 ReverbRun::~ReverbRun() = default;
 
 bool ReverbRun::Run(const Bus& send, Bus& out, int frames) {
@@ -373,29 +463,10 @@ bool ReverbRun::Run(const Bus& send, Bus& out, int frames) {
     if (!started_) {
         started_ = true;
         warming_ = out.Loops();
-        next_ = warming_ ? total - SettleFrames(1400, feedback_, total) : 0;
+        next_ = warming_ ? total - room_->WarmFrames(total) : 0;
         end_ = total;
     }
-    const bool stereoIn = send.Channels() == 2;
-    const bool stereoOut = out.Channels() == 2;
-    const std::vector<float>& in = send.Data();
-    std::vector<float>& d = out.Data();
-    constexpr float kInput = 0.06f;  // four combs add up; keep the tail near the dry level
-    auto step = [&](int f, bool write) {
-        const size_t at = static_cast<size_t>(f);
-        const float x = kInput * (stereoIn ? 0.5f * (in[2 * at] + in[2 * at + 1]) : in[at]);
-        const float c = room_->Combs(x, feedback_, damp_);
-        const float l = Room::Diffuse(room_->left, c);
-        if (stereoOut) {
-            const float r = Room::Diffuse(room_->right, c);
-            if (write) {
-                d[2 * at] += wet_ * l;
-                d[2 * at + 1] += wet_ * r;
-            }
-        } else if (write) {
-            d[at] += wet_ * l;
-        }
-    };
+    const size_t inCh = static_cast<size_t>(send.Channels()), outCh = static_cast<size_t>(out.Channels());
     while (frames > 0) {
         if (next_ >= end_) {
             if (!warming_) return true;
@@ -404,7 +475,9 @@ bool ReverbRun::Run(const Bus& send, Bus& out, int frames) {
             continue;
         }
         const int stop = std::min(end_, next_ + frames);
-        for (int f = next_; f < stop; ++f) step(f, !warming_);
+        room_->Run(send.Data().data() + static_cast<size_t>(next_) * inCh, send.Channels(),
+                   warming_ ? nullptr : out.Data().data() + static_cast<size_t>(next_) * outCh,
+                   out.Channels(), stop - next_);
         frames -= stop - next_;
         next_ = stop;
     }

@@ -67,6 +67,28 @@ struct NoiseBurst {
 std::vector<float> Render(const Voice& voice);
 std::vector<float> Render(const NoiseBurst& noise);
 
+// A voice or a noise burst made a span at a time, so a long note need not be held whole: however the
+// work is cut, the samples are the ones Render gives.
+class Tone {
+public:
+    explicit Tone(const Voice& voice);
+    explicit Tone(const NoiseBurst& noise);
+    ~Tone();
+    Tone(Tone&&) noexcept;
+    Tone& operator=(Tone&&) noexcept;
+    int Length() const;                // samples in all
+    void Fill(float* out, int count);  // the next `count` samples; zeros past the end
+
+    struct Walk {
+        virtual ~Walk() = default;
+        virtual int Length() const = 0;
+        virtual void Fill(float* out, int count) = 0;
+    };
+
+private:
+    std::unique_ptr<Walk> walk_;
+};
+
 // xorshift32: tiny, fast and identical everywhere.
 class Rng {
 public:
@@ -107,6 +129,50 @@ private:
 // Feedback delay with a darkening loop; on a stereo bus the repeats alternate sides. Circular on a looping
 // bus.
 void Echo(Bus& bus, float seconds, float feedback, float mix, float damp = 0.3f);
+
+// The echo a frame at a time, for sound that is never held whole; copyable, so a warmed-up line can be
+// kept and started from again.
+class EchoLine {
+public:
+    EchoLine(float seconds, float feedback, float mix, float damp, bool stereo);
+    // Frames a looping bus of `busFrames` runs through before its start, for the repeats to settle.
+    int WarmFrames(int busFrames) const;
+    // Takes `frames` frames of `data` (interleaved, the line's channels); writes the echoed sound back
+    // unless only warming up.
+    void Run(float* data, int frames, bool write);
+
+private:
+    std::vector<float> lineL_, lineR_;
+    float feedback_, mix_, damp_;
+    bool stereo_;
+    float lpL_ = 0, lpR_ = 0;
+    size_t pos_ = 0;
+};
+
+// The room of Reverb a frame at a time; copyable like EchoLine.
+class Room {
+public:
+    Room(float size, float damp, float wet);
+    int WarmFrames(int busFrames) const;
+    // Feeds `frames` frames of `send` (its channels interleaved) and adds the room to `out` (its own
+    // channels), or only warms up when `out` is null.
+    void Run(const float* send, int sendChannels, float* out, int outChannels, int frames);
+
+private:
+    struct Line {
+        std::vector<float> buf;
+        size_t pos = 0;
+        float filt = 0;
+        explicit Line(int length);
+        float Comb(float in, float feedback, float damp);
+        float AllPass(float in);
+    };
+    std::vector<Line> combs_, left_, right_;
+    float feedback_, damp_, wet_;
+};
+
+// Both gains of a mono sound put at `pan` on a bus of `channels` (equal power), as Bus::Mix uses them.
+void PanGains(int channels, float gain, float pan, float& left, float& right);
 // A small room (parallel damped combs into all-passes), fed by the mono sum of `send`, added to `out`.
 void Reverb(const Bus& send, Bus& out, float size, float damp, float wet);
 
@@ -122,9 +188,7 @@ public:
     bool Run(const Bus& send, Bus& out, int frames);
 
 private:
-    struct Room;
     std::unique_ptr<Room> room_;
-    float feedback_, damp_, wet_;
     bool started_ = false;
     int next_ = 0, end_ = 0;  // frames still to run: warm-up first, then the bus
     bool warming_ = false;

@@ -11,8 +11,11 @@ void Assets::Load(Engine& engine, const Options& options) {
     rects_.clear();
     if (options.drawArt) {
         float scale = static_cast<float>(engine.ScreenHeight()) / 1920.f;
-        AtlasImage atlas = DrawAtlas(scale < 0.25f ? 0.25f : scale);
-        texture_ = engine.renderer().CreateTexture(atlas.width, atlas.height, atlas.rgba.data());
+        scale = scale < 0.25f ? 0.25f : scale;
+        const AtlasImage atlas = LayOutAtlas(scale);
+        texture_ = engine.renderer().CreateTextureDrawn(
+            atlas.width, atlas.height,
+            [scale](uint8_t* rgba, int pitch) { return DrawAtlasInto(scale, rgba, pitch); });
         rects_ = atlas.rects;
     } else {
         for (const std::string& name : SpriteNames()) {
@@ -79,7 +82,8 @@ AudioClip Assets::LoadMusic(Engine& engine) {
             musicPending_ = false;
             PcmClip clip = music_->Take();
             music_.reset();
-            clips_["music"] = {clip.name, engine.mixer().Load(clip), clip.Seconds()};
+            const float seconds = clip.Seconds();
+            clips_["music"] = {clip.name, engine.mixer().Adopt(std::move(clip)), seconds};
         }
     }
     return clips_["music"];

@@ -24,6 +24,9 @@ class Mixer {
 public:
     virtual ~Mixer() = default;
     virtual ClipHandle Load(const PcmClip& clip) = 0;
+    // Load for a clip the caller is done with: a mixer that can play the samples as they are keeps them
+    // instead of a copy, so a long clip is never held twice.
+    virtual ClipHandle Adopt(PcmClip&& clip) { return Load(clip); }
     virtual VoiceHandle Play(ClipHandle clip, float volume, bool loop) = 0;
     virtual void Stop(VoiceHandle voice) = 0;
     virtual void SetVolume(VoiceHandle voice, float volume) = 0;

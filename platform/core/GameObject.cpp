@@ -31,6 +31,7 @@ Component& GameObject::Attach(std::unique_ptr<Component> component) {
     component->owner_ = this;
     Component& ref = *component;
     components_.push_back(std::move(component));
+    ComponentsChanged();
     if (live_) scene_->OnComponentAdded(ref);
     return ref;
 }

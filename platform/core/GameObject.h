@@ -37,11 +37,18 @@ public:
     }
     Component& Attach(std::unique_ptr<Component> component);
 
+    // The first component that is a T. Per-frame code asks for the same few types again and again, so each
+    // type's answer is worked out once (a cast over the components) and kept until a component is added.
     template <class T>
     T* GetComponent() const {
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) return t;
-        return nullptr;
+        const std::vector<void*>& found = Found<T>();
+        return found.empty() ? nullptr : static_cast<T*>(found.front());
+    }
+    // Calls fn(T&) for every component that is a T, in order, without building a list; fn may look up or
+    // add components of this object.
+    template <class T, class Fn>
+    void ForEachComponent(Fn&& fn) const {
+        for (size_t i = 0; i < Found<T>().size(); ++i) fn(*static_cast<T*>(Found<T>()[i]));
     }
     // This object first, then its descendants depth-first; inactive ones only when asked.
     template <class T>
@@ -55,8 +62,7 @@ public:
     template <class T>
     std::vector<T*> GetComponents() const {
         std::vector<T*> out;
-        for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (void* t : Found<T>()) out.push_back(static_cast<T*>(t));
         return out;
     }
     const std::vector<std::unique_ptr<Component>>& Components() const { return components_; }
@@ -66,6 +72,41 @@ public:
 
 private:
     friend class Scene;
+    // One address per type, the same in every translation unit (not const, so never merged with another).
+    template <class T>
+    static inline char kTypeKey = 0;
+    struct TypeFound {
+        const void* type = nullptr;
+        bool stale = true;
+        std::vector<void*> components;  // each already a T*
+    };
+    // Entries stay where they are once made, so a list handed out outlives later lookups of other types.
+    template <class T>
+    const std::vector<void*>& Found() const {
+        TypeFound* f = nullptr;
+        for (auto& e : found_) {
+            if (e->type == &kTypeKey<T>) {
+                f = e.get();
+                break;
+            }
+        }
+        if (!f) {
+            found_.push_back(std::make_unique<TypeFound>());
+            f = found_.back().get();
+            f->type = &kTypeKey<T>;
+        }
+        if (f->stale) {
+            f->stale = false;
+            f->components.clear();
+            for (auto& c : components_)
+                if (auto* t = dynamic_cast<T*>(c.get())) f->components.push_back(t);
+        }
+        return f->components;
+    }
+    void ComponentsChanged() {
+        for (auto& e : found_) e->stale = true;
+    }
+    mutable std::vector<std::unique_ptr<TypeFound>> found_;
     Scene* scene_;
     Transform transform_;
     std::vector<std::unique_ptr<Component>> components_;

@@ -68,6 +68,7 @@ GameObject& Scene::CloneTree(const GameObject& original, GameObject* parent, Clo
         auto cloned = c->Clone();
         cloned->owner_ = &copy;
         copy.components_.push_back(std::move(cloned));
+        copy.ComponentsChanged();
     }
     for (Transform* child : from.children()) CloneTree(child->gameObject(), &copy, map, made);
     return copy;

@@ -271,6 +271,7 @@ Collider2D::Collider2D(const Collider2D& o)
       material(o.material),
       groupIndex(o.groupIndex),
       enabled(o.enabled),
+      shape_(o.shape_),
       isTrigger_(o.isTrigger_) {}
 
 Collider2D::~Collider2D() = default;
@@ -616,10 +617,10 @@ void Physics2D::Step(float dt) {
         Collider2D& c = *m.colliders[i];
         Rigidbody2D* rb = c.attachedRigidbody();
         b2Body* rbBody = rb && rb->body_ ? rb->body_->body : nullptr;
-        if (auto* circle = dynamic_cast<CircleCollider2D*>(&c))
-            SyncCollider(m, c, *c.fixture_, rb, rbBody, true, circle->radius, {});
-        else if (auto* box = dynamic_cast<BoxCollider2D*>(&c))
-            SyncCollider(m, c, *c.fixture_, rb, rbBody, false, 0, box->size);
+        if (c.shape() == Collider2D::Shape::Circle)
+            SyncCollider(m, c, *c.fixture_, rb, rbBody, true, static_cast<CircleCollider2D&>(c).radius, {});
+        else
+            SyncCollider(m, c, *c.fixture_, rb, rbBody, false, 0, static_cast<BoxCollider2D&>(c).size);
     }
 
     for (Collider2D* c : m.colliders) {

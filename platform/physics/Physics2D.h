@@ -81,7 +81,7 @@ private:
 
 class Collider2D : public Component {
 public:
-    Collider2D() = default;
+    enum class Shape { Box, Circle };
     Collider2D(const Collider2D& o);
     ~Collider2D() override;
 
@@ -100,14 +100,20 @@ public:
 
     struct Fixture;  // the engine's side of the shape (opaque)
 
+    // Which of the two shapes this is, kept from construction so the step never casts to find out.
+    Shape shape() const { return shape_; }
+
 protected:
+    explicit Collider2D(Shape shape) : shape_(shape) {}
     friend class Physics2D;
+    Shape shape_;
     bool isTrigger_ = false;
     Fixture* fixture_ = nullptr;  // owned by Physics2D
 };
 
 class BoxCollider2D : public Cloneable<BoxCollider2D, Collider2D> {
 public:
+    BoxCollider2D() : Cloneable(Shape::Box) {}
     Vec2 size{1, 1};  // before the object's scale
     void SetSize(Vec2 s) {
         size = s;
@@ -117,6 +123,7 @@ public:
 
 class CircleCollider2D : public Cloneable<CircleCollider2D, Collider2D> {
 public:
+    CircleCollider2D() : Cloneable(Shape::Circle) {}
     float radius = 0.5f;  // before the object's scale (the larger of x and y)
     void SetRadius(float r) {
         radius = r;

@@ -4,9 +4,11 @@
 // renderer (window or off-screen software surface) and NullRenderer.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/Math.h"
 
@@ -37,6 +39,15 @@ public:
     virtual int Height() const = 0;
     // `rgba`: w*h pixels, bytes R, G, B, A in memory order, straight (not premultiplied) alpha.
     virtual TextureHandle CreateTexture(int w, int h, const uint8_t* rgba) = 0;
+    // A texture whose pixels `fill` draws (as CreateTexture takes them, `pitch` bytes a row) into memory the
+    // renderer hands it, so that a picture made on the CPU is not held twice where the texture is plain
+    // memory. 0 when `fill` returns false.
+    virtual TextureHandle CreateTextureDrawn(int w, int h,
+                                             const std::function<bool(uint8_t* rgba, int pitch)>& fill) {
+        if (w <= 0 || h <= 0) return CreateTexture(w, h, nullptr);
+        std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        return fill(pixels.data(), w * 4) ? CreateTexture(w, h, pixels.data()) : 0;
+    }
     virtual void DestroyTexture(TextureHandle texture) = 0;
     virtual void BeginFrame(Color clear) = 0;
     // Draws `src` of `texture` centred at `centre` (pixels, top-left origin) with size `size` in pixels,

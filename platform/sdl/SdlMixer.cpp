@@ -34,6 +34,12 @@ int MixVolume(float volume) {
 }
 
 class SdlMixer final : public Mixer {
+    struct Clip {
+        std::vector<uint8_t> pcm;      // converted to the device's format
+        std::vector<int16_t> samples;  // or the clip's own, when the device takes them as they are
+        Mix_Chunk* chunk = nullptr;
+    };
+
 public:
     SdlMixer(int frequency, Uint16 format, int channels)
         : frequency_(frequency), format_(format), channels_(channels) {}
@@ -45,7 +51,11 @@ public:
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 
-    ClipHandle Load(const PcmClip& clip) override {
+    ClipHandle Load(const PcmClip& clip) override { return Store(clip, nullptr); }
+    ClipHandle Adopt(PcmClip&& clip) override { return Store(clip, &clip.samples); }
+
+    // `owned`: the clip's samples, which may be kept as they are when the device plays them unconverted.
+    ClipHandle Store(const PcmClip& clip, std::vector<int16_t>* owned) {
         if ((clip.channels != 1 && clip.channels != 2) || clip.sampleRate <= 0 || clip.samples.empty()) {
             Debug::Log("mixer: clip '" + clip.name + "' has " + std::to_string(clip.channels) +
                        " channels, " + std::to_string(clip.sampleRate) + " Hz and " +
@@ -62,6 +72,13 @@ public:
         }
         const size_t bytes = count * sizeof(int16_t);
         Clip stored;
+        if (!cvt.needed && owned) {
+            stored.samples = std::move(*owned);
+            stored.samples.resize(count);
+            stored.chunk = Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(stored.samples.data()),
+                                             static_cast<Uint32>(bytes));
+            return Kept(clip, std::move(stored));
+        }
         stored.pcm.resize(bytes * static_cast<size_t>(cvt.len_mult));
         std::memcpy(stored.pcm.data(), clip.samples.data(), bytes);
         cvt.buf = stored.pcm.data();
@@ -72,6 +89,10 @@ public:
         }
         stored.pcm.resize(cvt.needed ? static_cast<size_t>(cvt.len_cvt) : bytes);
         stored.chunk = Mix_QuickLoad_RAW(stored.pcm.data(), static_cast<Uint32>(stored.pcm.size()));
+        return Kept(clip, std::move(stored));
+    }
+
+    ClipHandle Kept(const PcmClip& clip, Clip&& stored) {
         if (!stored.chunk) {
             Debug::Log("mixer: cannot load clip '" + clip.name + "': " + Mix_GetError());
             return 0;
@@ -124,10 +145,6 @@ public:
     }
 
 private:
-    struct Clip {
-        std::vector<uint8_t> pcm;  // in the device's format
-        Mix_Chunk* chunk = nullptr;
-    };
     int frequency_;
     Uint16 format_;
     int channels_;

@@ -103,6 +103,26 @@ struct SdlRenderer::Impl {
     };
     std::unordered_map<SDL_Texture*, Opacity> opacity;
     TextureHandle nextTexture = 1;
+
+    // Registers a filled texture; its opacity is read from the pixels it was filled with.
+    TextureHandle Keep(SDL_Texture* texture, int w, int h, const uint8_t* rgba, int pitch) {
+        SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+        SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
+        Opacity& op = opacity[texture];
+        op.w = w;
+        op.h = h;
+        op.opaque.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
+        for (int y = 0; y < h; ++y) {
+            const uint8_t* row = rgba + static_cast<size_t>(y) * static_cast<size_t>(pitch);
+            for (int x = 0; x < w; ++x)
+                op.opaque[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
+                    row[x * 4 + 3] == 255;
+        }
+        TextureHandle handle = nextTexture++;
+        textures[handle] = texture;
+        changed = true;
+        return handle;
+    }
     bool warnedUnknownTexture = false;
 
     // A typeface file is read once and every size is opened from memory: sizes come and go with tweens.
@@ -902,16 +922,38 @@ TextureHandle SdlRenderer::CreateTexture(int w, int h, const uint8_t* rgba) {
         SDL_UpdateTexture(texture, nullptr, native.data(), w * 4) != 0) {
         LogSdlFailure("filling a texture");
     }
-    SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
-    SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
-    Impl::Opacity& op = impl_->opacity[texture];
-    op.w = w;
-    op.h = h;
-    op.opaque.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-    for (size_t i = 0; i < op.opaque.size(); ++i) op.opaque[i] = rgba[i * 4 + 3] == 255;
-    TextureHandle handle = impl_->nextTexture++;
-    impl_->textures[handle] = texture;
-    impl_->changed = true;
+    return impl_->Keep(texture, w, h, rgba, w * 4);
+}
+
+TextureHandle SdlRenderer::CreateTextureDrawn(int w, int h, const std::function<bool(uint8_t*, int)>& fill) {
+    SDL_RendererInfo info{};
+    // A GPU keeps the texture in memory of its own: there the pixels are drawn into a buffer that goes once
+    // uploaded. A software texture is plain memory, and the picture is drawn straight into it.
+    if (SDL_GetRendererInfo(impl_->renderer, &info) != 0 || !(info.flags & SDL_RENDERER_SOFTWARE) || w <= 0 ||
+        h <= 0)
+        return Renderer::CreateTextureDrawn(w, h, fill);
+    SDL_Texture* texture =
+        SDL_CreateTexture(impl_->renderer, kTextureFormat, SDL_TEXTUREACCESS_STREAMING, w, h);
+    if (!texture) {
+        LogSdlFailure(("creating a " + std::to_string(w) + "x" + std::to_string(h) + " texture").c_str());
+        return 0;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(texture, nullptr, &pixels, &pitch) != 0) {
+        LogSdlFailure("opening a texture to draw into");
+        SDL_DestroyTexture(texture);
+        return 0;
+    }
+    auto* bytes = static_cast<uint8_t*>(pixels);
+    const bool drawn = fill(bytes, pitch);
+    TextureHandle handle = drawn ? impl_->Keep(texture, w, h, bytes, pitch) : 0;
+    // Drawn as RGBA, kept in the format the fast blitters take: the swizzle runs in place, pixel by pixel.
+    if (drawn &&
+        SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, bytes, pitch, kTextureFormat, bytes, pitch) != 0)
+        LogSdlFailure("filling a texture");
+    SDL_UnlockTexture(texture);
+    if (!drawn) SDL_DestroyTexture(texture);
     return handle;
 }
 

@@ -24,6 +24,7 @@ public:
     int Width() const override;
     int Height() const override;
     TextureHandle CreateTexture(int w, int h, const uint8_t* rgba) override;
+    TextureHandle CreateTextureDrawn(int w, int h, const std::function<bool(uint8_t*, int)>& fill) override;
     void DestroyTexture(TextureHandle texture) override;
     void BeginFrame(Color clear) override;
     void DrawSprite(TextureHandle texture, RectI src, Vec2 centre, Vec2 size, float degrees,

@@ -80,8 +80,7 @@ void Canvas::Draw(Renderer& renderer) {
 void Canvas::Draw(Renderer& renderer, const Rect& view) {
     const Frame frame = FrameFor(*this, view);
     auto visit = [&renderer](GameObject& g, const Rect& screen, float scale) {
-        for (auto& c : g.Components())
-            if (auto* graphic = dynamic_cast<Graphic*>(c.get())) graphic->DrawInto(renderer, screen, scale);
+        g.ForEachComponent<Graphic>([&](Graphic& graphic) { graphic.DrawInto(renderer, screen, scale); });
     };
     // The canvas object itself covers the whole view; its children are laid out in it.
     for (Transform* child : gameObject().transform().children())
@@ -101,9 +100,7 @@ Button* Canvas::HitTest(Vec2 point, const Rect& view, bool* blocked) {
         auto* button = g.GetComponent<Button>();
         bool takesTaps = button && button->interactable;
         bool blocks = false;
-        for (auto& c : g.Components())
-            if (auto* graphic = dynamic_cast<Graphic*>(c.get()); graphic && graphic->raycastTarget)
-                blocks = true;
+        g.ForEachComponent<Graphic>([&](Graphic& graphic) { blocks = blocks || graphic.raycastTarget; });
         if (takesTaps) {
             top = button;
             topIsBlocker = false;

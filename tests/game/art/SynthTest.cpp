@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace {
@@ -36,6 +38,48 @@ TEST(Synth, ReverbInSpansIsReverbInOneGo) {
             << c.channels << " channels, loop " << c.loop << ", spans of " << c.span;
         if (c.span < frames) {
             EXPECT_GT(calls, frames / c.span - 1);
+        }
+    }
+}
+
+// A tone made a span at a time is the tone made whole, whatever the spans, and silent past its end.
+TEST(Synth, ToneInSpansIsTheToneRenderedWhole) {
+    using namespace synth;
+    const Voice bent{
+        .hz = 330,
+        .partials = {{1, 1, 0}, {2, 0.3f, 0.05f}},
+        .env = {.attack = 0.01f, .decay = 0.1f, .sustain = 0.4f, .hold = 0.05f, .release = 0.03f},
+        .bendFrom = 1.5f,
+        .bendTime = 0.01f,
+        .vibratoHz = 6,
+        .vibratoDepth = 0.01f,
+        .fmRatio = 2,
+        .fmIndex = 0.8f};
+    const Voice steady{.hz = 220,
+                       .partials = {{1, 1, 0}, {2, 0.3f, 0}, {3, 0.1f, 0}},
+                       .env = {.attack = 0.02f, .sustain = 1, .hold = 0.06f, .release = 0.02f}};
+    const NoiseBurst noise{
+        .env = {.attack = 0.001f, .hold = 0.05f, .release = 0.02f}, .hzFrom = 900, .hzTo = 4000};
+    struct Case {
+        const char* what;
+        std::vector<float> whole;
+        std::function<Tone()> make;
+    } cases[] = {{"a bent FM voice", Render(bent), [&] { return Tone(bent); }},
+                 {"a steady voice", Render(steady), [&] { return Tone(steady); }},
+                 {"a noise burst", Render(noise), [&] { return Tone(noise); }}};
+    for (const Case& c : cases) {
+        for (int span : {1, 7, 1000, 1 << 16}) {
+            Tone tone = c.make();
+            ASSERT_EQ(tone.Length(), static_cast<int>(c.whole.size())) << c.what;
+            std::vector<float> spans(c.whole.size() + 50, 1.f);  // runs on past the end
+            for (size_t at = 0; at < spans.size(); at += static_cast<size_t>(span))
+                tone.Fill(spans.data() + at,
+                          static_cast<int>(std::min(spans.size() - at, static_cast<size_t>(span))));
+            EXPECT_TRUE(std::equal(c.whole.begin(), c.whole.end(), spans.begin()))
+                << c.what << ", spans of " << span;
+            EXPECT_TRUE(std::all_of(spans.begin() + static_cast<long>(c.whole.size()), spans.end(),
+                                    [](float x) { return x == 0.f; }))
+                << c.what << ": silent past the end";
         }
     }
 }

@@ -100,6 +100,41 @@ TEST_F(Objects, ReferencesInsideTheCopyPointAtTheCopy) {
     EXPECT_EQ(slider.fill, &fill);
 }
 
+// Lookups are answered from what the object held when first asked; a component added later, on the object
+// or on a copy of it, is found all the same, by its own type and by a base.
+TEST_F(Objects, ComponentLookupsFollowComponentsAddedLater) {
+    Scene& s = LoadEmpty();
+    GameObject& widget = s.CreateTemplate("Widget");
+    EXPECT_EQ(widget.GetComponent<Image>(), nullptr);
+    EXPECT_EQ(widget.GetComponent<Graphic>(), nullptr);
+    auto& image = widget.AddComponent<Image>();
+    EXPECT_EQ(widget.GetComponent<Image>(), &image);
+    EXPECT_EQ(widget.GetComponent<Graphic>(), &image);
+    auto& text = widget.AddComponent<Text>();
+    std::vector<Graphic*> seen;
+    widget.ForEachComponent<Graphic>([&](Graphic& g) {
+        seen.push_back(&g);
+        // Looking up or adding components from inside the walk leaves it whole.
+        EXPECT_EQ(widget.GetComponent<Text>(), &text);
+        if (seen.size() == 1) widget.AddComponent<SpriteRenderer>();
+    });
+    EXPECT_EQ(seen, (std::vector<Graphic*>{&image, &text}));
+    EXPECT_NE(widget.GetComponent<SpriteRenderer>(), nullptr);
+    EXPECT_EQ(widget.GetComponents<Graphic>(), (std::vector<Graphic*>{&image, &text}));
+
+    auto& ball = s.CreateTemplate("Ball");
+    ball.AddComponent<CircleCollider2D>();
+    ball.AddComponent<BoxCollider2D>();
+    GameObject& copy = s.Instantiate(widget, {0, 0, 0});
+    EXPECT_NE(copy.GetComponent<Image>(), nullptr);
+    EXPECT_NE(copy.GetComponent<Image>(), &image) << "a copy answers with its own components";
+    GameObject& ballCopy = s.Instantiate(ball, {0, 0, 0});
+    auto colliders = ballCopy.GetComponents<Collider2D>();
+    ASSERT_EQ(colliders.size(), 2u);
+    EXPECT_EQ(colliders[0]->shape(), Collider2D::Shape::Circle);
+    EXPECT_EQ(colliders[1]->shape(), Collider2D::Shape::Box);
+}
+
 TEST_F(Objects, ChangingATemplateChangesOnlyLaterCopies) {
     Scene& s = LoadEmpty();
     GameObject& ball = s.CreateTemplate("Ball");

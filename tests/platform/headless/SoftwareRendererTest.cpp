@@ -455,6 +455,7 @@ TEST(SoftwareRenderer, AnUnchangedFrameIsNotDrawnAgain) {
 }
 
 // An opaque picture may be copied without blending; one hole in it, or a translucent tint, and it blends.
+// The same holds for a texture drawn in place, whose rows are as far apart as the renderer says.
 TEST(SoftwareRenderer, OnlyWhollyOpaqueSpritesSkipBlending) {
     struct Case {
         const char* what;
@@ -464,20 +465,47 @@ TEST(SoftwareRenderer, OnlyWhollyOpaqueSpritesSkipBlending) {
     } cases[] = {{"opaque, full alpha", false, 1, {255, 0, 0}},
                  {"a transparent texel", true, 1, {0, 255, 0}},
                  {"half alpha", false, 0.5f, {128, 128, 0}}};
-    for (const Case& c : cases) {
-        auto r = MakeSoftwareRenderer(80, 80);
-        std::vector<uint8_t> px(40 * 40 * 4);
-        for (size_t i = 0; i < px.size(); i += 4) px[i] = 255, px[i + 1] = 0, px[i + 2] = 0, px[i + 3] = 255;
-        if (c.hole) px[(21 * 40 + 21) * 4 + 3] = 0;
-        TextureHandle t = r->CreateTexture(40, 40, px.data());
-        r->BeginFrame({0, 1, 0, 1});
-        // Drawn at its own size, so the texel at (21, 21) lands on pixel (41, 41).
-        r->DrawSprite(t, {0, 0, 40, 40}, {40, 40}, {40, 40}, 0, {1, 1, 1, c.alpha});
-        r->EndFrame();
-        Shot shot = Capture(*r, "opaque");
-        ExpectNear(shot.At(41, 41), c.atHole, c.what, 2);
-        ExpectNear(shot.At(5, 5), {0, 255, 0}, std::string(c.what) + ": outside the sprite", 0);
+    for (bool inPlace : {false, true}) {
+        for (const Case& c : cases) {
+            const std::string what = std::string(c.what) + (inPlace ? ", drawn in place" : "");
+            auto r = MakeSoftwareRenderer(80, 80);
+            auto paint = [&c](uint8_t* px, int pitch) {
+                for (int y = 0; y < 40; ++y) {
+                    for (int x = 0; x < 40; ++x) {
+                        uint8_t* p = px + static_cast<size_t>(y) * pitch + x * 4;
+                        p[0] = 255, p[1] = 0, p[2] = 0, p[3] = c.hole && x == 21 && y == 21 ? 0 : 255;
+                    }
+                }
+                return true;
+            };
+            std::vector<uint8_t> px(40 * 40 * 4);
+            TextureHandle t = inPlace ? r->CreateTextureDrawn(40, 40, paint)
+                                      : (paint(px.data(), 40 * 4), r->CreateTexture(40, 40, px.data()));
+            ASSERT_NE(t, 0) << what;
+            r->BeginFrame({0, 1, 0, 1});
+            // Drawn at its own size, so the texel at (21, 21) lands on pixel (41, 41).
+            r->DrawSprite(t, {0, 0, 40, 40}, {40, 40}, {40, 40}, 0, {1, 1, 1, c.alpha});
+            r->EndFrame();
+            Shot shot = Capture(*r, "opaque");
+            ExpectNear(shot.At(41, 41), c.atHole, what, 2);
+            ExpectNear(shot.At(30, 30), {c.alpha < 1 ? 128 : 255, c.alpha < 1 ? 128 : 0, 0}, what, 2);
+            ExpectNear(shot.At(5, 5), {0, 255, 0}, what + ": outside the sprite", 0);
+        }
     }
+}
+
+// A picture that cannot be drawn leaves no texture behind, and the renderer draws on.
+TEST(SoftwareRenderer, ATextureThatFailsToDrawIsNotKept) {
+    auto r = MakeSoftwareRenderer(40, 40);
+    EXPECT_EQ(r->CreateTextureDrawn(8, 8, [](uint8_t*, int) { return false; }), 0);
+    LogCapture log;
+    EXPECT_EQ(r->CreateTextureDrawn(0, 8, [](uint8_t*, int) { return true; }), 0);
+    EXPECT_TRUE(log.Contains("CreateTexture"));
+    TextureHandle red = Solid(*r, 4, 4, 255, 0, 0);
+    r->BeginFrame(Color::Black());
+    r->DrawSprite(red, {0, 0, 4, 4}, {20, 20}, {20, 20}, 0, Color::White());
+    r->EndFrame();
+    ExpectNear(Capture(*r, "after-failed").At(20, 20), {255, 0, 0}, "a later texture");
 }
 
 TEST(SoftwareRenderer, MissingFontDrawsNoTextAndSaysSoOnce) {

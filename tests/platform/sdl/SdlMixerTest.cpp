@@ -111,6 +111,41 @@ TEST(SdlMixer, RefusesBadClipsHandlesAndFullChannels) {
     EXPECT_EQ(text.find("channels busy", first + 1), std::string::npos) << "reported once";
 }
 
+// A clip handed over whole is played from its own samples when the device takes them as they are (44.1 kHz
+// stereo), so a long track is never held twice; any other clip is converted as Load does.
+TEST(SdlMixer, AdoptsSamplesItCanPlayAsTheyAre) {
+    DummyAudio audio;
+    LogCapture log;
+    auto mixer = OpenSdlMixer();
+    struct Case {
+        PcmClip clip;
+        bool kept;  // the mixer holds the clip's own samples
+    };
+    PcmClip odd = Tone("odd", 0.2f, 2);
+    odd.samples.push_back(1);  // half a stereo frame too many: dropped, not played
+    Case cases[] = {{Tone("track", 0.2f, 2), true},
+                    {std::move(odd), true},
+                    {Tone("mono", 0.2f, 1), false},
+                    {Tone("22k", 0.2f, 2, 22050), false}};
+    for (Case& c : cases) {
+        const std::string name = c.clip.name;
+        const std::vector<int16_t> samples = c.clip.samples;
+        ClipHandle handle = mixer->Adopt(std::move(c.clip));
+        ASSERT_GT(handle, 0) << name;
+        EXPECT_EQ(c.clip.samples.empty(), c.kept) << name;
+        if (!c.kept) {
+            EXPECT_TRUE(c.clip.samples == samples) << name << ": a converted clip is left as it was";
+        }
+        VoiceHandle v = mixer->Play(handle, 1, true);
+        EXPECT_TRUE(mixer->IsPlaying(v)) << name;
+        mixer->Stop(v);
+    }
+    PcmClip surround = Tone("surround", 0.1f);
+    surround.channels = 6;
+    EXPECT_EQ(mixer->Adopt(std::move(surround)), 0);
+    EXPECT_TRUE(log.Contains("surround"));
+}
+
 TEST(SdlMixer, FallsBackToSilenceWithoutAudio) {
     DummyAudio audio("no-such-driver");
     LogCapture log;
