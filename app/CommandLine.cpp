@@ -28,7 +28,7 @@ std::string DefaultDataDir() {
 const char* UsageText() {
     return "usage: rebound [--window WxH] [--safe-area L,T,R,B] [--fps] [--autoplay [strong]] [--data-dir "
            "DIR]\n"
-           "               [--resources DIR]\n"
+           "               [--resources DIR] [--renderer auto|gpu|software]\n"
            "               [--seed N] [--now YYYY-MM-DDTHH:MM:SS] [--scene NAME] [--level N]\n"
            "               [--ads fill=1,load=2s,fail=0,close-first=0,length=5s]\n"
            "       rebound --headless --script FILE [same options]\n";
@@ -55,6 +55,18 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
             cl.headless = true;
         } else if (a == "--fps") {
             cl.showFps = true;
+        } else if (a == "--renderer") {
+            if (!value(v)) break;
+            if (v == "auto") {
+                cl.drawing = WindowDrawing::Auto;
+            } else if (v == "gpu") {
+                cl.drawing = WindowDrawing::Gpu;
+            } else if (v == "software") {
+                cl.drawing = WindowDrawing::Software;
+            } else {
+                cl.error = "--renderer needs auto, gpu or software, not '" + EchoText(v) + "'";
+                break;
+            }
         } else if (a == "--autoplay") {
             cl.autoplay = true;
             if (i + 1 < args.size() && args[i + 1] == "strong") {

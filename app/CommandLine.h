@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/core/ScreenShape.h"
+#include "platform/sdl/SdlWindow.h"
 #include "scenes/GameApp.h"
 
 struct CommandLine {
@@ -14,6 +15,7 @@ struct CommandLine {
     bool windowGiven = false;  // headless runs draw at 1080 x 1920 unless told
     Insets safeArea;           // --safe-area: what a notch or rounded corners take, in output pixels
     bool showFps = false;
+    WindowDrawing drawing = WindowDrawing::Auto;  // --renderer auto|gpu|software
     bool autoplay = false;
     bool autoplayStrong = false;  // --autoplay strong: the planning player
     GameConfig game;

@@ -19,7 +19,8 @@
 
 namespace {
 int RunWindow(const CommandLine& options) {
-    std::unique_ptr<SdlWindow> window = SdlWindow::Open(options.windowW, options.windowH, "Rebound");
+    std::unique_ptr<SdlWindow> window =
+        SdlWindow::Open(options.windowW, options.windowH, "Rebound", options.drawing);
     if (!window) {
         std::fprintf(stderr, "rebound: could not open a window (see the log above); try --headless\n");
         return 1;

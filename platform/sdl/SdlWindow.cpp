@@ -2,12 +2,33 @@
 
 #include <SDL.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+
 #include "platform/os/Debug.h"
 #include "platform/sdl/InputMapper.h"
 #include "platform/sdl/SdlMixer.h"
 #include "platform/sdl/SdlRenderer.h"
 
 namespace {
+// Whether GL would rasterise on the CPU: asked for in the environment, or no GPU device to draw with. Decided
+// before any GL context, whose driver alone holds tens of megabytes.
+bool GlDrawsOnTheCpu() {
+    if (const char* s = std::getenv("LIBGL_ALWAYS_SOFTWARE"); s && *s && std::string_view(s) != "0")
+        return true;
+#ifdef __linux__
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator("/dev/dri", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("renderD") || name.starts_with("card")) return false;
+    }
+    return true;
+#else
+    return false;
+#endif
+}
+
 bool MapKey(SDL_Scancode code, Key& key) {
     switch (code) {
         case SDL_SCANCODE_SPACE:
@@ -75,7 +96,8 @@ struct SdlWindow::Impl {
 SdlWindow::SdlWindow(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 SdlWindow::~SdlWindow() = default;
 
-std::unique_ptr<SdlWindow> SdlWindow::Open(int width, int height, const std::string& title) {
+std::unique_ptr<SdlWindow> SdlWindow::Open(int width, int height, const std::string& title,
+                                           WindowDrawing drawing) {
     if (width <= 0 || height <= 0) {
         Debug::Log("window: size " + std::to_string(width) + "x" + std::to_string(height) +
                    " is not usable; opening 540x960");
@@ -98,11 +120,21 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(int width, int height, const std::str
         Debug::Log(std::string("window: cannot open a window: ") + SDL_GetError());
         return nullptr;
     }
-    SDL_Renderer* renderer =
-        SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+    const bool software =
+        drawing == WindowDrawing::Software || (drawing == WindowDrawing::Auto && GlDrawsOnTheCpu());
+    SDL_Renderer* renderer = nullptr;
+    if (software) {
+        if (drawing == WindowDrawing::Auto)
+            Debug::Log("window: GL would draw on the CPU; drawing in software");
+    } else {
+        renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+        if (!renderer)
+            Debug::Log(std::string("window: no accelerated renderer (") + SDL_GetError() +
+                       "); drawing in software");
+    }
     if (!renderer) {
-        Debug::Log(std::string("window: no accelerated renderer (") + SDL_GetError() +
-                   "); drawing in software");
+        // The window's own framebuffer, not a GL texture standing in for it.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         renderer = SDL_CreateRenderer(impl->window, -1, SDL_RENDERER_SOFTWARE);
     }
     if (!renderer) {

@@ -8,12 +8,22 @@
 #include "platform/input/InputEvents.h"
 #include "platform/render/Renderer.h"
 
+// How the window draws. A GL whose driver rasterises on the CPU runs a general pipeline for every pixel;
+// SDL's own software renderer, with the copies the game keeps (the still background), costs far less there.
+enum class WindowDrawing {
+    Auto,      // the GPU, unless GL would draw on the CPU (no GPU device, or software GL asked for)
+    Gpu,       // an accelerated renderer when one opens, even a CPU-drawn GL
+    Software,  // SDL's software renderer into the window's own framebuffer
+};
+
 class SdlWindow {
 public:
-    // Opens a resizable, high-DPI-aware window of `width` x `height` points (default 540x960), with an
-    // accelerated renderer when available, else software. nullptr (and a diagnostic line) on failure.
+    // Opens a resizable, high-DPI-aware window of `width` x `height` points (default 540x960) drawn as
+    // `drawing` says; an accelerated renderer that cannot open falls back to software. nullptr (and a
+    // diagnostic line) on failure.
     static std::unique_ptr<SdlWindow> Open(int width = 540, int height = 960,
-                                           const std::string& title = "Rebound");
+                                           const std::string& title = "Rebound",
+                                           WindowDrawing drawing = WindowDrawing::Auto);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;

@@ -80,6 +80,9 @@ TEST(CommandLine, ParsesOrRefusesEachOption) {
         {"--safe-area 0,,0,0", "not '0,,0,0'"},
         {"--safe-area 0,9000,0,0", "not '0,9000,0,0'"},
         {"--ads fill=2", "--ads: "},
+        {"--renderer software", ""},
+        {"--renderer", "--renderer needs a value"},
+        {"--renderer vulkan", "--renderer needs auto, gpu or software, not 'vulkan'"},
         {"--jump", "unknown option '--jump'"},
     };
     for (const Row& row : rows) {
@@ -96,6 +99,17 @@ TEST(CommandLine, TheSafeAreaIsReadSideBySide) {
     ASSERT_EQ(cl.error, "");
     EXPECT_EQ(cl.safeArea, (Insets{1, 132, 3, 102}));
     EXPECT_EQ(ParseCommandLine({}, "/nowhere/rebound").safeArea, Insets{}) << "none unless told";
+}
+
+TEST(CommandLine, TheWindowDrawsAsTold) {
+    const std::pair<const char*, WindowDrawing> rows[] = {
+        {"", WindowDrawing::Auto},
+        {"--renderer auto", WindowDrawing::Auto},
+        {"--renderer gpu", WindowDrawing::Gpu},
+        {"--renderer software", WindowDrawing::Software},
+    };
+    for (const auto& [line, drawing] : rows)
+        EXPECT_EQ(ParseCommandLine(Split(line, ""), "/nowhere/rebound").drawing, drawing) << line;
 }
 
 TEST(CommandLine, EchoedOptionsAreCutAndEscaped) {
