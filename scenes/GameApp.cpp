@@ -11,8 +11,8 @@
 GameApp::GameApp(const GameConfig& config, Renderer& renderer, Mixer& mixer) : config_(config) {
     prefs_ = std::make_unique<PlayerPrefs>(config.dataDir);
     resources_ = std::make_unique<Resources>(config.resourcesDir);
-    analytics_ =
-        std::make_unique<Analytics>(config.dataDir.empty() ? "" : config.dataDir + "/analytics.jsonl");
+    analytics_ = std::make_unique<Analytics>(
+        config.dataDir.empty() || !config.analyticsFile ? "" : config.dataDir + "/analytics.jsonl");
     if (config.now) clock_.Override(*config.now);
     Engine::Services services;
     services.renderer = &renderer;
