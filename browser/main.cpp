@@ -94,11 +94,15 @@ int main() {
     g->options.game.analyticsFile = false;
     if (std::string problem = StartProblem(g->options); !problem.empty()) return Fail(problem);
 
+    const double t0 = emscripten_get_now();
+    auto since = [t0] { return std::to_string(static_cast<int>(emscripten_get_now() - t0)) + " ms"; };
     int w = 0, h = 0;
     WebPage::CanvasCssSize(&w, &h);
     g->window = SdlWindow::Open(w > 0 ? w : 390, h > 0 ? h : 844, "Rebound");
     if (!g->window) return Fail("the canvas cannot be drawn on (no WebGL?)");
+    const std::string windowTime = since();
     g->app = std::make_unique<GameApp>(g->options.game, g->window->GetRenderer(), g->window->GetMixer());
+    Debug::Log("web: the canvas took " + windowTime + ", the game with its art and sounds " + since());
     g->app->application().platform = "Phone";
     g->app->application().SetOpener([](const std::string& url) {
         std::string address = BrowserAddress(url);
