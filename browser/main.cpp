@@ -44,8 +44,12 @@ void RunFrame(WebGame& g, bool paced) {
     if (g.options.autoplay) g.autoPlayer->Fill(g.app->engine(), input);
     const float dt = static_cast<float>(std::clamp(now - g.last, 0.0, 0.1));
     g.last = now;
+    const double began = emscripten_get_now();
     g.app->Frame(dt, input, true);
-    if (++g.framesRun == 1) WebPage::FirstFrameDrawn();
+    if (++g.framesRun <= 3)
+        Debug::Log("web: frame " + std::to_string(g.framesRun) + " took " +
+                   std::to_string(static_cast<int>(emscripten_get_now() - began)) + " ms");
+    if (g.framesRun == 1) WebPage::FirstFrameDrawn();
     if (g.options.showFps && ++g.frames >= 60) {
         auto* sdl = dynamic_cast<SdlRenderer*>(&g.window->GetRenderer());
         const uint64_t sent = sdl ? sdl->FramesSent() : 0;

@@ -57,4 +57,5 @@ private:
     Clock clock_;
     Assets assets_;
     std::unique_ptr<Engine> engine_;
+    int framesRun_ = 0;  // counted until the music is made
 };
