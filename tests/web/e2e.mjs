@@ -132,23 +132,22 @@ test('start, map and a level by touch, with sound from the first tap', async () 
 });
 
 // A win saved, then the page reloaded straight away or a little later: the win is there, and the next level
-// is open. Each delay wins its own level, so each reload has a fresh write to keep.
+// is open. Each delay has a phone of its own (its own storage), so the four play side by side.
 test('a reload right after a win keeps the win', async () => {
-  const { context, page } = await phone();
   const delays = [0, 10, 50, 100];
-  for (let i = 0; i < delays.length; ++i) {
-    const level = i + 1;
-    await open(page, `?level=${level}&autoplay`);
-    await until(page, `level ${level} won by the autoplayer`, (x) => x.game && x.game.state === 'Won', 120000);
-    if (delays[i] > 0) await page.waitForTimeout(delays[i]);
+  await Promise.all(delays.map(async (delay) => {
+    const { context, page } = await phone();
+    await open(page, '?level=1&autoplay');
+    await until(page, `level 1 won by the autoplayer (reload after ${delay} ms)`, (x) => x.game && x.game.state === 'Won', 150000);
+    if (delay > 0) await page.waitForTimeout(delay);
     await open(page);
     const prefs = (await dump(page)).prefs;
-    assert.ok(prefs[String(level)] >= 2, `level ${level} won, reloaded after ${delays[i]} ms: ${JSON.stringify(prefs)}`);
-    assert.ok(prefs[String(level + 1)] >= 1, `level ${level + 1} open after a reload ${delays[i]} ms after the win`);
-  }
-  const saved = page.logs.filter((l) => /analytics\.jsonl/.test(l));
-  assert.deepEqual(saved, [], 'analytics go to the console, not to a file');
-  await context.close();
+    assert.ok(prefs['1'] >= 2, `level 1 won, reloaded after ${delay} ms: ${JSON.stringify(prefs)}`);
+    assert.ok(prefs['2'] >= 1, `level 2 open after a reload ${delay} ms after the win`);
+    const files = page.logs.filter((l) => /analytics\.jsonl/.test(l));
+    assert.deepEqual(files, [], 'analytics go to the console, not to a file');
+    await context.close();
+  }));
 });
 
 test('a second tab says the game is open elsewhere and leaves the store alone', async () => {
