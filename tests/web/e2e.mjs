@@ -226,3 +226,17 @@ test('a hidden tab pauses and silences the game; back is the Back key', async ()
   assert.equal(page.url(), URL_BASE + '?level=1', 'the back gesture stays on the page');
   await context.close();
 });
+
+// A query the game cannot use is one line on the loading screen, and nothing runs.
+test('a bad query option is said on the page', async () => {
+  const { context, page } = await phone();
+  const rows = [['?level=0', /--level needs a level number, not '0'/], ['?headless', /headless does not apply in a browser/],
+    ['?bogus=1', /unknown option '--bogus'/], ['?scene=Nowhere', /there is no scene 'Nowhere'/]];
+  for (const [query, line] of rows) {
+    await page.goto(URL_BASE + query);
+    await page.waitForFunction(() => /needs|apply|unknown|there is no/.test(document.getElementById('note').textContent));
+    assert.match(await page.evaluate(() => document.getElementById('note').textContent), line, query);
+    assert.equal(await page.evaluate(() => window.rebound.firstFrameAt()), null, query + ': no frame runs');
+  }
+  await context.close();
+});
