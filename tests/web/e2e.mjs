@@ -118,7 +118,7 @@ test('start, map and a level by touch, with sound from the first tap', async () 
   d = await until(page, 'the game', (x) => x.scene === 'Game' && x.game && x.game.paddle);
   await until(page, 'the ball on the paddle', (x) => x.game.state === 'Start');
 
-  // The paddle follows a finger; before any touch it stood still (no phantom pointer at the left edge).
+  // The paddle follows a finger, and only a finger: before any touch it stands in the middle.
   const x0 = d.game.paddle.x;
   assert.ok(Math.abs(x0) < 0.5, 'the paddle starts in the middle, not at ' + x0);
   await drag(page, [0.5, 0.85], [0.2, 0.85]);
@@ -144,8 +144,9 @@ test('a reload right after a win keeps the win', async () => {
     const prefs = (await dump(page)).prefs;
     assert.ok(prefs['1'] >= 2, `level 1 won, reloaded after ${delay} ms: ${JSON.stringify(prefs)}`);
     assert.ok(prefs['2'] >= 1, `level 2 open after a reload ${delay} ms after the win`);
-    const files = page.logs.filter((l) => /analytics\.jsonl/.test(l));
-    assert.deepEqual(files, [], 'analytics go to the console, not to a file');
+    // One file in the saved folder: the rollback journal leaves no -wal or -shm, analytics and the log go to
+    // the console.
+    assert.deepEqual(await quietly(page, 'FS.readdir("/rebound").filter((n) => n[0] !== ".")'), ['prefs.db']);
     await context.close();
   }));
 });
