@@ -11,8 +11,8 @@
 GameApp::GameApp(const GameConfig& config, Renderer& renderer, Mixer& mixer) : config_(config) {
     prefs_ = std::make_unique<PlayerPrefs>(config.dataDir);
     resources_ = std::make_unique<Resources>(config.resourcesDir);
-    analytics_ =
-        std::make_unique<Analytics>(config.dataDir.empty() ? "" : config.dataDir + "/analytics.jsonl");
+    analytics_ = std::make_unique<Analytics>(
+        config.dataDir.empty() || !config.analyticsFile ? "" : config.dataDir + "/analytics.jsonl");
     if (config.now) clock_.Override(*config.now);
     Engine::Services services;
     services.renderer = &renderer;
@@ -68,7 +68,8 @@ void GameApp::Boot() {
 
 void GameApp::Frame(float dt, const InputFrame& input, bool draw) {
     engine_->Frame(dt, input, draw);
-    if (assets_.MusicPending()) {
+    // A browser shows a frame only once its frame call returns: the music waits until the first frame is up.
+    if (assets_.MusicPending() && ++framesRun_ > 1) {
         // The first frame is up: now make the music and start it on the surviving sound object.
         AudioClip music = assets_.LoadMusic(*engine_);
         if (SoundManager* sound = SoundManager::Instance; sound && sound->_audio && music.valid()) {

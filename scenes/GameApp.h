@@ -18,7 +18,9 @@
 #include "scenes/Assets.h"
 
 struct GameConfig {
-    std::string dataDir;       // prefs.db, rebound.log, analytics.jsonl; "" keeps everything in memory
+    std::string dataDir;  // prefs.db, rebound.log, analytics.jsonl; "" keeps everything in memory
+    bool analyticsFile =
+        true;                  // false: events go to the log only (a browser copies files whole at each save)
     std::string resourcesDir;  // the folder holding levels/
     uint64_t seed = 1;
     std::optional<DateTime> now;
@@ -65,4 +67,5 @@ private:
     Clock clock_;
     Assets assets_;
     std::unique_ptr<Engine> engine_;
+    int framesRun_ = 0;  // counted until the music is made
 };

@@ -10,6 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Time.h"
 #include "platform/os/Debug.h"
+#include "platform/os/Decimal.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
@@ -32,8 +33,7 @@ bool ParseSeconds(std::string v, float& out) {
     }
     if (v.empty()) return false;
     double d = 0;
-    auto [p, ec] = std::from_chars(v.data(), v.data() + v.size(), d);
-    if (ec != std::errc() || p != v.data() + v.size() || !std::isfinite(d) || d < 0 || d > 3600) return false;
+    if (!ParseDecimal(v, d) || d < 0 || d > 3600) return false;
     out = static_cast<float>(d) * scale;
     return true;
 }

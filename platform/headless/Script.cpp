@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/os/Debug.h"
+#include "platform/os/Decimal.h"
 
 namespace {
 constexpr double kMaxWaitSeconds = 24 * 60 * 60;
@@ -29,26 +30,6 @@ std::string_view NextWord(std::string_view& rest) {
     std::string_view word = rest.substr(0, end);
     rest = Trim(rest.substr(end));
     return word;
-}
-
-// Decimal numbers like "2", "-0.5", ".25"; the C library's parsers depend on the locale, and libc++ has no
-// floating-point from_chars yet.
-bool ParseDecimal(std::string_view s, double& out) {
-    size_t i = 0;
-    bool negative = false;
-    if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-    double value = 0, scale = 1;
-    int digits = 0;
-    for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits) value = value * 10 + (s[i] - '0');
-    if (i < s.size() && s[i] == '.') {
-        for (++i; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i, ++digits) {
-            scale *= 10;
-            value += (s[i] - '0') / scale;
-        }
-    }
-    if (digits == 0 || i != s.size() || !std::isfinite(value)) return false;
-    out = negative ? -value : value;
-    return true;
 }
 
 bool ParseCoord(std::string_view s, ScriptCoord& out) {

@@ -5,18 +5,21 @@
 
 void InputMapper::MouseDown(Vec2 px) {
     pointer_ = px;
+    pointerPresent_ = true;
     leftDown_ = true;
     Apply({Op::Down, Source{true, 0, 0}, px});
 }
 
 void InputMapper::MouseUp(Vec2 px) {
     pointer_ = px;
+    pointerPresent_ = true;
     leftDown_ = false;
     Apply({Op::Up, Source{true, 0, 0}, px});
 }
 
 void InputMapper::MouseMove(Vec2 px) {
     pointer_ = px;
+    pointerPresent_ = true;
     Apply({Op::Move, Source{true, 0, 0}, px});
 }
 

@@ -6,7 +6,8 @@
 // not in use, kept while the finger stays down. A touch that goes down and up within one frame is reported
 // as Began in that frame and Ended in the next, so a quick tap is never lost; a finger that comes down
 // again before its previous Ended was reported waits for the next frame. Losing focus cancels every touch
-// and releases every key, because their ups may go to another window.
+// and releases every key, because their ups may go to another window. The pointer is absent until the mouse
+// first reports: a phone has none, and a pointer at (0,0) would steer the paddle to the wall.
 #include <cstdint>
 #include <vector>
 
@@ -60,7 +61,7 @@ private:
     std::vector<Key> keysDown_;
     Vec2 pointer_;
     bool leftDown_ = false;
-    bool pointerPresent_ = true;
+    bool pointerPresent_ = false;
     bool quit_ = false;
     bool resized_ = false;
     bool focused_ = true;

@@ -388,6 +388,8 @@ struct PlayerPrefs::Impl {
     std::map<std::string, Entry, std::less<>> cache;
     std::set<std::string, std::less<>> pending;  // keys whose cached value is not in the file yet
     int depth = 0;                               // live Transaction scopes
+    Journal journal = Journal::WriteAhead;
+    std::function<void()> onCommit;
     bool canSave = true;
     std::string problem;
 
@@ -426,9 +428,13 @@ struct PlayerPrefs::Impl {
         Configure(raw);
         // The first read of the header happens here, so a file that is not a database fails now.
         std::vector<std::string> mode;
-        if ((rc = Exec(raw, "PRAGMA journal_mode=WAL", &mode)) != SQLITE_OK) return FailureOf(raw, rc);
-        if (mode.empty() || mode[0] != "wal")
-            Log("WAL journal unavailable for " + path + "; using " + (mode.empty() ? "?" : mode[0]));
+        const bool wal = journal == Journal::WriteAhead;
+        if ((rc = Exec(raw, wal ? "PRAGMA journal_mode=WAL" : "PRAGMA journal_mode=DELETE", &mode)) !=
+            SQLITE_OK)
+            return FailureOf(raw, rc);
+        if (mode.empty() || mode[0] != (wal ? "wal" : "delete"))
+            Log(std::string(wal ? "WAL" : "rollback") + " journal unavailable for " + path + "; using " +
+                (mode.empty() ? "?" : mode[0]));
         if ((rc = Exec(raw, "PRAGMA synchronous=FULL")) != SQLITE_OK) return FailureOf(raw, rc);
         *reads = true;
         return ExecTransaction(raw, {kSchema, kProbeSchema, kProbeWrite});
@@ -463,6 +469,7 @@ struct PlayerPrefs::Impl {
         }
         size_t saved = pending.size();
         pending.clear();
+        if (onCommit) onCommit();
         if (!canSave && mode == Mode::Writer) {
             Log("saving to " + path + " works again; wrote " + std::to_string(saved) + " kept change(s)");
             canSave = true;
@@ -690,7 +697,8 @@ struct PlayerPrefs::Impl {
     }
 };
 
-PlayerPrefs::PlayerPrefs(const std::string& dir) : impl_(std::make_unique<Impl>()) {
+PlayerPrefs::PlayerPrefs(const std::string& dir, Journal journal) : impl_(std::make_unique<Impl>()) {
+    impl_->journal = journal;
     if (dir.empty()) {
         impl_->OpenMemory();
     } else {
@@ -757,6 +765,10 @@ PlayerPrefs::Transaction::Transaction(PlayerPrefs& prefs) : prefs_(prefs) {
 
 PlayerPrefs::Transaction::~Transaction() {
     if (--prefs_.impl_->depth == 0) prefs_.impl_->Flush();
+}
+
+void PlayerPrefs::OnCommit(std::function<void()> listener) {
+    impl_->onCommit = std::move(listener);
 }
 
 const std::string& PlayerPrefs::Path() const {

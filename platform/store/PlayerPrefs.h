@@ -12,6 +12,7 @@
 // - A value that could not be saved stays in memory; every later write retries all such keys together with
 //   itself in one transaction, and CanSave() turns true again once that succeeds.
 // Ownership: a Transaction must end before its store is destroyed.
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -19,9 +20,19 @@
 
 class PlayerPrefs {
 public:
+    // How a commit reaches the file. The write-ahead log suits a real disk. The rollback journal leaves one
+    // file between commits and no -wal or -shm beside it: a browser copies every file of the folder whole to
+    // its own storage at each save, so there it is the one used.
+    enum class Journal { WriteAhead, Rollback };
+#ifdef __EMSCRIPTEN__
+    static constexpr Journal kPlatformJournal = Journal::Rollback;
+#else
+    static constexpr Journal kPlatformJournal = Journal::WriteAhead;
+#endif
+
     // Opens or creates <dir>/prefs.db (making dir if needed). An empty dir gives a private in-memory store,
     // which counts as saving (CanSave() true): the caller asked for nothing more.
-    explicit PlayerPrefs(const std::string& dir);
+    explicit PlayerPrefs(const std::string& dir, Journal journal = kPlatformJournal);
     ~PlayerPrefs();
     PlayerPrefs(const PlayerPrefs&) = delete;
     PlayerPrefs& operator=(const PlayerPrefs&) = delete;
@@ -63,6 +74,10 @@ public:
     private:
         PlayerPrefs& prefs_;
     };
+
+    // Called after every commit that reached the file, so a front end whose file system lives in memory can
+    // copy the file out (the browser's storage). Not called for a commit that failed.
+    void OnCommit(std::function<void()> listener);
 
     const std::string& Path() const;  // "" for memory (also when the file could not be used at all)
     // Runs SQLite's full integrity check on the open database.

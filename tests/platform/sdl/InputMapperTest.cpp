@@ -225,6 +225,10 @@ TEST(InputMapper, ReportsFocusQuitResizeAndPointerOnce) {
     EXPECT_FALSE(f.quit);
     EXPECT_FALSE(f.resized);
 
+    EXPECT_FALSE(f.pointer.present) << "no mouse has reported yet";
+    m.FingerDown(1, 1, {5, 6});
+    m.FingerUp(1, 1, {5, 6});
+    EXPECT_FALSE(m.Collect().pointer.present) << "a finger is not a pointer";
     m.MouseMove({30, 40});
     f = m.Collect();
     EXPECT_TRUE(f.pointer.present);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <memory>
 
@@ -207,6 +208,62 @@ TEST(PlayerPrefs, WriteVisibleToASecondStoreOnTheSameFileOnceSetReturns) {
     PlayerPrefs reader(dir.Path());
     EXPECT_EQ(reader.GetInt("CurrentLevel"), 7);
     EXPECT_EQ(reader.GetString("bonusday"), "tomorrow");
+}
+
+// Both journals keep what was written across a reopen. The rollback journal leaves prefs.db alone in the
+// folder between commits: the browser copies every file of it whole at each save.
+TEST(PlayerPrefs, EachJournalKeepsWritesAndTheRollbackOneLeavesOneFile) {
+    struct Row {
+        PlayerPrefs::Journal journal;
+        const char* what;
+        bool onlyTheFile;
+    };
+    const Row rows[] = {{PlayerPrefs::Journal::WriteAhead, "write-ahead", false},
+                        {PlayerPrefs::Journal::Rollback, "rollback", true}};
+    for (const Row& row : rows) {
+        StoreTestDir dir;
+        {
+            PlayerPrefs prefs(dir.Path(), row.journal);
+            prefs.SetInt("1", 3);
+            prefs.SetString("bonusday", "today");
+            std::vector<std::string> names;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+                names.push_back(entry.path().filename().string());
+            if (row.onlyTheFile) {
+                EXPECT_EQ(names, std::vector<std::string>{"prefs.db"}) << row.what;
+            } else {
+                EXPECT_GT(names.size(), 1u) << row.what << ": the log stands beside the file";
+            }
+        }
+        PlayerPrefs again(dir.Path(), row.journal);
+        EXPECT_EQ(again.GetInt("1"), 3) << row.what;
+        EXPECT_EQ(again.GetString("bonusday"), "today") << row.what;
+        EXPECT_TRUE(again.IntegrityOk()) << row.what;
+    }
+}
+
+// The listener hears each commit once it is in the file: a plain write, a whole transaction, and never a
+// write that changed nothing.
+TEST(PlayerPrefs, CommitListenerHearsEveryCommitOnceItIsInTheFile) {
+    StoreTestDir dir;
+    PlayerPrefs prefs(dir.Path(), PlayerPrefs::Journal::Rollback);
+    int heard = 0;
+    prefs.OnCommit([&] {
+        ++heard;
+        PlayerPrefs reader(dir.Path(), PlayerPrefs::Journal::Rollback);
+        EXPECT_EQ(reader.GetInt("Gold"), prefs.GetInt("Gold")) << "heard before the file had it";
+    });
+    prefs.SetInt("Gold", 12);
+    EXPECT_EQ(heard, 1);
+    prefs.SetInt("Gold", 12);
+    EXPECT_EQ(heard, 1) << "an unchanged value commits nothing";
+    {
+        PlayerPrefs::Transaction t(prefs);
+        prefs.SetInt("Gold", 20);
+        prefs.SetInt("2", 1);
+        EXPECT_EQ(heard, 1) << "inside a transaction nothing is committed yet";
+    }
+    EXPECT_EQ(heard, 2);
 }
 
 }  // namespace

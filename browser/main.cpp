@@ -1,0 +1,134 @@
+// Rebound in a browser: the page's query is the command line, the browser owns the loop and calls one frame
+// per display refresh, and the store's folder lives in the browser's storage.
+#include <emscripten.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "app/CommandLine.h"
+#include "app/StateDump.h"
+#include "platform/os/Debug.h"
+#include "platform/sdl/SdlRenderer.h"
+#include "platform/sdl/SdlWindow.h"
+#include "platform/web/WebAddress.h"
+#include "platform/web/WebPage.h"
+#include "scenes/AutoPlayer.h"
+#include "scenes/GameApp.h"
+
+namespace {
+struct WebGame {
+    CommandLine options;
+    std::unique_ptr<SdlWindow> window;
+    std::unique_ptr<GameApp> app;
+    std::unique_ptr<AutoPlayer> autoPlayer;
+    double last = 0;
+    double fpsClock = 0;
+    int frames = 0;
+    uint64_t sentBefore = 0;
+    uint64_t framesRun = 0;
+};
+
+WebGame* g_game = nullptr;
+
+void RunFrame(WebGame& g, bool paced) {
+    const double now = emscripten_get_now() / 1000.0;
+    // A 120 Hz screen calls twice as often as the game needs: a call well inside the game's frame is let go
+    // (the canvas keeps the last picture).
+    const double period = 1.0 / std::max(1, g.app->engine().time().targetFrameRate);
+    if (paced && g.framesRun > 0 && now - g.last < period * 0.75) return;
+    InputFrame input = g.window->Poll();
+    if (g.options.autoplay) g.autoPlayer->Fill(g.app->engine(), input);
+    const float dt = static_cast<float>(std::clamp(now - g.last, 0.0, 0.1));
+    g.last = now;
+    const double began = emscripten_get_now();
+    g.app->Frame(dt, input, true);
+    if (++g.framesRun <= 3)
+        Debug::Log("web: frame " + std::to_string(g.framesRun) + " took " +
+                   std::to_string(static_cast<int>(emscripten_get_now() - began)) + " ms");
+    if (g.framesRun == 1) WebPage::FirstFrameDrawn();
+    if (g.options.showFps && ++g.frames >= 60) {
+        auto* sdl = dynamic_cast<SdlRenderer*>(&g.window->GetRenderer());
+        const uint64_t sent = sdl ? sdl->FramesSent() : 0;
+        char text[96];
+        std::snprintf(text, sizeof text, "%.1f fps, %.1f drawn/s, %zu draws", g.frames / (now - g.fpsClock),
+                      static_cast<double>(sent - g.sentBefore) / (now - g.fpsClock),
+                      sdl ? sdl->DrawCalls() : 0);
+        WebPage::ShowStatus(text);
+        g.frames = 0;
+        g.fpsClock = now;
+        g.sentBefore = sent;
+    }
+}
+
+void Frame(void* game) {
+    RunFrame(*static_cast<WebGame*>(game), true);
+}
+
+int Fail(const std::string& line) {
+    std::fprintf(stderr, "rebound: %s\n", line.c_str());
+    WebPage::ShowError(line);
+    return 2;
+}
+}  // namespace
+
+extern "C" {
+// window.rebound.dump(): the same picture of the game as the headless runner's dump command, as JSON text.
+// The caller frees it.
+EMSCRIPTEN_KEEPALIVE char* rebound_dump() {
+    std::string text = g_game && g_game->app ? DumpState(*g_game->app, nullptr).dump() : "null";
+    char* out = static_cast<char*>(std::malloc(text.size() + 1));
+    if (out) std::memcpy(out, text.c_str(), text.size() + 1);
+    return out;
+}
+}
+
+int main() {
+    std::vector<std::string> args = ArgumentsFromQuery(WebPage::Query());
+    if (std::string problem = WebOnlyProblem(args); !problem.empty()) return Fail(problem);
+    auto* g = new WebGame;  // lives as long as the page
+    g->options = ParseCommandLine(args, "/rebound");
+    if (!g->options.error.empty()) return Fail(g->options.error);
+    g->options.game.resourcesDir = WebPage::kResources;
+    g->options.game.dataDir = WebPage::kSaveFolder;
+    // The browser's storage copies files whole at every save: events go to the console instead.
+    g->options.game.analyticsFile = false;
+    if (std::string problem = StartProblem(g->options); !problem.empty()) return Fail(problem);
+
+    const double t0 = emscripten_get_now();
+    auto since = [t0] { return std::to_string(static_cast<int>(emscripten_get_now() - t0)) + " ms"; };
+    int w = 0, h = 0;
+    WebPage::CanvasCssSize(&w, &h);
+    g->window = SdlWindow::Open(w > 0 ? w : 390, h > 0 ? h : 844, "Rebound");
+    if (!g->window) return Fail("the canvas cannot be drawn on (no WebGL?)");
+    const std::string windowTime = since();
+    g->app = std::make_unique<GameApp>(g->options.game, g->window->GetRenderer(), g->window->GetMixer());
+    Debug::Log("web: the canvas took " + windowTime + ", the game with its art and sounds " + since());
+    g->app->application().platform = "Phone";
+    g->app->application().SetOpener([](const std::string& url) {
+        std::string address = BrowserAddress(url);
+        if (address.empty()) {
+            Debug::Log("web: cannot open '" + url + "' in a browser tab");
+            return;
+        }
+        WebPage::OpenTab(address);
+    });
+    PlayerPrefs& prefs = g->app->prefs();
+    prefs.OnCommit([&prefs] { WebPage::StoreCommitted(prefs.Path()); });
+    if (!prefs.Path().empty()) WebPage::StoreCommitted(prefs.Path());  // what opening the store wrote
+    g->autoPlayer = std::make_unique<AutoPlayer>(g->options.autoplayStrong ? AutoPlayer::Style::Strong
+                                                                           : AutoPlayer::Style::Casual);
+    const SafeAreaInsets insets = WebPage::SafeArea();
+    Debug::Log("web: canvas " + std::to_string(w) + "x" + std::to_string(h) + " CSS px; safe area " +
+               std::to_string(insets.top) + " " + std::to_string(insets.right) + " " +
+               std::to_string(insets.bottom) + " " + std::to_string(insets.left) + " px");
+    g->app->Boot();
+    g_game = g;
+    WebPage::Install([g] { RunFrame(*g, false); });
+    g->last = g->fpsClock = emscripten_get_now() / 1000.0;
+    emscripten_set_main_loop_arg(Frame, g, 0, true);
+    return 0;
+}

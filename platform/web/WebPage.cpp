@@ -1,0 +1,97 @@
+#include "platform/web/WebPage.h"
+
+#include <SDL.h>
+#include <emscripten.h>
+
+#include <cstdlib>
+
+extern "C" {
+// platform/web/page/library.js
+char* rebound_page_query();
+void rebound_page_canvas_size(int* width, int* height);
+void rebound_page_safe_area(float* insets);
+void rebound_page_install();
+void rebound_page_store_committed(const char* file);
+void rebound_page_open_tab(const char* url);
+void rebound_page_first_frame();
+void rebound_page_status(const char* text);
+void rebound_page_error(const char* line);
+}
+
+namespace {
+std::function<void()> g_hidden;
+
+void PushWindowEvent(Uint8 event) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = event;
+    e.window.windowID = 1;
+    SDL_PushEvent(&e);
+}
+
+void PushKey(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    e.key.keysym.scancode = SDL_SCANCODE_AC_BACK;
+    e.key.keysym.sym = SDLK_AC_BACK;
+    SDL_PushEvent(&e);
+}
+}  // namespace
+
+// Called by the page's script.
+extern "C" {
+EMSCRIPTEN_KEEPALIVE void rebound_page_visibility(int visible) {
+    PushWindowEvent(visible ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
+    if (!visible && g_hidden) g_hidden();
+}
+
+EMSCRIPTEN_KEEPALIVE void rebound_page_back() {
+    PushKey(SDL_KEYDOWN);
+    PushKey(SDL_KEYUP);
+}
+}
+
+namespace WebPage {
+std::string Query() {
+    char* q = rebound_page_query();
+    std::string out = q ? q : "";
+    std::free(q);
+    return out;
+}
+
+void CanvasCssSize(int* width, int* height) {
+    rebound_page_canvas_size(width, height);
+}
+
+SafeAreaInsets SafeArea() {
+    float v[4] = {};
+    rebound_page_safe_area(v);
+    return {v[0], v[1], v[2], v[3]};
+}
+
+void Install(std::function<void()> hidden) {
+    g_hidden = std::move(hidden);
+    rebound_page_install();
+}
+
+void StoreCommitted(const std::string& file) {
+    rebound_page_store_committed(file.c_str());
+}
+
+void OpenTab(const std::string& url) {
+    rebound_page_open_tab(url.c_str());
+}
+
+void FirstFrameDrawn() {
+    rebound_page_first_frame();
+}
+
+void ShowStatus(const std::string& text) {
+    rebound_page_status(text.c_str());
+}
+
+void ShowError(const std::string& line) {
+    rebound_page_error(line.c_str());
+}
+}  // namespace WebPage

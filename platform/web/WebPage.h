@@ -1,0 +1,39 @@
+#pragma once
+// The page around the game in a browser: what only the page knows (its query, the canvas's size, the
+// safe-area insets) and what only it can do (keep the store, open a tab, take the loading screen away). The
+// page's side is platform/web/page/ (library.js, store.js, index.html); these are the calls into it. Built
+// for the web only.
+//
+// The page also feeds the window's own input: a hidden tab is a focus loss and a shown one a focus gain, and
+// the browser's back gesture is the Back key (Key::Escape), all as the events SdlWindow already reads.
+#include <functional>
+#include <string>
+
+// Where a notch, rounded corners or a home bar cover the canvas, in canvas pixels (CSS env(safe-area-inset-*)
+// times the canvas's pixel ratio). The hook for the phone layout: read it again when the canvas is resized.
+struct SafeAreaInsets {
+    float top = 0, right = 0, bottom = 0, left = 0;
+};
+
+namespace WebPage {
+// The mounted folder whose files the page keeps in the browser's storage.
+inline constexpr const char* kSaveFolder = "/rebound";
+// Where the page's packed files (the level folder, the fonts) appear.
+inline constexpr const char* kResources = "/data";
+
+std::string Query();  // the address's query, "?level=3" or ""
+void CanvasCssSize(int* width, int* height);
+SafeAreaInsets SafeArea();
+
+// Listens to the page: audio resumed on the first tap, visibility as focus, back as the Back key. `hidden`
+// runs when the tab is hidden: the browser stops drawing frames then, so the front end runs one frame itself
+// for the game to see the focus loss.
+void Install(std::function<void()> hidden);
+
+// A commit reached `file`: the page copies it to synchronous storage now and to IndexedDB soon after.
+void StoreCommitted(const std::string& file);
+void OpenTab(const std::string& url);  // a new tab; when the browser blocks it, the next tap opens it
+void FirstFrameDrawn();                // the loading screen goes
+void ShowStatus(const std::string& text);
+void ShowError(const std::string& line);  // a start that cannot go on, said on the page and in the console
+}  // namespace WebPage

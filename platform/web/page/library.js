@@ -1,0 +1,102 @@
+// The page's side of platform/web/WebPage: linked into rebound.js with --js-library.
+mergeInto(LibraryManager.library, {
+  // SDL's audio calls these from JavaScript it carries; nothing else pulls them in.
+  rebound_page_first_frame__deps: ['$autoResumeAudioContext', '$dynCall'],
+
+  // SDL sizes a high-DPI canvas at CSS size times this ratio. Above 2 a phone's picture is hardly sharper
+  // and costs more than twice the fill of 2.
+  emscripten_get_device_pixel_ratio: function () {
+    return Math.min(2, (typeof devicePixelRatio === 'number' && devicePixelRatio) || 1);
+  },
+
+  rebound_page_query__deps: ['malloc'],
+  rebound_page_query: function () {
+    var q = location.search || '';
+    var size = lengthBytesUTF8(q) + 1;
+    var p = _malloc(size);
+    stringToUTF8(q, p, size);
+    return p;
+  },
+
+  rebound_page_canvas_size: function (width, height) {
+    var r = Module.canvas.getBoundingClientRect();
+    HEAP32[width >> 2] = Math.round(r.width);
+    HEAP32[height >> 2] = Math.round(r.height);
+  },
+
+  // The insets are CSS lengths only an element can resolve: the page holds a probe padded by them.
+  rebound_page_safe_area: function (out) {
+    var probe = document.getElementById('safe-area');
+    var ratio = _emscripten_get_device_pixel_ratio();
+    var s = probe ? getComputedStyle(probe) : null;
+    var px = function (v) { return s ? (parseFloat(v) || 0) * ratio : 0; };
+    HEAPF32[(out >> 2) + 0] = px(s && s.paddingTop);
+    HEAPF32[(out >> 2) + 1] = px(s && s.paddingRight);
+    HEAPF32[(out >> 2) + 2] = px(s && s.paddingBottom);
+    HEAPF32[(out >> 2) + 3] = px(s && s.paddingLeft);
+  },
+
+  rebound_page_install__deps: ['emscripten_get_device_pixel_ratio'],
+  rebound_page_install: function () {
+    var audio = function () { return Module.SDL2 && Module.SDL2.audioContext; };
+    // Browsers start audio suspended until a user gesture; a touch's start does not count as one, its end
+    // does. The sounds of that first touch wait in the mixer (it only runs while the context runs), so
+    // resuming plays them rather than losing them.
+    var resume = function () {
+      var ctx = audio();
+      if (ctx && ctx.state !== 'running' && !document.hidden) ctx.resume();
+      Rebound.openPendingTab();
+    };
+    ['touchend', 'pointerup', 'click', 'keydown'].forEach(function (type) {
+      document.addEventListener(type, resume, true);
+    });
+    window.addEventListener('pageshow', resume);
+
+    // A hidden tab draws no frames: the game is told at once and a frame run for it, and the sound stops.
+    var hidden = false;
+    var visibility = function () {
+      if (document.hidden === hidden) return;
+      hidden = document.hidden;
+      var ctx = audio();
+      if (hidden && ctx && ctx.state === 'running') ctx.suspend();
+      _rebound_page_visibility(hidden ? 0 : 1);
+      if (!hidden) resume();
+      if (hidden) ReboundStore.save();
+    };
+    document.addEventListener('visibilitychange', visibility);
+    window.addEventListener('pagehide', function () { ReboundStore.save(); });
+
+    // The back gesture leaves a history entry the page pushed for it, and is the game's Back key.
+    history.pushState({ rebound: 1 }, '');
+    window.addEventListener('popstate', function () {
+      history.pushState({ rebound: 1 }, '');
+      _rebound_page_back();
+    });
+  },
+
+  rebound_page_store_committed: function (file) {
+    ReboundStore.committed(UTF8ToString(file));
+  },
+
+  // Pop-ups are allowed shortly after a tap; the game acts on a tap a frame later, which is usually still in
+  // time. When it was not, the next tap opens the tab.
+  rebound_page_open_tab: function (url) {
+    var address = UTF8ToString(url);
+    var opened = window.open(address, '_blank');
+    Rebound.tabsOpened.push(address);
+    if (opened) opened.opener = null;
+    else Rebound.pendingTab = address;
+  },
+
+  rebound_page_first_frame: function () {
+    Rebound.firstFrame();
+  },
+
+  rebound_page_status: function (text) {
+    Rebound.status(UTF8ToString(text));
+  },
+
+  rebound_page_error: function (line) {
+    Rebound.error(UTF8ToString(line));
+  },
+});
