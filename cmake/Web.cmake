@@ -16,6 +16,8 @@ set(REBOUND_WEB_FONTS "" CACHE PATH "The folder of the fonts cut down to what th
 set(REBOUND_WEB_OUT ${CMAKE_BINARY_DIR}/site)
 
 add_executable(rebound-web browser/main.cpp app/CommandLine.cpp app/StateDump.cpp)
+# The command line and the dump are compiled here: the app library carries the headless runner.
+rebound_headers(rebound-web PRIVATE app)
 target_link_libraries(rebound-web PRIVATE scenes nlohmann_json::nlohmann_json)
 # pkg-config gave the libraries themselves; what they depend on statically comes from the same folder.
 target_link_directories(rebound-web PRIVATE ${REBOUND_WEB_PREFIX}/lib)
