@@ -17,11 +17,18 @@
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
 #include "services/SoundManager.h"
 
 Map_Manager* Map_Manager::Instance = nullptr;
+
+namespace {
+float BottomOf(const Rect& r) {
+    return r.y + r.h;
+}
+}  // namespace
 
 void Map_Manager::Start() {
     if (Instance && Instance != this && !Instance->gameObject().IsDestroyed()) return;
@@ -92,6 +99,7 @@ void Map_Manager::Start() {
         size_t index = last >= 1 ? static_cast<size_t>(last - 1) : 0;
         if (index >= buttons_.size()) index = buttons_.size() - 1;
         GameObject& marked = *buttons_[index];
+        marked_ = &marked;
         if (auto* level = marked.GetComponent<Level>(); level && level->picture)
             level->picture->sprite = levelCurrent;
         else if (auto* image = marked.GetComponent<Image>())
@@ -100,6 +108,9 @@ void Map_Manager::Start() {
         tweens().Scale(marked, {0, 0, 0}, 0);
         tweens().Scale(marked, size, 1.2f).Ease(Ease::OutBounce);
     }
+
+    // The map reopens where it was left; when the level reached is not in view there, it glides to it.
+    if (marked_ && mapCamera && !InView(*marked_)) mapCamera->GlideTo(HeightShowing(*marked_), focusDelay);
 
     SetIcon(_soundButton, Keys::Get(store, Keys::SoundOn) != 0 ? _soundOff : _soundOn);
     SetIcon(_musicButton, Keys::Get(store, Keys::MusicOn) != 0 ? _musicOff : _musicOn);
@@ -235,6 +246,51 @@ void Map_Manager::RateUs() {
         app.OpenURL(storeAddress + app.identifier);
     engine().analytics().Send("rate_us_map",
                               {{"Level", "Level_" + std::to_string(Keys::Get(prefs(), Keys::LastLevel))}});
+}
+
+void Map_Manager::ShowCurrentLevel() {
+    Click();
+    if (marked_ && mapCamera) mapCamera->GlideTo(HeightShowing(*marked_));
+}
+
+float Map_Manager::Scale() {
+    for (Transform* t = allLevels ? &allLevels->transform() : nullptr; t; t = t->parent())
+        if (auto* canvas = t->gameObject().GetComponent<Canvas>())
+            return canvas->ScaleFactor(engine().ScreenWidth(), engine().ScreenHeight());
+    return 1;
+}
+
+Rect Map_Manager::ScreenRectOf(GameObject& widget) {
+    if (allLevels)
+        if (auto* scroll = allLevels->GetComponent<MapScroll>()) scroll->Follow();
+    for (Transform* t = &widget.transform(); t; t = t->parent())
+        if (auto* canvas = t->gameObject().GetComponent<Canvas>())
+            return canvas->ScreenRect(widget, engine().ScreenWidth(), engine().ScreenHeight());
+    return {};
+}
+
+bool Map_Manager::InView(GameObject& button) {
+    auto* rect = button.GetComponent<RectTransform>();
+    if (!rect) return true;
+    const Rect r = ScreenRectOf(button);
+    // At its full size: the level reached may be growing in.
+    const float half = (rect->sizeDelta.y * 0.5f + focusMargin) * Scale();
+    const float centre = r.y + r.h * 0.5f;
+    const float top = topBar ? BottomOf(ScreenRectOf(*topBar)) : 0;
+    const float bottom = dock ? ScreenRectOf(*dock).y : static_cast<float>(engine().ScreenHeight());
+    return centre - half >= top && centre + half <= bottom;
+}
+
+float Map_Manager::HeightShowing(GameObject& button) {
+    Camera* camera = scene().mainCamera();
+    auto* scroll = allLevels ? allLevels->GetComponent<MapScroll>() : nullptr;
+    if (!camera || !scroll || scroll->unitsPerWorld == 0) return 0;
+    const Rect r = ScreenRectOf(button);
+    const float top = topBar ? BottomOf(ScreenRectOf(*topBar)) : 0;
+    const float bottom = dock ? ScreenRectOf(*dock).y : static_cast<float>(engine().ScreenHeight());
+    // Raising the camera moves the strip down the screen.
+    const float pixels = (top + bottom) * 0.5f - (r.y + r.h * 0.5f);
+    return camera->transform().position().y + pixels / Scale() / scroll->unitsPerWorld;
 }
 
 Sprite Map_Manager::IconOf(const Button* button) {
