@@ -153,10 +153,12 @@ void MapCamera::HandleTouchInput() {
     if (CameraPosition().y > endMap) SetCameraPosition({0, endMap, 0});
 
     // The last moments of the drag, so a release can carry its speed on; a finger that rested before
-    // lifting carries none.
-    const double now = time().time;
-    recent_.push_back({now, CameraPosition().y});
-    while (recent_.size() > 2 && now - recent_[1].time >= kReleaseWindow) recent_.pop_front();
+    // lifting carries none. The speed is measured from one move to another: a single jump has none.
+    if (touch.phase == TouchPhase::Moved || touch.phase == TouchPhase::Stationary) {
+        const double now = time().time;
+        recent_.push_back({now, CameraPosition().y});
+        while (recent_.size() > 2 && now - recent_[1].time >= kReleaseWindow) recent_.pop_front();
+    }
     if (touch.phase == TouchPhase::Ended && dragged_) {
         const float v = ReleaseSpeed();
         if (std::fabs(v) >= minFling) fling_ = Clamp(v, -maxFling, maxFling);
