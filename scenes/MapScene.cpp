@@ -166,6 +166,10 @@ void BuildPlayPanel(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
     map.targetScore =
         &b.Label("targetScore", movesBox, "0", 86, {0.5f, 0}, {0, 66}, {400, 100}, Color::White());
 
+    // What wins a level, said before the first one: only clearing the wall does.
+    b.Label("goalLine", *box, "Clear every brick. Each paddle hit uses a move.", 28, {0.5f, 0}, {0, 270},
+            {840, 50}, kPale);
+
     b.PillButton("_playButton", *box, "button_green", "PLAY", "icon_play", {0.5f, 0}, {0, 140}, {520, 175},
                  [&map] { map.PlayGame(); });
 }

@@ -203,6 +203,32 @@ void UiManager::GameOver() {
         _loseBricks->text = std::to_string(gm->bricksNumber) + "/" + std::to_string(gm->startBricks);
     if (AdsManager* ads = AdsManager::Instance; ads && !_watchRewarded && _rewardButton)
         _rewardButton->gameObject().SetActive(ads->IsAdReady());
+    ShowLoseReason();
+}
+
+void UiManager::ShowLoseReason() {
+    LevelsManager* levels = LevelsManager::Instance;
+    // The limit is below 0 only when a paddle hit used the last move; otherwise the last ball fell.
+    const bool outOfMoves = levels && levels->LimitLevel < 0;
+    if (_loseReason) _loseReason->text = outOfMoves ? "Out of moves" : "Ball lost";
+    const bool offered = _rewardButton && _rewardButton->gameObject().activeSelf();
+    std::string hint, caption;
+    if (_watchRewarded) {
+        // The button stays where it was, plainly spent.
+        hint = "You have used this level's continue";
+        caption = "USED";
+        if (_rewardButton) _rewardButton->interactable = false;
+    } else if (!offered) {
+        hint = "No video is ready just now";
+    } else if (outOfMoves) {
+        hint = "Watch a short video for 3 more moves";
+        caption = "+3 MOVES";
+    } else {
+        hint = "Watch a video for a new ball and 3 more moves";
+        caption = "NEW BALL";
+    }
+    if (_loseHint) _loseHint->text = hint;
+    if (_rewardCaption && !caption.empty()) _rewardCaption->text = caption;
 }
 
 void UiManager::ShowRewarded() {

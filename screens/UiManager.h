@@ -46,6 +46,12 @@ public:
     Button* _againButton = nullptr;
     GameObject* _rewardSuccsess = nullptr;
     GameObject* _rewardUnSuccsess = nullptr;
+    // The lose screen's reason ("Out of moves", "Ball lost"), the line over its video button and that
+    // button's caption: the offer follows the reason, and says so when the continue is used or no video is
+    // ready.
+    Text* _loseReason = nullptr;
+    Text* _loseHint = nullptr;
+    Text* _rewardCaption = nullptr;
     ParticleSystem* scoreParticles = nullptr;
     ParticleSystem* movesParticles = nullptr;
     // State.
@@ -93,6 +99,7 @@ private:
     Vec3 WorldPointOf(Text* text) const;
     void Arrive(GameObject* bonus);
     void Show(GameObject* screen);  // shows it and sets its "playCanvas"
+    void ShowLoseReason();
     void PlaceBarMarks();
     static void SetIcon(Button* button, const Sprite& icon);
     static bool Shown(const GameObject* screen);
