@@ -19,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
+#include "screens/StarMarks.h"
 #include "services/AdsManager.h"
 #include "services/SoundManager.h"
 
@@ -65,21 +66,36 @@ Routine UiManager::Init() {
 }
 
 void UiManager::PlaceBarMarks() {
-    // Each mark sits on the bar where its threshold falls, the last at the end.
-    if (_targetstar3 <= 0) return;
-    const int thresholds[3] = {_targetstar1, _targetstar2, _targetstar3};
+    // Each mark stands where its threshold falls on the bar, moved apart where marks would crowd; how far
+    // apart depends on the bar's length on this screen.
+    if (!_sliderBar || _targetstar3 <= 0) return;
     Image* marks[3] = {_star1, _star2, _star3};
+    RectTransform* sockets[3] = {};
     for (int i = 0; i < 3; ++i) {
-        if (!marks[i]) continue;
-        Transform* socket = marks[i]->transform().parent();
-        auto* rt = socket ? socket->gameObject().GetComponent<RectTransform>() : nullptr;
-        if (!rt) continue;
-        float x = Clamp(static_cast<float>(thresholds[i]) / static_cast<float>(_targetstar3), 0.f, 1.f);
-        rt->anchorMin.x = rt->anchorMax.x = x;
+        Transform* socket = marks[i] ? marks[i]->transform().parent() : nullptr;
+        sockets[i] = socket ? socket->gameObject().GetComponent<RectTransform>() : nullptr;
     }
+    auto* barRect = _sliderBar->gameObject().GetComponent<RectTransform>();
+    Canvas* canvas = nullptr;
+    for (Transform* t = &_sliderBar->transform(); t && !canvas; t = t->parent())
+        canvas = t->gameObject().GetComponent<Canvas>();
+    if (!barRect || !canvas || !sockets[0]) return;
+    const float bar =
+        canvas->ScreenRect(_sliderBar->gameObject(), engine().ScreenWidth(), engine().ScreenHeight()).w;
+    if (bar <= 0) return;
+    const float scale = canvas->ScaleFactor(engine().ScreenWidth(), engine().ScreenHeight());
+    const float mark = sockets[0]->sizeDelta.x * scale / bar;
+    const auto places = StarMarkPlaces(_targetstar1, _targetstar2, _targetstar3, mark);
+    for (int i = 0; i < 3; ++i)
+        if (sockets[i]) sockets[i]->anchorMin.x = sockets[i]->anchorMax.x = places[static_cast<size_t>(i)];
+    placedFor_ = {engine().ScreenWidth(), engine().ScreenHeight()};
 }
 
 void UiManager::Update() {
+    // A window resized since: the bar's length changed, and with it the room between the marks.
+    if (_targetstar3 > 0 &&
+        (placedFor_.x != engine().ScreenWidth() || placedFor_.y != engine().ScreenHeight()))
+        PlaceBarMarks();
     GameManager* gm = GameManager::Instance;
     LevelsManager* levels = LevelsManager::Instance;
     if (gm && gm->CurrentGameState == GameState::Lose) GameOver();

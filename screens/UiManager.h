@@ -105,4 +105,8 @@ private:
     static bool Shown(const GameObject* screen);
     // Tells a late advert callback whether this controller still exists.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The screen the star marks were last placed for.
+    struct {
+        int x = 0, y = 0;
+    } placedFor_;
 };
