@@ -5,6 +5,7 @@
 
 #include "keys/Keys.h"
 #include "kit/ButtonIcon.h"
+#include "kit/RatePage.h"
 #include "map/Level.h"
 #include "map/MapCamera.h"
 #include "map/MapScroll.h"
@@ -240,10 +241,7 @@ void Map_Manager::GoToStart() {
 
 void Map_Manager::RateUs() {
     Click();
-    Application& app = engine().application();
-    // Only the phone build and the editor on a Windows desktop have a store page to go to.
-    if (app.platform == "Phone" || app.platform == "WindowsEditor")
-        app.OpenURL(storeAddress + app.identifier);
+    OpenRatePage(engine().application(), storeAddress, projectPage);
     engine().analytics().Send("rate_us_map",
                               {{"Level", "Level_" + std::to_string(Keys::Get(prefs(), Keys::LastLevel))}});
 }

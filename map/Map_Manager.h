@@ -45,6 +45,7 @@ public:
     Button* _musicButton = nullptr;
 
     std::string storeAddress = "market://details?id=";  // build setting: the package identifier follows
+    std::string projectPage;  // build setting: what the rate button opens off the phone
     // A finger that dragged the map is not a tap on the button it started on.
     MapCamera* mapCamera = nullptr;
 

@@ -170,6 +170,7 @@ void BuildRate(ScreenKit& b, GameObject& canvas, UiManager& hud) {
     b.Label("rateLine", *panel, "A rating helps us make more levels!", 38, {0.5f, 0.5f}, {0, 60}, {780, 60},
             kPale);
     auto& rate = b.scene().CreateObject("RateUs", hud._rateUsCanvas).AddComponent<RateUs>();
+    rate.projectPage = ProjectPage();
     RateUs* rater = &rate;
     b.PillButton("_rateButton", *panel, "button_green", "RATE US", "star_full", {0.5f, 0.5f}, {0, -110},
                  {600, 200}, [&hud, rater] {

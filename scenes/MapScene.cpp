@@ -217,6 +217,7 @@ void BuildMapScene(Scene& scene, const Assets& assets) {
     map.levelCurrent = assets.UiSprite("level_current");
     SetSwitchIcons(map, assets);
     map.maxLevel = engine.resources().Count("Levels");
+    map.projectPage = ProjectPage();
 
     GameObject& stripCanvas = scene.CreateObject("MapCanvas");
     stripCanvas.AddComponent<Canvas>();
