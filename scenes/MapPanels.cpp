@@ -217,8 +217,8 @@ void BuildBoosterShop(Scene& scene, GameObject& dock, const Assets& assets) {
         button.onClick = [s, v, self, buy] { v->Answer((s->*buy)(self)); };
         y -= 260;
     }
-    l.Label("hint", *box, "Boosters work in your next level", 36, {0.5f, 0}, {0, 80}, {820, 56}, kPale,
-            TextAlign::Center, false);
+    view.hint = &l.Label("_shopHint", *box, "Boosters work in your next level", 36, {0.5f, 0}, {0, 80},
+                         {820, 56}, kPale, TextAlign::Center, false);
 }
 
 DailyBonus* FindDailyBonus(const Scene& scene) {
