@@ -14,6 +14,7 @@
 #include "scenes/Assets.h"
 #include "scenes/Scenes.h"
 #include "scenes/SharedObjects.h"
+#include "screens/CounterBurst.h"
 #include "screens/RateUs.h"
 #include "screens/UiManager.h"
 
@@ -33,6 +34,21 @@ Text& Stat(ScreenKit& b, GameObject& parent, const std::string& name, const std:
     b.Label(name + "Caption", parent, caption, 32, anchor, {pos.x, pos.y + valueSize * 0.62f}, {width, 44},
             kCaption);
     return b.Label(name, parent, "0", valueSize, anchor, pos, {width, valueSize * 1.25f}, valueColor);
+}
+
+// Sparks round a counter, hidden until a caught bonus reaches it.
+CounterBurst& Burst(ScreenKit& b, GameObject& bar, const std::string& name, Vec2 anchor, Vec2 pos,
+                    Color color) {
+    GameObject& g = b.Widget(name, bar, anchor, pos, {0, 0});
+    auto& burst = g.AddComponent<CounterBurst>();
+    for (int i = 0; i < 10; ++i) {
+        Image& spark = b.Picture("spark", g, "map_path_dot", {0.5f, 0.5f}, {0, 0},
+                                 {i % 2 ? 20.f : 28.f, i % 2 ? 20.f : 28.f});
+        spark.color = color;
+        spark.gameObject().SetActive(false);
+        burst.sparks.push_back(&spark);
+    }
+    return burst;
 }
 
 void BuildTopBar(ScreenKit& b, const Assets& assets, GameObject& canvas, UiManager& hud) {
@@ -79,6 +95,10 @@ void BuildTopBar(ScreenKit& b, const Assets& assets, GameObject& canvas, UiManag
         const std::string n = std::to_string(i + 1);
         *marks[i] = &b.StarSocket("mark" + n, "_star" + n, barObject, {at, 0.5f}, {0, 2}, 78);
     }
+    // The bursts at the score and at the limit, made last so they draw over the bar's other pieces.
+    hud.scoreBurst = &Burst(b, bar, "scoreBurst", {1, 1}, {-170, rowY - 14}, kGold);
+    hud.movesBurst = &Burst(b, bar, "movesBurst", {0.5f, 1}, {0, rowY + 16}, kCheck);
+
     b.Label("targetCaption", bar, "NEXT STAR", 28, {1, 0}, {-150, 82}, {240, 36}, kCaption);
     hud._target = &b.Label("_target", bar, "0", 44, {1, 0}, {-150, 46}, {240, 54}, Color::White());
 }

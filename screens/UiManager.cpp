@@ -19,6 +19,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
+#include "screens/CounterBurst.h"
 #include "screens/StarMarks.h"
 #include "services/AdsManager.h"
 #include "services/SoundManager.h"
@@ -386,9 +387,22 @@ void UiManager::Arrive(GameObject* bonus) {
         Destroy(*bonus);
         if (auto* s = SoundManager::Instance) s->BonusSound();
         if (movesParticles) movesParticles->Play();
+        if (movesBurst) movesBurst->Play();
         return;
     }
     Destroy(*bonus);
     if (auto* s = SoundManager::Instance) s->BonusSound();
     if (scoreParticles) scoreParticles->Play();
+    if (scoreBurst) scoreBurst->Play();
+    PopScore();
+}
+
+void UiManager::PopScore() {
+    if (!_score) return;
+    GameObject& g = _score->gameObject();
+    tweens().Cancel(g);
+    g.transform().localScale = {1, 1, 1};
+    tweens().Scale(g, {1.3f, 1.3f, 1}, 0.12f).Ease(Ease::OutQuad).OnComplete([this, &g] {
+        tweens().Scale(g, {1, 1, 1}, 0.25f).Ease(Ease::InOutSine);
+    });
 }

@@ -11,6 +11,7 @@
 #include "platform/render/Sprite.h"
 
 class Button;
+class CounterBurst;
 class GameObject;
 class Image;
 class ParticleSystem;
@@ -52,6 +53,9 @@ public:
     Text* _loseReason = nullptr;
     Text* _loseHint = nullptr;
     Text* _rewardCaption = nullptr;
+    // The bursts at the score and the limit when a caught bonus reaches them; may be unset.
+    CounterBurst* scoreBurst = nullptr;
+    CounterBurst* movesBurst = nullptr;
     ParticleSystem* scoreParticles = nullptr;
     ParticleSystem* movesParticles = nullptr;
     // State.
@@ -100,6 +104,7 @@ private:
     void Arrive(GameObject* bonus);
     void Show(GameObject* screen);  // shows it and sets its "playCanvas"
     void ShowLoseReason();
+    void PopScore();  // the score text swells and settles as a star reaches it
     void PlaceBarMarks();
     static void SetIcon(Button* button, const Sprite& icon);
     static bool Shown(const GameObject* screen);
