@@ -146,7 +146,7 @@ void BuildLose(ScreenKit& b, GameObject& canvas, UiManager& hud) {
         *values[i] = &b.Label(names[i], tile, "0", 54, {0.5f, 0.5f}, {0, -22}, {220, 70},
                               i == 0 ? kGold : Color::White());
     }
-    hud._loseHint = &b.Label("_loseHint", *panel, "Watch a short video for 3 more moves", 32, {0.5f, 0.5f},
+    hud._loseHint = &b.Label("_loseHint", *panel, "Watch a short video for 3 more moves", 29, {0.5f, 0.5f},
                              {0, 25}, {800, 50}, kPale);
     hud._rewardButton = &b.PillButton("_rewardButton", *panel, "button_green", "+3 MOVES", "icon_video",
                                       {0.5f, 0.5f}, {0, -105}, {600, 200}, [&hud] { hud.ShowRewarded(); });

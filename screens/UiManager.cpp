@@ -234,7 +234,16 @@ void UiManager::ShowLoseReason() {
         // The button stays where it was, plainly spent.
         hint = "You have used this level's continue";
         caption = "USED";
-        if (_rewardButton) _rewardButton->interactable = false;
+        if (_rewardButton) {
+            _rewardButton->interactable = false;
+            // Its icon and caption fade with it, so nothing on it still looks like a way on.
+            for (Transform* child : _rewardButton->transform().children()) {
+                if (auto* image = child->gameObject().GetComponent<Image>())
+                    image->color.a = _rewardButton->disabledAlpha;
+                if (auto* text = child->gameObject().GetComponent<Text>())
+                    text->color.a = _rewardButton->disabledAlpha;
+            }
+        }
     } else if (!offered) {
         hint = "No video is ready just now";
     } else if (outOfMoves) {

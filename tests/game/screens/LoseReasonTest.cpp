@@ -84,6 +84,8 @@ TEST(LoseScreen, SaysWhyAndOffersWhatFits) {
         EXPECT_EQ(video.activeInHierarchy(), shown);
         if (shown) {
             EXPECT_EQ(hud._rewardCaption->text, r.caption);
+            // A spent button looks spent, its caption too.
+            EXPECT_EQ(hud._rewardCaption->color.a < 0.9f, !r.usable);
         }
         EXPECT_EQ(h.Press("_rewardButton"), r.usable);
     }
