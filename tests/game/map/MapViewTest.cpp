@@ -322,3 +322,17 @@ TEST(MapView, AFlingStopsSoftlyAtTheLimits) {
     v.h.RunFrames(30);
     EXPECT_FLOAT_EQ(v.CameraY(), caught);
 }
+
+// Before the first level, the play panel says what wins it, on its own line in the panel.
+TEST(MapView, ThePlayPanelStatesTheGoal) {
+    for (auto [w, hgt] : {std::pair{540, 960}, std::pair{1080, 2340}, std::pair{1536, 2048}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(hgt));
+        View v(OpenMap(3, w, hgt));
+        ASSERT_TRUE(v.h.Press("Level1"));
+        v.h.RunSeconds(1);  // popped in
+        GameObject& line = *v.h.Find("goalLine");
+        EXPECT_TRUE(line.activeInHierarchy());
+        EXPECT_EQ(line.GetComponent<Text>()->text, "Clear every brick. Each paddle hit uses a move.");
+        EXPECT_TRUE(Inside(v.RectOf(line), v.RectOf(line.transform().parent()->gameObject())));
+    }
+}
