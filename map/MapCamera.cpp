@@ -32,13 +32,18 @@ void MapCamera::Awake() {
 
 void MapCamera::Update() {
     // An open panel holds a glide or a fling where it is, to go on when the panel closes.
-    for (GameObject* panel : {_dailyBonusPanel, _shopPanel, _playPanel, _settingsPanel})
-        if (panel && panel->activeInHierarchy()) return;
+    if (PanelOpen()) return;
     const auto& touches = input().AllTouches();
     for (const Touch& t : touches)
         if (t.phase == TouchPhase::Began) Stop();
     HandleTouchInput();
     if (touches.empty()) Coast(time().deltaTime);
+}
+
+bool MapCamera::PanelOpen() const {
+    for (GameObject* panel : {_dailyBonusPanel, _shopPanel, _playPanel, _settingsPanel})
+        if (panel && panel->activeInHierarchy()) return true;
+    return false;
 }
 
 void MapCamera::Stop() {

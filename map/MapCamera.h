@@ -47,6 +47,8 @@ public:
     void HandleTouchInput();
     void HandleMouseInput();
 
+    // Whether one of the four panels is shown, which holds the map.
+    bool PanelOpen() const;
     // True while (or right after) the current single touch has travelled beyond the tap slop.
     bool DraggedThisTouch() const { return dragged_; }
 

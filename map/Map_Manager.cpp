@@ -13,6 +13,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/os/Application.h"
 #include "platform/os/Debug.h"
 #include "platform/render/Camera.h"
@@ -136,6 +137,27 @@ void Map_Manager::LateUpdate() {
     Cull();
 }
 
+void Map_Manager::NudgeLockedAt(Vec2 point) {
+    // A locked level ignores taps, as it must; a tap on it still answers: the button nudges with a click, so
+    // it reads as shut, not broken. Only what the view shows between the bars can be tapped.
+    const float top = topBar ? BottomOf(ScreenRectOf(*topBar)) : 0;
+    const float bottom = dock ? ScreenRectOf(*dock).y : static_cast<float>(engine().ScreenHeight());
+    if (point.y < top || point.y > bottom) return;
+    for (size_t i = liveBegin_; i < liveEnd_ && i < culled_.size(); ++i) {
+        GameObject& g = culled_[i].rect->gameObject();
+        auto* button = g.GetComponent<Button>();
+        if (!button || button->interactable || !g.activeInHierarchy()) continue;
+        if (!ScreenRectOf(g).Contains(point)) continue;
+        Click();
+        tweens().Cancel(g);
+        g.transform().localScale = {1, 1, 1};
+        tweens().Scale(g, {1.12f, 1.12f, 1}, 0.08f).Ease(Ease::OutQuad).OnComplete([this, &g] {
+            tweens().Scale(g, {1, 1, 1}, 0.3f).Ease(Ease::OutBack);
+        });
+        return;
+    }
+}
+
 void Map_Manager::Cull() {
     if (culled_.empty() || !allLevels) return;
     auto* scroll = allLevels->GetComponent<MapScroll>();
@@ -161,6 +183,11 @@ void Map_Manager::Cull() {
 
 void Map_Manager::Update() {
     if (Gold) Gold->text = std::to_string(Keys::Get(prefs(), Keys::Gold));
+    // Before the camera's late step forgets whether the finger that lifted had dragged.
+    if (mapCamera && mapCamera->PanelOpen()) return;
+    for (const Touch& t : input().AllTouches())
+        if (t.phase == TouchPhase::Ended && !(mapCamera && mapCamera->DraggedThisTouch()))
+            NudgeLockedAt(t.position);
 }
 
 void Map_Manager::OnDestroy() {

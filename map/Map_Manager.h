@@ -98,6 +98,7 @@ private:
     void Click();
     static void SetIcon(Button* button, const Sprite& icon);
     void Cull();
+    void NudgeLockedAt(Vec2 screenPoint);
     // The strip's canvas scale and a widget's screen rectangle, the strip placed for the camera as it is now.
     float Scale();
     Rect ScreenRectOf(GameObject& widget);

@@ -336,3 +336,34 @@ TEST(MapView, ThePlayPanelStatesTheGoal) {
         EXPECT_TRUE(Inside(v.RectOf(line), v.RectOf(line.transform().parent()->gameObject())));
     }
 }
+
+// A locked level ignores the tap, but answers it: the button nudges with a click. A drag that starts on it
+// does not.
+TEST(MapView, ATapOnALockedLevelAnswers) {
+    HarnessOptions o = OpenMap(8);
+    o.Pref("5", 0);
+    View v(o);
+    GameObject& locked = *v.h.Find("Level5");
+    ASSERT_FALSE(locked.GetComponent<Button>()->interactable);
+    const Rect r = v.RectOf(locked);
+    const float x = (r.x + r.w * 0.5f) / 1080.f, y = (r.y + r.h * 0.5f) / 1920.f;
+    const int clicks = v.h.CountEffects("playSound");
+    v.h.Tap(x, y);
+    v.h.RunFrames(3);
+    EXPECT_GT(locked.transform().localScale.x, 1.03f);
+    EXPECT_EQ(v.h.CountEffects("playSound"), clicks + 1);
+    EXPECT_FALSE(v.h.Find("playPanel")->activeInHierarchy());
+    v.h.RunSeconds(0.6);
+    EXPECT_FLOAT_EQ(locked.transform().localScale.x, 1);
+
+    v.h.Down(x, y);
+    v.h.RunFrames(1);
+    for (int i = 1; i <= 5; ++i) {
+        v.h.Move(x, y - 0.02f * static_cast<float>(i));
+        v.h.RunFrames(1);
+    }
+    v.h.Up();
+    v.h.RunFrames(3);
+    EXPECT_EQ(v.h.CountEffects("playSound"), clicks + 1);
+    EXPECT_FLOAT_EQ(locked.transform().localScale.x, 1);
+}
