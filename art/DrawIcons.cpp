@@ -232,6 +232,19 @@ void Video(cairo_t* cr) {
     cairo_restore(cr);
 }
 
+// A map pin: where the player has got to.
+void Locate(cairo_t* cr) {
+    const double cx = 48, cy = 38, r = 24;
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, r, kPi * 0.8, kPi * 2.2);
+    cairo_line_to(cr, cx, 86);
+    cairo_close_path(cr);
+    Circle(cr, cx, cy, 10);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    cairo_fill(cr);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
+}
+
 template <Glyph G>
 void Icon(cairo_t* cr, double, double) {
     DrawIcon(cr, G);
@@ -253,6 +266,7 @@ void AddIconSprites(std::vector<SpriteDef>& out) {
     out.push_back({"icon_map", 96, 96, Icon<Map>});
     out.push_back({"icon_close", 96, 96, Icon<Close>});
     out.push_back({"icon_video", 96, 96, Icon<Video>});
+    out.push_back({"icon_locate", 96, 96, Icon<Locate>});
 }
 
 }  // namespace art

@@ -156,14 +156,31 @@ GameObject& ScreenKit::Bar(const std::string& name, GameObject& canvas, Vec2 anc
 }
 
 void ScreenKit::BottomEdge(GameObject& bar) {
+    EdgeAt(bar, 0);
+}
+
+void ScreenKit::EdgeAt(GameObject& bar, float y) {
     GameObject& edge = scene_.CreateObject("edge", &bar);
     auto& rect = edge.AddComponent<RectTransform>();
-    rect.anchorMin = {0, 0};
-    rect.anchorMax = {1, 0};
+    rect.anchorMin = {0, y};
+    rect.anchorMax = {1, y};
     rect.sizeDelta = {0, 4};
     auto& image = edge.AddComponent<Image>();
     image.color = kBarEdge;
     image.raycastTarget = false;
+}
+
+GameObject& ScreenKit::Dock(const std::string& name, GameObject& canvas, float height) {
+    GameObject& dock = scene_.CreateObject(name, &canvas);
+    auto& rect = dock.AddComponent<RectTransform>();
+    rect.anchorMin = {0, 0};
+    rect.anchorMax = {1, 0};
+    rect.pivot = {0.5f, 0};
+    rect.sizeDelta = {0, height};
+    auto& back = dock.AddComponent<Image>();
+    back.color = style_.bar;
+    EdgeAt(dock, 1);
+    return dock;
 }
 
 Image& ScreenKit::StarSocket(const std::string& socketName, const std::string& starName, GameObject& parent,

@@ -81,11 +81,15 @@ public:
                     Vec2 size, bool takesTaps);
     // A thin light line along the bottom of a bar, where it meets what lies below.
     void BottomEdge(GameObject& bar);
+    // A bar of the same glass along the bottom of the canvas, `height` tall, its light line along the top;
+    // it takes the taps that land on it.
+    GameObject& Dock(const std::string& name, GameObject& canvas, float height);
     // An empty star socket with the full star over it, hidden until earned; returns the star.
     Image& StarSocket(const std::string& socketName, const std::string& starName, GameObject& parent,
                       Vec2 anchor, Vec2 pos, float size);
 
 private:
+    void EdgeAt(GameObject& bar, float y);  // the light line across a bar at a height share of it
     Scene& scene_;
     const UiSprites& sprites_;
     const ScreenStyle& style_;

@@ -5,6 +5,7 @@
 
 #include "keys/Keys.h"
 #include "kit/ButtonIcon.h"
+#include "kit/RatePage.h"
 #include "map/Level.h"
 #include "map/MapCamera.h"
 #include "map/MapScroll.h"
@@ -12,16 +13,24 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
+#include "platform/input/Input.h"
 #include "platform/os/Application.h"
 #include "platform/os/Debug.h"
 #include "platform/render/Camera.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Animator.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
 #include "services/SoundManager.h"
 
 Map_Manager* Map_Manager::Instance = nullptr;
+
+namespace {
+float BottomOf(const Rect& r) {
+    return r.y + r.h;
+}
+}  // namespace
 
 void Map_Manager::Start() {
     if (Instance && Instance != this && !Instance->gameObject().IsDestroyed()) return;
@@ -92,6 +101,7 @@ void Map_Manager::Start() {
         size_t index = last >= 1 ? static_cast<size_t>(last - 1) : 0;
         if (index >= buttons_.size()) index = buttons_.size() - 1;
         GameObject& marked = *buttons_[index];
+        marked_ = &marked;
         if (auto* level = marked.GetComponent<Level>(); level && level->picture)
             level->picture->sprite = levelCurrent;
         else if (auto* image = marked.GetComponent<Image>())
@@ -100,6 +110,9 @@ void Map_Manager::Start() {
         tweens().Scale(marked, {0, 0, 0}, 0);
         tweens().Scale(marked, size, 1.2f).Ease(Ease::OutBounce);
     }
+
+    // The map reopens where it was left; when the level reached is not in view there, it glides to it.
+    if (marked_ && mapCamera && !InView(*marked_)) mapCamera->GlideTo(HeightShowing(*marked_), focusDelay);
 
     SetIcon(_soundButton, Keys::Get(store, Keys::SoundOn) != 0 ? _soundOff : _soundOn);
     SetIcon(_musicButton, Keys::Get(store, Keys::MusicOn) != 0 ? _musicOff : _musicOn);
@@ -122,6 +135,27 @@ void Map_Manager::Start() {
 
 void Map_Manager::LateUpdate() {
     Cull();
+}
+
+void Map_Manager::NudgeLockedAt(Vec2 point) {
+    // A locked level ignores taps, as it must; a tap on it still answers: the button nudges with a click, so
+    // it reads as shut, not broken. Only what the view shows between the bars can be tapped.
+    const float top = topBar ? BottomOf(ScreenRectOf(*topBar)) : 0;
+    const float bottom = dock ? ScreenRectOf(*dock).y : static_cast<float>(engine().ScreenHeight());
+    if (point.y < top || point.y > bottom) return;
+    for (size_t i = liveBegin_; i < liveEnd_ && i < culled_.size(); ++i) {
+        GameObject& g = culled_[i].rect->gameObject();
+        auto* button = g.GetComponent<Button>();
+        if (!button || button->interactable || !g.activeInHierarchy()) continue;
+        if (!ScreenRectOf(g).Contains(point)) continue;
+        Click();
+        tweens().Cancel(g);
+        g.transform().localScale = {1, 1, 1};
+        tweens().Scale(g, {1.12f, 1.12f, 1}, 0.08f).Ease(Ease::OutQuad).OnComplete([this, &g] {
+            tweens().Scale(g, {1, 1, 1}, 0.3f).Ease(Ease::OutBack);
+        });
+        return;
+    }
 }
 
 void Map_Manager::Cull() {
@@ -149,6 +183,11 @@ void Map_Manager::Cull() {
 
 void Map_Manager::Update() {
     if (Gold) Gold->text = std::to_string(Keys::Get(prefs(), Keys::Gold));
+    // Before the camera's late step forgets whether the finger that lifted had dragged.
+    if (mapCamera && mapCamera->PanelOpen()) return;
+    for (const Touch& t : input().AllTouches())
+        if (t.phase == TouchPhase::Ended && !(mapCamera && mapCamera->DraggedThisTouch()))
+            NudgeLockedAt(t.position);
 }
 
 void Map_Manager::OnDestroy() {
@@ -229,12 +268,54 @@ void Map_Manager::GoToStart() {
 
 void Map_Manager::RateUs() {
     Click();
-    Application& app = engine().application();
-    // Only the phone build and the editor on a Windows desktop have a store page to go to.
-    if (app.platform == "Phone" || app.platform == "WindowsEditor")
-        app.OpenURL(storeAddress + app.identifier);
+    OpenRatePage(engine().application(), storeAddress, projectPage);
     engine().analytics().Send("rate_us_map",
                               {{"Level", "Level_" + std::to_string(Keys::Get(prefs(), Keys::LastLevel))}});
+}
+
+void Map_Manager::ShowCurrentLevel() {
+    Click();
+    if (marked_ && mapCamera) mapCamera->GlideTo(HeightShowing(*marked_));
+}
+
+float Map_Manager::Scale() {
+    for (Transform* t = allLevels ? &allLevels->transform() : nullptr; t; t = t->parent())
+        if (auto* canvas = t->gameObject().GetComponent<Canvas>())
+            return canvas->ScaleFactor(engine().ScreenWidth(), engine().ScreenHeight());
+    return 1;
+}
+
+Rect Map_Manager::ScreenRectOf(GameObject& widget) {
+    if (allLevels)
+        if (auto* scroll = allLevels->GetComponent<MapScroll>()) scroll->Follow();
+    for (Transform* t = &widget.transform(); t; t = t->parent())
+        if (auto* canvas = t->gameObject().GetComponent<Canvas>())
+            return canvas->ScreenRect(widget, engine().ScreenWidth(), engine().ScreenHeight());
+    return {};
+}
+
+bool Map_Manager::InView(GameObject& button) {
+    auto* rect = button.GetComponent<RectTransform>();
+    if (!rect) return true;
+    const Rect r = ScreenRectOf(button);
+    // At its full size: the level reached may be growing in.
+    const float half = (rect->sizeDelta.y * 0.5f + focusMargin) * Scale();
+    const float centre = r.y + r.h * 0.5f;
+    const float top = topBar ? BottomOf(ScreenRectOf(*topBar)) : 0;
+    const float bottom = dock ? ScreenRectOf(*dock).y : static_cast<float>(engine().ScreenHeight());
+    return centre - half >= top && centre + half <= bottom;
+}
+
+float Map_Manager::HeightShowing(GameObject& button) {
+    Camera* camera = scene().mainCamera();
+    auto* scroll = allLevels ? allLevels->GetComponent<MapScroll>() : nullptr;
+    if (!camera || !scroll || scroll->unitsPerWorld == 0) return 0;
+    const Rect r = ScreenRectOf(button);
+    const float top = topBar ? BottomOf(ScreenRectOf(*topBar)) : 0;
+    const float bottom = dock ? ScreenRectOf(*dock).y : static_cast<float>(engine().ScreenHeight());
+    // Raising the camera moves the strip down the screen.
+    const float pixels = (top + bottom) * 0.5f - (r.y + r.h * 0.5f);
+    return camera->transform().position().y + pixels / Scale() / scroll->unitsPerWorld;
 }
 
 Sprite Map_Manager::IconOf(const Button* button) {

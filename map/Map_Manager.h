@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/core/Behaviour.h"
+#include "platform/core/Math.h"
 #include "platform/render/Sprite.h"
 
 class Button;
@@ -44,8 +45,17 @@ public:
     Button* _musicButton = nullptr;
 
     std::string storeAddress = "market://details?id=";  // build setting: the package identifier follows
+    std::string projectPage;  // build setting: what the rate button opens off the phone
     // A finger that dragged the map is not a tap on the button it started on.
     MapCamera* mapCamera = nullptr;
+
+    // The bars over the bottom and the top of the strip (scene references): a level is in view between them.
+    GameObject* topBar = nullptr;
+    GameObject* dock = nullptr;
+    // Editor settings: how long the map rests at the saved height before gliding to the level reached, and
+    // the canvas units kept clear round a level shown that way (its stars hang below it).
+    float focusDelay = 0.35f;
+    float focusMargin = 40;
 
     // Strip pieces that only decorate (the path's dots); drawn only near the view, like the buttons.
     std::vector<GameObject*> scenery;
@@ -71,6 +81,15 @@ public:
     void GoToStart();
     void PlayGame();
     void RateUs();
+    // The dock's button: the map glides to the level reached.
+    void ShowCurrentLevel();
+
+    // The button marked as the level reached (nullptr before the map starts or without buttons).
+    GameObject* MarkedButton() const { return marked_; }
+    // Whether the button, at its full size, lies between the bars with the margin round it.
+    bool InView(GameObject& button);
+    // The camera height that puts the button midway between the bars (not yet kept to the limits).
+    float HeightShowing(GameObject& button);
 
     // The icon a switch shows: the image on its child "icon", else its own image.
     static Sprite IconOf(const Button* button);
@@ -79,7 +98,12 @@ private:
     void Click();
     static void SetIcon(Button* button, const Sprite& icon);
     void Cull();
+    void NudgeLockedAt(Vec2 screenPoint);
+    // The strip's canvas scale and a widget's screen rectangle, the strip placed for the camera as it is now.
+    float Scale();
+    Rect ScreenRectOf(GameObject& widget);
     std::vector<GameObject*> buttons_;
+    GameObject* marked_ = nullptr;
     bool registered_ = false;
     // Buttons and scenery by height on the strip; only [liveBegin_, liveEnd_) is drawn, so a frame's cost
     // follows what the view shows, not how many levels there are.

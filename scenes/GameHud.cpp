@@ -14,6 +14,7 @@
 #include "scenes/Assets.h"
 #include "scenes/Scenes.h"
 #include "scenes/SharedObjects.h"
+#include "screens/CounterBurst.h"
 #include "screens/RateUs.h"
 #include "screens/UiManager.h"
 
@@ -33,6 +34,21 @@ Text& Stat(ScreenKit& b, GameObject& parent, const std::string& name, const std:
     b.Label(name + "Caption", parent, caption, 32, anchor, {pos.x, pos.y + valueSize * 0.62f}, {width, 44},
             kCaption);
     return b.Label(name, parent, "0", valueSize, anchor, pos, {width, valueSize * 1.25f}, valueColor);
+}
+
+// Sparks round a counter, hidden until a caught bonus reaches it.
+CounterBurst& Burst(ScreenKit& b, GameObject& bar, const std::string& name, Vec2 anchor, Vec2 pos,
+                    Color color) {
+    GameObject& g = b.Widget(name, bar, anchor, pos, {0, 0});
+    auto& burst = g.AddComponent<CounterBurst>();
+    for (int i = 0; i < 10; ++i) {
+        Image& spark = b.Picture("spark", g, "map_path_dot", {0.5f, 0.5f}, {0, 0},
+                                 {i % 2 ? 20.f : 28.f, i % 2 ? 20.f : 28.f});
+        spark.color = color;
+        spark.gameObject().SetActive(false);
+        burst.sparks.push_back(&spark);
+    }
+    return burst;
 }
 
 void BuildTopBar(ScreenKit& b, const Assets& assets, GameObject& canvas, UiManager& hud) {
@@ -79,7 +95,11 @@ void BuildTopBar(ScreenKit& b, const Assets& assets, GameObject& canvas, UiManag
         const std::string n = std::to_string(i + 1);
         *marks[i] = &b.StarSocket("mark" + n, "_star" + n, barObject, {at, 0.5f}, {0, 2}, 78);
     }
-    b.Label("targetCaption", bar, "TARGET", 28, {1, 0}, {-150, 82}, {240, 36}, kCaption);
+    // The bursts at the score and at the limit, made last so they draw over the bar's other pieces.
+    hud.scoreBurst = &Burst(b, bar, "scoreBurst", {1, 1}, {-170, rowY - 14}, kGold);
+    hud.movesBurst = &Burst(b, bar, "movesBurst", {0.5f, 1}, {0, rowY + 16}, kCheck);
+
+    b.Label("targetCaption", bar, "NEXT STAR", 28, {1, 0}, {-150, 82}, {240, 36}, kCaption);
     hud._target = &b.Label("_target", bar, "0", 44, {1, 0}, {-150, 46}, {240, 54}, Color::White());
 }
 
@@ -106,27 +126,31 @@ void BuildLose(ScreenKit& b, GameObject& canvas, UiManager& hud) {
     GameObject* panel = nullptr;
     hud._loseCanvas = &PoppingScreen(b, "_loseCanvas", canvas, panel, 1240);
     b.Title(*panel, "LEVEL FAILED", "button_red");
-    b.Label("levelCaption", *panel, "LEVEL", 44, {0.5f, 1}, {-112, -190}, {200, 60}, kCaption,
+    // Why, first and large; then which level.
+    hud._loseReason =
+        &b.Label("_loseReason", *panel, "Out of moves", 64, {0.5f, 1}, {0, -190}, {800, 84}, kGold);
+    b.Label("levelCaption", *panel, "LEVEL", 36, {0.5f, 1}, {-112, -272}, {200, 50}, kCaption,
             TextAlign::Right);
-    hud._levelTextLose = &b.Label("_levelTextLose", *panel, "0", 64, {0.5f, 1}, {110, -186}, {200, 80},
+    hud._levelTextLose = &b.Label("_levelTextLose", *panel, "0", 48, {0.5f, 1}, {112, -270}, {200, 64},
                                   Color::White(), TextAlign::Left);
     // Three stat tiles: score, first star target, bricks left.
-    const char* captions[3] = {"SCORE", "TARGET", "BRICKS"};
+    const char* captions[3] = {"SCORE", "1ST STAR", "BRICKS LEFT"};
     Text** values[3] = {&hud._loseScore, &hud._loseTarget, &hud._loseBricks};
     const char* names[3] = {"_loseScore", "_loseTarget", "_loseBricks"};
     for (int i = 0; i < 3; ++i) {
         float x = (i - 1) * 250.f;
         GameObject& tile =
-            b.Plate(std::string(names[i]) + "Tile", *panel, {0.5f, 1}, {x, -345}, {230, 170}, b.style().card)
+            b.Plate(std::string(names[i]) + "Tile", *panel, {0.5f, 1}, {x, -410}, {230, 170}, b.style().card)
                 .gameObject();
-        b.Label("caption", tile, captions[i], 30, {0.5f, 1}, {0, -38}, {220, 40}, kCaption);
+        b.Label("caption", tile, captions[i], 28, {0.5f, 1}, {0, -38}, {220, 40}, kCaption);
         *values[i] = &b.Label(names[i], tile, "0", 54, {0.5f, 0.5f}, {0, -22}, {220, 70},
                               i == 0 ? kGold : Color::White());
     }
-    b.Label("loseHint", *panel, "Watch a short video for 3 more moves", 34, {0.5f, 0.5f}, {0, 25}, {780, 50},
-            kPale);
+    hud._loseHint = &b.Label("_loseHint", *panel, "Watch a short video for 3 more moves", 29, {0.5f, 0.5f},
+                             {0, 25}, {800, 50}, kPale);
     hud._rewardButton = &b.PillButton("_rewardButton", *panel, "button_green", "+3 MOVES", "icon_video",
                                       {0.5f, 0.5f}, {0, -105}, {600, 200}, [&hud] { hud.ShowRewarded(); });
+    hud._rewardCaption = hud._rewardButton->gameObject().GetComponentInChildren<Text>(true);
     hud._againButton = &b.PillButton("_againButton", *panel, "button_orange", "TRY AGAIN", "icon_retry",
                                      {0.5f, 0.5f}, {0, -320}, {600, 200}, [&hud] { hud.AgainLevel(); });
     b.RoundButton("_loseMapButton", *panel, "icon_map", {0.5f, 0}, {0, 95}, 140, [&hud] { hud.GoMap(); });
@@ -166,6 +190,7 @@ void BuildRate(ScreenKit& b, GameObject& canvas, UiManager& hud) {
     b.Label("rateLine", *panel, "A rating helps us make more levels!", 38, {0.5f, 0.5f}, {0, 60}, {780, 60},
             kPale);
     auto& rate = b.scene().CreateObject("RateUs", hud._rateUsCanvas).AddComponent<RateUs>();
+    rate.projectPage = ProjectPage();
     RateUs* rater = &rate;
     b.PillButton("_rateButton", *panel, "button_green", "RATE US", "star_full", {0.5f, 0.5f}, {0, -110},
                  {600, 200}, [&hud, rater] {

@@ -27,6 +27,7 @@
 #include "scenes/Scenes.h"
 #include "scenes/SharedObjects.h"
 #include "screens/PlayInterruptions.h"
+#include "screens/TutorialHand.h"
 #include "screens/UiManager.h"
 
 namespace {
@@ -274,6 +275,7 @@ void BuildGameScene(Scene& scene, const Assets& assets) {
     GameObject& finger = AddSprite(scene, "tutorialFinger", nullptr,
                                    assets.SpriteOfHeight("tutorial_finger", 0.9f), kPopups - 1);
     finger.transform().localPosition = {0.5f, kPaddleY - 0.55f, 0};
+    finger.AddComponent<TutorialHand>();
 
     auto& gm = scene.CreateObject("GameManager").AddComponent<GameManager>();
     gm.ballInstance = &MakeBallTemplate(scene, assets);

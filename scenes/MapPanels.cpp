@@ -22,8 +22,8 @@
 
 namespace {
 
-// In from the screen's sides far enough that "Get Bonus Now!" stays on the screen.
-constexpr float kMapButtonX = 190;
+// The dock's end buttons, in from its ends.
+constexpr float kMapButtonX = 110;
 
 // The panels draw over every widget of the map, whatever order the map made them in, and take taps first.
 constexpr int kPanelsSortingOrder = 50;
@@ -76,17 +76,18 @@ void CoinAmount(ScreenKit& l, GameObject& parent, const std::string& name, const
 
 }  // namespace
 
-void BuildDailyBonus(Scene& scene, GameObject& canvas, const Assets& assets) {
+void BuildDailyBonus(Scene& scene, GameObject& dock, const Assets& assets) {
     ScreenKit l(scene, assets, kMapPanels);
     GameObject& controller = scene.CreateObject("DailyBonus");
     auto& bonus = controller.AddComponent<DailyBonus>();
 
-    // On the map: the coin button and the time text under it.
+    // On the dock: the coin button and the time text beside it.
     bonus._buttonDailyBonus =
-        &l.RoundButton("_buttonDailyBonus", canvas, "coin", {0, 1}, {kMapButtonX, -kMapTopStrip - 90}, 170,
-                       [&bonus] { bonus.ShowHideDailyBonus(); });
-    bonus._timeText = &l.Label("_timeText", canvas, "", 34, {0, 1}, {kMapButtonX, -kMapTopStrip - 205},
-                               {340, 90}, Color::White());
+        &l.RoundButton("_buttonDailyBonus", dock, "coin", {0, 0.5f}, {kMapButtonX, kMapDockRise},
+                       kMapDockButton, [&bonus] { bonus.ShowHideDailyBonus(); });
+    const float textLeft = kMapButtonX + kMapDockButton * 0.5f + 16, textWidth = 290;
+    bonus._timeText = &l.Label("_timeText", dock, "", 32, {0, 0.5f}, {textLeft + textWidth * 0.5f, 0},
+                               {textWidth, 100}, Color::White(), TextAlign::Left);
 
     // The panel.
     GameObject* box = nullptr;
@@ -144,16 +145,17 @@ void BuildDailyBonus(Scene& scene, GameObject& canvas, const Assets& assets) {
     view.status = &status;
 }
 
-void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
+void BuildBoosterShop(Scene& scene, GameObject& dock, const Assets& assets) {
     ScreenKit l(scene, assets, kMapPanels);
     GameObject& controller = scene.CreateObject("ShopManager");
     auto& shop = controller.AddComponent<ShopManager>();
     auto& view = controller.AddComponent<ShopView>();
     view.shop = &shop;
 
-    Button& open = l.RoundButton("_shopButton", canvas, "bonus_fireball", {1, 1},
-                                 {-kMapButtonX, -kMapTopStrip - 90}, 170, [&shop] { shop.OpenCloseShop(); });
-    l.Label("caption", open.gameObject(), "SHOP", 36, {0.5f, 0}, {0, -20}, {200, 50});
+    Button& open =
+        l.RoundButton("_shopButton", dock, "bonus_fireball", {1, 0.5f}, {-kMapButtonX, kMapDockRise},
+                      kMapDockButton, [&shop] { shop.OpenCloseShop(); });
+    l.Label("caption", open.gameObject(), "SHOP", 32, {0.5f, 0}, {0, -22}, {200, 44});
 
     GameObject* box = nullptr;
     constexpr float kHeight = 1200;
@@ -214,8 +216,8 @@ void BuildBoosterShop(Scene& scene, GameObject& canvas, const Assets& assets) {
         button.onClick = [s, v, self, buy] { v->Answer((s->*buy)(self)); };
         y -= 260;
     }
-    l.Label("hint", *box, "Boosters work in your next level", 36, {0.5f, 0}, {0, 80}, {820, 56}, kPale,
-            TextAlign::Center, false);
+    view.hint = &l.Label("_shopHint", *box, "Boosters work in your next level", 36, {0.5f, 0}, {0, 80},
+                         {820, 56}, kPale, TextAlign::Center, false);
 }
 
 DailyBonus* FindDailyBonus(const Scene& scene) {

@@ -1,7 +1,9 @@
-// The map scene: a winding path of round level buttons climbing a scrolling strip, a top bar with the way
-// back, the gold and the settings, and the play and settings panels, laid out in the 1080 x 1920 reference
-// canvas. The strip is a widget that follows the main camera; one world unit of camera travel is one canvas
-// unit, so the camera's limits and its saved height read in the same units as the layout.
+// The map scene: a winding path of round level buttons climbing a scrolling strip between a top bar (the way
+// back, the gold, the settings) and a dock (the daily bonus, the way to the level reached, the shop), and the
+// play and settings panels, laid out in the 1080 x 1920 reference canvas. No control stands on the strip, so
+// a tap on a level is never taken by one. The strip is a widget that follows the main camera; one world unit
+// of camera travel is one canvas unit, so the camera's limits and its saved height read in the same units as
+// the layout.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -35,9 +37,12 @@ constexpr int kButtonsPerStrip = 16;
 constexpr int kButtonsPerSwing = 8;  // one swing of the path, left and back
 constexpr float kButtonSize = 176;
 constexpr float kStep = 215;       // height from one button to the next
-constexpr float kFirstY = 300;     // the first button's height above the bottom of the screen
 constexpr float kAmplitude = 310;  // how far the path swings to each side
 constexpr float kDotGap = 44;
+constexpr float kTopBarHeight = 230;
+// A button's stars hang below it; the first button stands that far and a little more above the dock.
+constexpr float kStarsBelow = 119;
+constexpr float kFirstY = kMapDockHeight + kStarsBelow + 50;
 
 // Where the path stands at a (fractional) button index; whole swings per strip, so strips join up.
 Vec2 PathPoint(float index) {
@@ -99,7 +104,8 @@ void BuildStrip(ScreenKit& b, GameObject& canvas, Map_Manager& map, int levels) 
 
 void BuildTopBar(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
     // It takes the taps that land on it: the strip scrolls away under it.
-    GameObject& bar = b.Bar("topBar", canvas, {0, 1}, {1, 1}, {0.5f, 1}, {0, 230}, true);
+    GameObject& bar = b.Bar("topBar", canvas, {0, 1}, {1, 1}, {0.5f, 1}, {0, kTopBarHeight}, true);
+    map.topBar = &bar;
 
     const float rowY = -118;
     b.RoundButton("_backButton", bar, "icon_back", {0, 1}, {100, rowY}, 136, [&map] { map.GoToStart(); });
@@ -114,6 +120,17 @@ void BuildTopBar(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
     b.Picture("coin", pill, "coin", {0, 0.5f}, {40, 2}, {104, 104});
     Text& gold = b.Label("Gold", pill, "0", 64, {0.5f, 0.5f}, {36, 0}, {230, 90}, kGold);
     map.Gold = &gold;
+}
+
+// The dock along the bottom: the daily bonus at the left, the shop at the right and, before it, the way back
+// to the level reached. Like the top bar it takes the taps that land on it.
+GameObject& BuildDock(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
+    GameObject& dock = b.Dock("dock", canvas, kMapDockHeight);
+    map.dock = &dock;
+    Button& find = b.RoundButton("_currentLevelButton", dock, "icon_locate", {1, 0.5f}, {-300, kMapDockRise},
+                                 kMapDockButton, [&map] { map.ShowCurrentLevel(); });
+    b.Label("caption", find.gameObject(), "MY LEVEL", 30, {0.5f, 0}, {0, -22}, {220, 44});
+    return dock;
 }
 
 void BuildPlayPanel(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
@@ -149,6 +166,10 @@ void BuildPlayPanel(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
     b.Label("movesCaption", movesBox, "MOVES", 40, {0.5f, 1}, {0, -40}, {400, 60}, kCaption);
     map.targetScore =
         &b.Label("targetScore", movesBox, "0", 86, {0.5f, 0}, {0, 66}, {400, 100}, Color::White());
+
+    // What wins a level, said before the first one: only clearing the wall does.
+    b.Label("goalLine", *box, "Clear every brick. Each paddle hit uses a move.", 28, {0.5f, 0}, {0, 270},
+            {840, 50}, kPale);
 
     b.PillButton("_playButton", *box, "button_green", "PLAY", "icon_play", {0.5f, 0}, {0, 140}, {520, 175},
                  [&map] { map.PlayGame(); });
@@ -197,6 +218,7 @@ void BuildMapScene(Scene& scene, const Assets& assets) {
     map.levelCurrent = assets.UiSprite("level_current");
     SetSwitchIcons(map, assets);
     map.maxLevel = engine.resources().Count("Levels");
+    map.projectPage = ProjectPage();
 
     GameObject& stripCanvas = scene.CreateObject("MapCanvas");
     stripCanvas.AddComponent<Canvas>();
@@ -205,10 +227,11 @@ void BuildMapScene(Scene& scene, const Assets& assets) {
     GameObject& hud = scene.CreateObject("MapHud");
     hud.AddComponent<Canvas>().sortingOrder = 10;
     BuildTopBar(b, hud, map);
-    // The daily bonus and the booster shop put their buttons under the bar and their panels on a canvas above
+    // The daily bonus and the booster shop put their buttons on the dock and their panels on a canvas above
     // everything of the map.
-    BuildDailyBonus(scene, hud, assets);
-    BuildBoosterShop(scene, hud, assets);
+    GameObject& dock = BuildDock(b, hud, map);
+    BuildDailyBonus(scene, dock, assets);
+    BuildBoosterShop(scene, dock, assets);
 
     GameObject& panels = scene.CreateObject("MapScreens");
     panels.AddComponent<Canvas>().sortingOrder = 20;
@@ -219,7 +242,8 @@ void BuildMapScene(Scene& scene, const Assets& assets) {
     // The strip follows the finger exactly: one screen pixel of travel is 1/scale canvas units.
     mapCamera.speed = 1 / scale;
     const int shown = std::max(map.maxLevel, kButtonsPerStrip);
-    const float top = PathPoint(static_cast<float>(shown - 1)).y + kButtonSize * 0.5f + kMapTopStrip + 140;
+    // At the top limit the last button stands as far below the bar as the first stands above the dock.
+    const float top = PathPoint(static_cast<float>(shown - 1)).y + kButtonSize * 0.5f + kTopBarHeight + 50;
     mapCamera.startMap = 0;
     mapCamera.endMap = std::max(0.f, top - canvasH);
     mapCamera._playPanel = map.playPanel;

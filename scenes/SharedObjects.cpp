@@ -94,3 +94,7 @@ Camera& AddMainCamera(Scene& scene) {
     camera.backgroundColor = kNight;
     return camera;
 }
+
+std::string ProjectPage() {
+    return REBOUND_PROJECT_URL;
+}

@@ -1,6 +1,8 @@
 #pragma once
 // What every scene carries beside its own objects: the two services, the notice banner and the main camera;
 // and the icons of the sound and music switches that the map and the game screen both show.
+#include <string>
+
 #include "scenes/Assets.h"
 
 class Camera;
@@ -15,6 +17,8 @@ void AddAdsManager(Scene& scene, const Assets& assets);
 void AddNoticeBanner(Scene& scene, const Assets& assets);
 // The scene's "Main Camera", clearing to the night behind every scene.
 Camera& AddMainCamera(Scene& scene);
+// The project's page, which the rate buttons open off the phone (the build's REBOUND_PROJECT_URL).
+std::string ProjectPage();
 // The on and off icons of a controller's sound and music switches.
 template <class Switches>
 void SetSwitchIcons(Switches& controller, const Assets& assets) {

@@ -126,6 +126,7 @@ void BuildStartScene(Scene& scene, const Assets& assets) {
     engine.tweens().Scale(play, {1.06f, 1.06f, 1}, 0.8f).Ease(Ease::InOutSine).Repeat(-1);
 
     auto& rate = scene.CreateObject("RateUs").AddComponent<RateUs>();
+    rate.projectPage = ProjectPage();
     GameObject& rateObject = ui.Widget("_rateButton", canvas, {0, 0}, {130, 175}, {150, 150});
     ui.Pressable(rateObject, "button_round", [&rate] { rate.Rateus(); });
     ui.Picture("icon", rateObject, "star_full", {0.5f, 0.5f}, {0, 6}, {86, 86});

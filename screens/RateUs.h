@@ -1,6 +1,6 @@
 #pragma once
-// The rate button: records that the player rated the game, opens the store page of this application, and
-// tells analytics at which level it happened.
+// The rate button: records that the player rated the game, opens the store page of this application (off the
+// phone, the project's page), and tells analytics at which level it happened.
 #include <string>
 
 #include "platform/core/Behaviour.h"
@@ -8,6 +8,7 @@
 class RateUs : public Cloneable<RateUs, Behaviour> {
 public:
     std::string storeAddress = "market://details?id=";  // build setting: the package identifier follows
+    std::string projectPage;                            // build setting: opened off the phone
 
     void Rateus();
 };

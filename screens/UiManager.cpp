@@ -19,7 +19,9 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
+#include "screens/CounterBurst.h"
 #include "screens/PlayInterruptions.h"
+#include "screens/StarMarks.h"
 #include "services/AdsManager.h"
 #include "services/SoundManager.h"
 
@@ -66,21 +68,36 @@ Routine UiManager::Init() {
 }
 
 void UiManager::PlaceBarMarks() {
-    // Each mark sits on the bar where its threshold falls, the last at the end.
-    if (_targetstar3 <= 0) return;
-    const int thresholds[3] = {_targetstar1, _targetstar2, _targetstar3};
+    // Each mark stands where its threshold falls on the bar, moved apart where marks would crowd; how far
+    // apart depends on the bar's length on this screen.
+    if (!_sliderBar || _targetstar3 <= 0) return;
     Image* marks[3] = {_star1, _star2, _star3};
+    RectTransform* sockets[3] = {};
     for (int i = 0; i < 3; ++i) {
-        if (!marks[i]) continue;
-        Transform* socket = marks[i]->transform().parent();
-        auto* rt = socket ? socket->gameObject().GetComponent<RectTransform>() : nullptr;
-        if (!rt) continue;
-        float x = Clamp(static_cast<float>(thresholds[i]) / static_cast<float>(_targetstar3), 0.f, 1.f);
-        rt->anchorMin.x = rt->anchorMax.x = x;
+        Transform* socket = marks[i] ? marks[i]->transform().parent() : nullptr;
+        sockets[i] = socket ? socket->gameObject().GetComponent<RectTransform>() : nullptr;
     }
+    auto* barRect = _sliderBar->gameObject().GetComponent<RectTransform>();
+    Canvas* canvas = nullptr;
+    for (Transform* t = &_sliderBar->transform(); t && !canvas; t = t->parent())
+        canvas = t->gameObject().GetComponent<Canvas>();
+    if (!barRect || !canvas || !sockets[0]) return;
+    const float bar =
+        canvas->ScreenRect(_sliderBar->gameObject(), engine().ScreenWidth(), engine().ScreenHeight()).w;
+    if (bar <= 0) return;
+    const float scale = canvas->ScaleFactor(engine().ScreenWidth(), engine().ScreenHeight());
+    const float mark = sockets[0]->sizeDelta.x * scale / bar;
+    const auto places = StarMarkPlaces(_targetstar1, _targetstar2, _targetstar3, mark);
+    for (int i = 0; i < 3; ++i)
+        if (sockets[i]) sockets[i]->anchorMin.x = sockets[i]->anchorMax.x = places[static_cast<size_t>(i)];
+    placedFor_ = {engine().ScreenWidth(), engine().ScreenHeight()};
 }
 
 void UiManager::Update() {
+    // A window resized since: the bar's length changed, and with it the room between the marks.
+    if (_targetstar3 > 0 &&
+        (placedFor_.x != engine().ScreenWidth() || placedFor_.y != engine().ScreenHeight()))
+        PlaceBarMarks();
     GameManager* gm = GameManager::Instance;
     LevelsManager* levels = LevelsManager::Instance;
     if (gm && gm->CurrentGameState == GameState::Lose) GameOver();
@@ -204,6 +221,41 @@ void UiManager::GameOver() {
         _loseBricks->text = std::to_string(gm->bricksNumber) + "/" + std::to_string(gm->startBricks);
     if (AdsManager* ads = AdsManager::Instance; ads && !_watchRewarded && _rewardButton)
         _rewardButton->gameObject().SetActive(ads->IsAdReady());
+    ShowLoseReason();
+}
+
+void UiManager::ShowLoseReason() {
+    LevelsManager* levels = LevelsManager::Instance;
+    // The limit is below 0 only when a paddle hit used the last move; otherwise the last ball fell.
+    const bool outOfMoves = levels && levels->LimitLevel < 0;
+    if (_loseReason) _loseReason->text = outOfMoves ? "Out of moves" : "Ball lost";
+    const bool offered = _rewardButton && _rewardButton->gameObject().activeSelf();
+    std::string hint, caption;
+    if (_watchRewarded) {
+        // The button stays where it was, plainly spent.
+        hint = "You have used this level's continue";
+        caption = "USED";
+        if (_rewardButton) {
+            _rewardButton->interactable = false;
+            // Its icon and caption fade with it, so nothing on it still looks like a way on.
+            for (Transform* child : _rewardButton->transform().children()) {
+                if (auto* image = child->gameObject().GetComponent<Image>())
+                    image->color.a = _rewardButton->disabledAlpha;
+                if (auto* text = child->gameObject().GetComponent<Text>())
+                    text->color.a = _rewardButton->disabledAlpha;
+            }
+        }
+    } else if (!offered) {
+        hint = "No video is ready just now";
+    } else if (outOfMoves) {
+        hint = "Watch a short video for 3 more moves";
+        caption = "+3 MOVES";
+    } else {
+        hint = "Watch a video for a new ball and 3 more moves";
+        caption = "NEW BALL";
+    }
+    if (_loseHint) _loseHint->text = hint;
+    if (_rewardCaption && !caption.empty()) _rewardCaption->text = caption;
 }
 
 void UiManager::ShowRewarded() {
@@ -347,9 +399,22 @@ void UiManager::Arrive(GameObject* bonus) {
         Destroy(*bonus);
         if (auto* s = SoundManager::Instance) s->BonusSound();
         if (movesParticles) movesParticles->Play();
+        if (movesBurst) movesBurst->Play();
         return;
     }
     Destroy(*bonus);
     if (auto* s = SoundManager::Instance) s->BonusSound();
     if (scoreParticles) scoreParticles->Play();
+    if (scoreBurst) scoreBurst->Play();
+    PopScore();
+}
+
+void UiManager::PopScore() {
+    if (!_score) return;
+    GameObject& g = _score->gameObject();
+    tweens().Cancel(g);
+    g.transform().localScale = {1, 1, 1};
+    tweens().Scale(g, {1.3f, 1.3f, 1}, 0.12f).Ease(Ease::OutQuad).OnComplete([this, &g] {
+        tweens().Scale(g, {1, 1, 1}, 0.25f).Ease(Ease::InOutSine);
+    });
 }

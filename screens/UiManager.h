@@ -11,6 +11,7 @@
 #include "platform/render/Sprite.h"
 
 class Button;
+class CounterBurst;
 class GameObject;
 class Image;
 class ParticleSystem;
@@ -47,6 +48,15 @@ public:
     Button* _againButton = nullptr;
     GameObject* _rewardSuccsess = nullptr;
     GameObject* _rewardUnSuccsess = nullptr;
+    // The lose screen's reason ("Out of moves", "Ball lost"), the line over its video button and that
+    // button's caption: the offer follows the reason, and says so when the continue is used or no video is
+    // ready.
+    Text* _loseReason = nullptr;
+    Text* _loseHint = nullptr;
+    Text* _rewardCaption = nullptr;
+    // The bursts at the score and the limit when a caught bonus reaches them; may be unset.
+    CounterBurst* scoreBurst = nullptr;
+    CounterBurst* movesBurst = nullptr;
     ParticleSystem* scoreParticles = nullptr;
     ParticleSystem* movesParticles = nullptr;
     // State.
@@ -95,9 +105,15 @@ private:
     Vec3 WorldPointOf(Text* text) const;
     void Arrive(GameObject* bonus);
     void Show(GameObject* screen);  // shows it and sets its "playCanvas"
+    void ShowLoseReason();
+    void PopScore();  // the score text swells and settles as a star reaches it
     void PlaceBarMarks();
     static void SetIcon(Button* button, const Sprite& icon);
     static bool Shown(const GameObject* screen);
     // Tells a late advert callback whether this controller still exists.
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
+    // The screen the star marks were last placed for.
+    struct {
+        int x = 0, y = 0;
+    } placedFor_;
 };

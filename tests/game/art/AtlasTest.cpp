@@ -117,6 +117,7 @@ TEST(Atlas, NamesTheGameUsesAreAllPresent) {
                               "icon_map",
                               "icon_close",
                               "icon_video",
+                              "icon_locate",
                               "map_path_dot"};
     const AtlasImage& img = Atlas1();
     for (const char* n : required) EXPECT_EQ(img.rects.count(n), 1u) << n;

@@ -23,6 +23,7 @@
 #include "platform/ui/UiInput.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/GameApp.h"
+#include "scenes/SharedObjects.h"
 #include "tests/game/GameHarness.h"
 
 namespace {
@@ -233,7 +234,7 @@ TEST(Map, RateButtonComesWithLevelSixAndReportsTheLevelReached) {
     }
     struct Row {
         const char* platform;
-        bool opens;
+        bool opens;  // the store's page; else the project's
     };
     for (Row r : {Row{"Linux", false}, Row{"Phone", true}, Row{"WindowsEditor", true}}) {
         MapFixture f(MapOptions({{"6", 1}, {"LastLevel", 12}}));
@@ -242,11 +243,11 @@ TEST(Map, RateButtonComesWithLevelSixAndReportsTheLevelReached) {
         ASSERT_TRUE(f.Press("_rateUsButton"));
         EXPECT_EQ(f.h.CountEffects("playSound"), clicks + 1);
         const auto& urls = f.h.App().application().OpenedURLs();
+        ASSERT_EQ(urls.size(), 1u) << r.platform;
         if (r.opens) {
-            ASSERT_EQ(urls.size(), 1u) << r.platform;
             EXPECT_EQ(urls[0], "market://details?id=" + f.h.App().application().identifier);
         } else {
-            EXPECT_TRUE(urls.empty()) << r.platform;
+            EXPECT_EQ(urls[0], ProjectPage()) << "off the phone, the project's page";
         }
         const auto& sent = f.h.Analytics().Sent();
         ASSERT_FALSE(sent.empty());

@@ -446,6 +446,35 @@ TEST(BoosterShop, TheBalanceFlashesRedWhenGoldIsShortOnly) {
     }
 }
 
+// Too little gold is said in words on the panel for a while, then the hint comes back; closing the shop
+// ends it at once.
+TEST(BoosterShop, TooLittleGoldIsSaidInWords) {
+    for (bool close : {false, true}) {
+        SCOPED_TRACE(close ? "closed" : "left open");
+        Panels p(PanelsSetup().Int("Gold", 2));
+        p.Tap("_shopButton");
+        const Text& hint = *p.Object("_shopHint").GetComponent<Text>();
+        const std::string rest = hint.text;
+        p.Tap("_paddleButton");
+        p.Tap("_fireballButton");  // a second short tap keeps the line, and what it goes back to
+        EXPECT_EQ(hint.text, "Not enough gold for that booster");
+        EXPECT_EQ(hint.color, kShort);
+        if (close) {
+            p.Tap("closeShop");
+        } else {
+            p.h().RunSeconds(2);
+            EXPECT_EQ(hint.text, "Not enough gold for that booster");
+            p.h().RunSeconds(1);
+        }
+        EXPECT_EQ(hint.text, rest);
+        EXPECT_EQ(hint.color, kPale);
+    }
+    Panels p(PanelsSetup().Int("Gold", 50));
+    p.Tap("_shopButton");
+    p.Tap("_fireballButton");
+    EXPECT_EQ(p.Object("_shopHint").GetComponent<Text>()->text, "Boosters work in your next level");
+}
+
 TEST(BoosterShop, FireballPurchaseIsLogged) {
     Panels p(PanelsSetup().Int("Gold", 20));
     LogCapture log;

@@ -17,6 +17,7 @@
 #include "platform/ui/UiInput.h"
 #include "platform/ui/Widgets.h"
 #include "scenes/GameApp.h"
+#include "scenes/SharedObjects.h"
 #include "screens/StartMenu.h"
 #include "services/SoundManager.h"
 #include "tests/game/GameHarness.h"
@@ -166,7 +167,7 @@ TEST(Start, BackFromTheMapGrantsNothingAndLoadsTheMapAgain) {
     EXPECT_EQ(Active(h), "Map");
 }
 
-TEST(Start, RateButtonRecordsTheRatingAndOpensTheStoreOnThePhone) {
+TEST(Start, RateButtonRecordsTheRatingAndOpensTheStoreOnThePhoneAndTheProjectPageElsewhere) {
     for (const char* platform : {"Linux", "Phone"}) {
         SCOPED_TRACE(platform);
         GameHarness h(StartOptions());
@@ -177,11 +178,11 @@ TEST(Start, RateButtonRecordsTheRatingAndOpensTheStoreOnThePhone) {
         rate->Press();
         EXPECT_EQ(h.Prefs().GetInt("rateus"), 1);
         const auto& urls = h.App().application().OpenedURLs();
+        ASSERT_EQ(urls.size(), 1u);
         if (std::string(platform) == "Phone") {
-            ASSERT_EQ(urls.size(), 1u);
             EXPECT_EQ(urls[0], "market://details?id=" + h.App().application().identifier);
         } else {
-            EXPECT_TRUE(urls.empty());
+            EXPECT_EQ(urls[0], ProjectPage()) << "off the phone, the project's page";
         }
         // No level loader in this scene: no event.
         for (const auto& e : h.Analytics().Sent()) EXPECT_NE(e.name, "rate_us");
