@@ -62,8 +62,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 if (c.name.empty()) fuzz::Fail("a tap, dump or screenshot without its name");
                 if (c.name.find('\n') != std::string::npos) fuzz::Fail("a name that runs past its line");
                 break;
+            case ScriptOp::Resize:
+                if (c.width < 120 || c.width > 8192 || c.height < 120 || c.height > 8192)
+                    fuzz::Fail("a resize outside 120..8192");
+                break;
+            case ScriptOp::SafeArea:
+                for (int side : {c.insets.left, c.insets.top, c.insets.right, c.insets.bottom})
+                    if (side < 0) fuzz::Fail("a safe area with a negative side");
+                break;
             case ScriptOp::TouchUp:
             case ScriptOp::Key:
+            case ScriptOp::FocusLost:
+            case ScriptOp::FocusGained:
                 break;
         }
     }
