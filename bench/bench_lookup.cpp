@@ -42,28 +42,34 @@ std::string LevelsDir(int count) {
     return dir.string();
 }
 
-GameConfig Config(const std::string& resources, const char* scene) {
-    GameConfig config;
-    config.resourcesDir = resources;
-    config.firstScene = scene;
-    config.assets.drawArt = false;
-    config.assets.synthesizeSound = false;
-    return config;
-}
-
 void Run(GameApp& app, int frames, bool draw) {
     for (int i = 0; i < frames; ++i) app.Frame(1.f / 60, {}, draw);
 }
 
-// The ball of a game scene: a transform, a sprite, a body, a collider and its behaviours.
-void BM_GetComponent(benchmark::State& state) {
+GameConfig Config(const std::string& resources, const char* scene) {
+    GameConfig config = GameConfig::Bare(resources);
+    config.firstScene = scene;
+    return config;
+}
+
+// A quiet game booted into `scene` over `levels` levels and run `frames` frames, so what is measured is a
+// scene in play.
+struct Booted {
     QuietLog quiet;
     NullRenderer renderer;
     RecordingMixer mixer;
-    GameApp app(Config(LevelsDir(1), "Game"), renderer, mixer);
-    app.Boot();
-    Run(app, 10, false);
-    GameObject* ball = app.engine().activeScene().FindWithTag("Ball");
+    GameApp app;
+    Booted(int levels, const char* scene, int frames, bool draw)
+        : app(Config(LevelsDir(levels), scene), renderer, mixer) {
+        app.Boot();
+        Run(app, frames, draw);
+    }
+};
+
+// The ball of a game scene: a transform, a sprite, a body, a collider and its behaviours.
+void BM_GetComponent(benchmark::State& state) {
+    Booted game(1, "Game", 10, false);
+    GameObject* ball = game.app.engine().activeScene().FindWithTag("Ball");
     if (!ball) {
         state.SkipWithError("no ball");
         return;
@@ -79,26 +85,16 @@ BENCHMARK(BM_GetComponent)->Unit(benchmark::kNanosecond);
 
 // Fixed steps of a scene with 140 blocks and a ball: every step syncs each collider with its shape.
 void BM_PhysicsStepFullWall(benchmark::State& state) {
-    QuietLog quiet;
-    NullRenderer renderer;
-    RecordingMixer mixer;
-    GameApp app(Config(LevelsDir(1), "Game"), renderer, mixer);
-    app.Boot();
-    Run(app, 10, false);
-    Physics2D& physics = app.engine().activeScene().physics();
+    Booted game(1, "Game", 10, false);
+    Physics2D& physics = game.app.engine().activeScene().physics();
     for (auto _ : state) physics.Step(1.f / 60);
 }
 BENCHMARK(BM_PhysicsStepFullWall)->Unit(benchmark::kMicrosecond);
 
 // A still map of this many levels: its update and the canvas walk, drawn to nothing.
 void BM_MapFrameWalked(benchmark::State& state) {
-    QuietLog quiet;
-    NullRenderer renderer;
-    RecordingMixer mixer;
-    GameApp app(Config(LevelsDir(static_cast<int>(state.range(0))), "Map"), renderer, mixer);
-    app.Boot();
-    Run(app, 120, true);
-    for (auto _ : state) app.Frame(1.f / 60, {}, true);
+    Booted map(static_cast<int>(state.range(0)), "Map", 120, true);
+    for (auto _ : state) map.app.Frame(1.f / 60, {}, true);
 }
 BENCHMARK(BM_MapFrameWalked)->Arg(120)->Arg(1000)->Unit(benchmark::kMicrosecond);
 
