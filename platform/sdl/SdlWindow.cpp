@@ -182,6 +182,10 @@ InputFrame SdlWindow::Poll() {
                     e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
                     s.renderer->Invalidate();
                 break;
+            case SDL_RENDER_TARGETS_RESET:  // drawn-into textures lost their pixels, the kept screen picture
+                                            // too
+                s.renderer->Invalidate();
+                break;
             case SDL_APP_DIDENTERBACKGROUND:
                 s.input.Focus(false);
                 break;
