@@ -6,6 +6,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/PlayField.h"
 #include "gameplay/VisualBehaviours.h"
+#include "keys/Keys.h"
 #include "kit/Palette.h"
 #include "kit/ScreenKit.h"
 #include "levels/LevelsManager.h"
@@ -148,13 +149,18 @@ GameObject& MakeBrickTemplate(Scene& scene, const Assets& assets, GameObject& ex
     box.size = {1, 1};
     box.material = {0, 1};
     auto& script = brick.AddComponent<Block_Script>();
+    // With the colour-blind marks on, each colour comes with its own shape.
+    const bool marks = Keys::ColourMarksOn(scene.engine().prefs());
     auto sprite = [&](const char* name) { return assets.SpriteOfSize(name, {1, 1}); };
-    script.blue = sprite("brick_blue");
-    script.green = sprite("brick_green");
-    script.white = sprite("brick_white");
-    script.red = sprite("brick_red");
-    script.purple = sprite("brick_purple");
-    script.yellow = sprite("brick_yellow");
+    auto colour = [&](const std::string& name) {
+        return assets.SpriteOfSize(marks ? name + "_marked" : name, {1, 1});
+    };
+    script.blue = colour("brick_blue");
+    script.green = colour("brick_green");
+    script.white = colour("brick_white");
+    script.red = colour("brick_red");
+    script.purple = colour("brick_purple");
+    script.yellow = colour("brick_yellow");
     script.silver = sprite("brick_silver");
     script.bronze = sprite("brick_bronze");
     script.gold = sprite("brick_gold");
