@@ -261,7 +261,7 @@ void MarkPath(cairo_t* cr, Mark mark, double cx, double cy, double r) {
 }
 
 void DrawMark(cairo_t* cr, Mark mark) {
-    const double cx = kX + kW / 2, cy = kY + kH / 2 - 2, r = 26;
+    const double cx = kX + kW / 2, cy = kY + kH / 2 - 2, r = 32;
     cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
     MarkPath(cr, mark, cx, cy + 2, r);
     SetColor(cr, {0.02, 0.02, 0.08}, 0.35);

@@ -193,19 +193,19 @@ void BuildAccessRows(ScreenKit& b, GameObject& box) {
          &AccessSettings::ToggleReducedMotion},
         {"_hapticsButton", "VIBRATION", &AccessSettings::_hapticsState, &AccessSettings::ToggleHaptics},
     };
-    float y = 500;
+    float y = 340;
     for (const Row& row : rows) {
         b.Label(std::string(row.name) + "Caption", box, row.caption, 40, {0.5f, 0}, {-110, y}, {440, 60},
                 kCaption, TextAlign::Left);
-        Button& pill = b.PillButton(row.name, box, "button_blue", "OFF", "", {0.5f, 0}, {200, y}, {200, 100},
+        Button& pill = b.PillButton(row.name, box, "button_blue", "OFF", "", {0.5f, 0}, {200, y}, {200, 90},
                                     [&access, toggle = row.toggle] { (access.*toggle)(); });
         access.*row.state = pill.gameObject().FindChild("caption")->GetComponent<Text>();
-        y -= 125;
+        y -= 100;
     }
 }
 
 void BuildSettings(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
-    ScreenKit::Screen screen = b.HiddenScreen("settings", canvas, 1180);
+    ScreenKit::Screen screen = b.HiddenScreen("settings", canvas, 1100);
     GameObject* box = &screen.panel;
     map.settings = &screen.root;
     b.Title(*box, "SETTINGS", "button_blue");
