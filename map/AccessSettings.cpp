@@ -2,6 +2,7 @@
 
 #include "keys/Keys.h"
 #include "platform/core/Engine.h"
+#include "platform/tween/Tweens.h"
 #include "platform/ui/Widgets.h"
 #include "services/SoundManager.h"
 
@@ -32,7 +33,9 @@ void AccessSettings::ToggleColourMarks() {
 
 void AccessSettings::ToggleReducedMotion() {
     Click();
-    Keys::Set(prefs(), Keys::ReducedMotion, Keys::ReducedMotionOn(prefs(), engine().application()) ? 0 : 1);
+    const bool on = !Keys::ReducedMotionOn(prefs(), engine().application());
+    Keys::Set(prefs(), Keys::ReducedMotion, on ? 1 : 0);
+    tweens().reducedMotion = on;
     Show();
 }
 

@@ -94,7 +94,10 @@ void PaddleScript::PaddleLarge() {
         PaddleExtraLarge();
         return;
     }
-    tweens().Scale(*paddle, {paddleLargeSize.x, paddleLargeSize.y, 0}, 0.8f).Ease(Ease::OutBounce);
+    tweens()
+        .Scale(*paddle, {paddleLargeSize.x, paddleLargeSize.y, 0}, 0.8f)
+        .Ease(Ease::OutBounce)
+        .KeepMotion();
     FindCollider();
     if (collider) collider->SetSize(colliderLargeSize);
     char buf[96];
@@ -106,13 +109,19 @@ void PaddleScript::PaddleLarge() {
 void PaddleScript::PaddleExtraLarge() {
     FindCollider();
     if (paddle)
-        tweens().Scale(*paddle, {paddleXLargeSize.x, paddleXLargeSize.y, 0}, 0.8f).Ease(Ease::OutBounce);
+        tweens()
+            .Scale(*paddle, {paddleXLargeSize.x, paddleXLargeSize.y, 0}, 0.8f)
+            .Ease(Ease::OutBounce)
+            .KeepMotion();
     if (collider) collider->SetSize(colliderXLargeSize);
 }
 
 void PaddleScript::PaddleRegular() {
     if (paddle)
-        tweens().Scale(*paddle, {paddleRegularSize.x, paddleRegularSize.y, 0}, 0.6f).Ease(Ease::InBounce);
+        tweens()
+            .Scale(*paddle, {paddleRegularSize.x, paddleRegularSize.y, 0}, 0.6f)
+            .Ease(Ease::InBounce)
+            .KeepMotion();
     FindCollider();
     if (collider) collider->SetSize(colliderRegularSize);
 }

@@ -94,7 +94,9 @@ GameObject& MakeBallTemplate(Scene& scene, const Assets& assets) {
     trail.SetActive(false);
     auto& fire = trail.AddComponent<ParticleSystem>();
     fire.sprite = assets.SpriteOfHeight("fire_particle", 1);
-    fire.rate = 70;
+    // Reduced motion keeps a few embers of the fire and of each explosion's sparks.
+    const bool calm = scene.engine().tweens().reducedMotion;
+    fire.rate = calm ? 8 : 70;
     fire.duration = 0;
     fire.loop = true;
     fire.lifetimeMin = 0.25f, fire.lifetimeMax = 0.45f;
@@ -114,7 +116,7 @@ GameObject& MakeExplosion(Scene& scene, const Assets& assets) {
     GameObject& boom = scene.CreateTemplate("explosion");
     auto& sparks = boom.AddComponent<ParticleSystem>();
     sparks.sprite = assets.SpriteOfHeight("spark", 1);
-    sparks.burst = 14;
+    sparks.burst = scene.engine().tweens().reducedMotion ? 3 : 14;
     sparks.duration = 0.1f;
     sparks.lifetimeMin = 0.25f, sparks.lifetimeMax = 0.55f;
     sparks.speedMin = 1.5f, sparks.speedMax = 4.f;

@@ -45,6 +45,11 @@ public:
         repeat_ = times;
         return *this;
     }
+    // The tween's path is part of the play (a collider grows with it): reduced motion leaves it as it is.
+    Tween& KeepMotion() {
+        keepMotion_ = true;
+        return *this;
+    }
 
 private:
     friend class Tweens;
@@ -60,6 +65,7 @@ private:
     ::Ease ease_ = kDefaultEase;
     std::function<void()> onComplete_;
     int repeat_ = 0;
+    bool keepMotion_ = false;
     bool started_ = false, done_ = false;
 };
 
@@ -75,6 +81,10 @@ public:
     bool IsTweening(const GameObject& target) const;
     size_t Count() const { return tweens_.size(); }
 
+    // Reduced motion: overshooting and bouncing easings play as plain ones and repeating tweens (pulses) hold
+    // still, over the same times with the same completions, so nothing but the look changes.
+    bool reducedMotion = false;
+
     void BeginFrame() { beforePass_ = true; }  // the engine's frame starts
     void Tick(float dt);                       // the engine's tween pass
     void Forget(GameObject& target);           // the target ended
@@ -82,6 +92,7 @@ public:
 private:
     Tween& Add(Tween::Kind kind, GameObject& target, float seconds);
     void Apply(Tween& t, float eased);
+    ::Ease EaseOf(const Tween& t) const;
     std::vector<std::unique_ptr<Tween>> tweens_;
     bool ticking_ = false;
     bool beforePass_ = false;
