@@ -216,6 +216,51 @@ TEST_F(TweenTest, RepeatGoesThereAndBack) {
     EXPECT_EQ(completions, 1);
 }
 
+TEST_F(TweenTest, ReducedMotionCalmsBouncesAndPulsesButKeepsTheirTimes) {
+    struct Row {
+        Ease ease;
+        bool keep;        // KeepMotion: the path stays as it is
+        bool overshoots;  // what the path does past its end or back before its start
+    };
+    const Row rows[] = {{Ease::OutBack, false, false},    {Ease::OutBounce, false, false},
+                        {Ease::OutElastic, false, false}, {Ease::InBack, false, false},
+                        {Ease::OutBack, true, true},      {Ease::OutElastic, true, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(testing::Message()
+                     << "ease " << static_cast<int>(row.ease) << (row.keep ? " kept" : ""));
+        SetUp();
+        engine.tweens().reducedMotion = true;
+        int completions = 0;
+        Tween& t =
+            engine.tweens().Scale(*target, {3, 3, 1}, 0.5f).Ease(row.ease).OnComplete([&] { ++completions; });
+        if (row.keep) t.KeepMotion();
+        bool outside = false, turned = false;
+        float last = 1;
+        for (int frame = 0; frame < 30; ++frame) {
+            EXPECT_EQ(completions, 0) << "early at frame " << frame;
+            Step();
+            const float x = target->transform().localScale.x;
+            outside |= x > 3 + 1e-3f || x < 1 - 1e-3f;
+            turned |= x < last - 1e-4f;
+            last = x;
+        }
+        EXPECT_EQ(completions, 1) << "done in the frame its time is up";
+        EXPECT_FLOAT_EQ(target->transform().localScale.x, 3);
+        EXPECT_EQ(outside || turned, row.overshoots);
+    }
+    // A pulse holds still and keeps its count of turns.
+    SetUp();
+    engine.tweens().reducedMotion = true;
+    int completions = 0;
+    engine.tweens().Scale(*target, {3, 3, 1}, 0.5f).Ease(Ease::InOutSine).Repeat(2).OnComplete([&] {
+        ++completions;
+    });
+    StepSeconds(0.75);
+    EXPECT_FLOAT_EQ(target->transform().localScale.x, 1) << "held at rest";
+    StepSeconds(0.75);
+    EXPECT_EQ(completions, 1) << "three legs of half a second";
+}
+
 TEST(Ease, EveryCurveStartsAtZeroAndEndsAtOne) {
     const Ease all[] = {Ease::Linear,    Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::OutCubic,
                         Ease::InOutSine, Ease::InBack, Ease::OutBack, Ease::OutBounce, Ease::OutElastic};
