@@ -151,7 +151,7 @@ GameObject& MakeBrickTemplate(Scene& scene, const Assets& assets, GameObject& ex
     box.size = {1, 1};
     box.material = {0, 1};
     auto& script = brick.AddComponent<Block_Script>();
-    // With the colour-blind marks on, each colour comes with its own shape.
+    // With the colour-blind marks on, each kind that breaks comes with its own shape.
     const bool marks = Keys::ColourMarksOn(scene.engine().prefs());
     auto sprite = [&](const char* name) { return assets.SpriteOfSize(name, {1, 1}); };
     auto colour = [&](const std::string& name) {
@@ -163,9 +163,9 @@ GameObject& MakeBrickTemplate(Scene& scene, const Assets& assets, GameObject& ex
     script.red = colour("brick_red");
     script.purple = colour("brick_purple");
     script.yellow = colour("brick_yellow");
-    script.silver = sprite("brick_silver");
-    script.bronze = sprite("brick_bronze");
-    script.gold = sprite("brick_gold");
+    script.silver = colour("brick_silver");
+    script.bronze = colour("brick_bronze");
+    script.gold = colour("brick_gold");
     script.block = sprite("brick_block");
     script.explostionPrefab = &explosion;
     AddSprite(scene, "picture", &brick, script.blue, kBricks);
