@@ -94,10 +94,7 @@ void PaddleScript::PaddleLarge() {
         PaddleExtraLarge();
         return;
     }
-    tweens()
-        .Scale(*paddle, {paddleLargeSize.x, paddleLargeSize.y, 0}, 0.8f)
-        .Ease(Ease::OutBounce)
-        .KeepMotion();
+    tweens().Scale(*paddle, {paddleLargeSize.x, paddleLargeSize.y, 0}, 0.8f).Ease(Ease::OutBounce);
     FindCollider();
     if (collider) collider->SetSize(colliderLargeSize);
     char buf[96];
@@ -109,19 +106,13 @@ void PaddleScript::PaddleLarge() {
 void PaddleScript::PaddleExtraLarge() {
     FindCollider();
     if (paddle)
-        tweens()
-            .Scale(*paddle, {paddleXLargeSize.x, paddleXLargeSize.y, 0}, 0.8f)
-            .Ease(Ease::OutBounce)
-            .KeepMotion();
+        tweens().Scale(*paddle, {paddleXLargeSize.x, paddleXLargeSize.y, 0}, 0.8f).Ease(Ease::OutBounce);
     if (collider) collider->SetSize(colliderXLargeSize);
 }
 
 void PaddleScript::PaddleRegular() {
     if (paddle)
-        tweens()
-            .Scale(*paddle, {paddleRegularSize.x, paddleRegularSize.y, 0}, 0.6f)
-            .Ease(Ease::InBounce)
-            .KeepMotion();
+        tweens().Scale(*paddle, {paddleRegularSize.x, paddleRegularSize.y, 0}, 0.6f).Ease(Ease::InBounce);
     FindCollider();
     if (collider) collider->SetSize(colliderRegularSize);
 }

@@ -129,7 +129,7 @@ void Tweens::Tick(float dt) {
         float progress = active + kTimeSlack < t.duration_
                              ? static_cast<float>(active / static_cast<double>(t.duration_))
                              : 1.f;
-        const bool calm = reducedMotion && !t.keepMotion_;
+        const bool calm = reducedMotion;
         if (progress >= 1.f && t.repeat_ != 0) {
             // Ping-pong: swap ends and go again.
             std::swap(t.from_, t.to_);
@@ -155,7 +155,7 @@ void Tweens::Tick(float dt) {
 }
 
 ::Ease Tweens::EaseOf(const Tween& t) const {
-    if (!reducedMotion || t.keepMotion_) return t.ease_;
+    if (!reducedMotion) return t.ease_;
     switch (t.ease_) {
         case Ease::InBack:
         case Ease::InBounce:

@@ -45,11 +45,6 @@ public:
         repeat_ = times;
         return *this;
     }
-    // The tween's path is part of the play (a collider grows with it): reduced motion leaves it as it is.
-    Tween& KeepMotion() {
-        keepMotion_ = true;
-        return *this;
-    }
 
 private:
     friend class Tweens;
@@ -65,7 +60,6 @@ private:
     ::Ease ease_ = kDefaultEase;
     std::function<void()> onComplete_;
     int repeat_ = 0;
-    bool keepMotion_ = false;
     bool started_ = false, done_ = false;
 };
 

@@ -9,6 +9,7 @@
 
 #include "gameplay/GameManager.h"
 #include "keys/Keys.h"
+#include "paddle/PaddleScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/os/Application.h"
@@ -56,7 +57,10 @@ EndState Play(bool reducedMotion, uint64_t seed) {
             .Seed(seed));
     EXPECT_TRUE(h.Launch());
     EXPECT_EQ(h.Engine().tweens().reducedMotion, reducedMotion);
-    PlayFollowingTheBall(h, 40);
+    // The wide paddle grows its picture with a bounce, and its contact box at once.
+    PlayFollowingTheBall(h, 3);
+    h.Paddle().PaddleLarge();
+    PlayFollowingTheBall(h, 37);
     return {h.Game().CurrentGameState, h.Game().Score, h.Game().bricksNumber, h.Game().TimeGameplay,
             h.Engine().application().Vibrations()};
 }

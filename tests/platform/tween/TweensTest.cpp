@@ -217,36 +217,24 @@ TEST_F(TweenTest, RepeatGoesThereAndBack) {
 }
 
 TEST_F(TweenTest, ReducedMotionCalmsBouncesAndPulsesButKeepsTheirTimes) {
-    struct Row {
-        Ease ease;
-        bool keep;        // KeepMotion: the path stays as it is
-        bool overshoots;  // what the path does past its end or back before its start
-    };
-    const Row rows[] = {{Ease::OutBack, false, false},    {Ease::OutBounce, false, false},
-                        {Ease::OutElastic, false, false}, {Ease::InBack, false, false},
-                        {Ease::OutBack, true, true},      {Ease::OutElastic, true, true}};
-    for (const Row& row : rows) {
-        SCOPED_TRACE(testing::Message()
-                     << "ease " << static_cast<int>(row.ease) << (row.keep ? " kept" : ""));
+    // Pictures only: what a collider's size or a body's place follows is set apart from its tween.
+    for (Ease ease : {Ease::OutBack, Ease::OutBounce, Ease::OutElastic, Ease::InBack, Ease::InBounce}) {
+        SCOPED_TRACE(testing::Message() << "ease " << static_cast<int>(ease));
         SetUp();
         engine.tweens().reducedMotion = true;
         int completions = 0;
-        Tween& t =
-            engine.tweens().Scale(*target, {3, 3, 1}, 0.5f).Ease(row.ease).OnComplete([&] { ++completions; });
-        if (row.keep) t.KeepMotion();
-        bool outside = false, turned = false;
+        engine.tweens().Scale(*target, {3, 3, 1}, 0.5f).Ease(ease).OnComplete([&] { ++completions; });
         float last = 1;
         for (int frame = 0; frame < 30; ++frame) {
             EXPECT_EQ(completions, 0) << "early at frame " << frame;
             Step();
             const float x = target->transform().localScale.x;
-            outside |= x > 3 + 1e-3f || x < 1 - 1e-3f;
-            turned |= x < last - 1e-4f;
+            EXPECT_GE(x, last - 1e-4f) << "turned back at frame " << frame;
+            EXPECT_LE(x, 3 + 1e-3f) << "overshot at frame " << frame;
             last = x;
         }
         EXPECT_EQ(completions, 1) << "done in the frame its time is up";
         EXPECT_FLOAT_EQ(target->transform().localScale.x, 3);
-        EXPECT_EQ(outside || turned, row.overshoots);
     }
     // A pulse holds still and keeps its count of turns.
     SetUp();
