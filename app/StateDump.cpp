@@ -63,8 +63,10 @@ json RectJson(const RectI& r) {
     return json::array({r.x, r.y, r.w, r.h});
 }
 
-// Where each shown widget lies on the output: its rectangle, or for a text the bounds of its letters.
-std::unordered_map<const GameObject*, Rect> WidgetRects(Engine& engine) {
+// Where each shown widget lies on the output: its rectangle, or for a text the bounds of its letters; and for
+// a text the size of its letters in output pixels, in `fontPx`.
+std::unordered_map<const GameObject*, Rect> WidgetRects(
+    Engine& engine, std::unordered_map<const GameObject*, float>& fontPx) {
     std::unordered_map<const GameObject*, Rect> rects;
     for (Scene* s : {&engine.activeScene(), &engine.persistentScene()})
         for (Canvas* canvas : s->Canvases()) {
@@ -73,6 +75,7 @@ std::unordered_map<const GameObject*, Rect> WidgetRects(Engine& engine) {
             for (const Canvas::Placed& p : canvas->Layout()) {
                 const auto* text = p.object->GetComponent<Text>();
                 rects[p.object] = text ? text->DrawnBounds(engine.renderer(), p.rect, p.scale) : p.rect;
+                if (text) fontPx[p.object] = text->fontSize * p.scale;
             }
         }
     return rects;
@@ -134,7 +137,8 @@ json DumpState(GameApp& app, const RecordingMixer* mixer) {
                      {"safeArea", RectJson(engine.SafeArea())},
                      {"playfield", RectJson(engine.View())}};
     json objects = json::array(), widgets = json::array();
-    const auto rects = WidgetRects(engine);
+    std::unordered_map<const GameObject*, float> fontPx;
+    const auto rects = WidgetRects(engine, fontPx);
     for (Scene* s : {&engine.activeScene(), &engine.persistentScene()}) {
         for (auto& g : s->Objects()) {
             if (g->IsDestroyed()) continue;
@@ -155,6 +159,7 @@ json DumpState(GameApp& app, const RecordingMixer* mixer) {
                      {"text", text ? text->text : ""},
                      {"graphic", graphic ? json(graphic) : json()},
                      {"rect", placed == rects.end() ? json() : RectJson(placed->second)},
+                     {"fontPx", fontPx.count(g.get()) ? json(fontPx.at(g.get())) : json()},
                      {"interactable", button && button->interactable && g->activeInHierarchy()}});
                 continue;
             }

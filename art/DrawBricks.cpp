@@ -218,6 +218,87 @@ void StoneBrick(cairo_t* cr) {
     cairo_stroke(cr);
 }
 
+// The colour-blind marks: one shape per colour, white on a dark rim, so a mark reads on every brick and the
+// kinds stay apart where the colours run together.
+enum class Mark { circle, triangle, star, cross, square, diamond, plus, ring, hexagon };
+
+void MarkPath(cairo_t* cr, Mark mark, double cx, double cy, double r) {
+    switch (mark) {
+        case Mark::circle:
+            Circle(cr, cx, cy, r * 0.85);
+            break;
+        case Mark::triangle:
+            cairo_move_to(cr, cx, cy - r);
+            cairo_line_to(cr, cx + r * 1.05, cy + r * 0.8);
+            cairo_line_to(cr, cx - r * 1.05, cy + r * 0.8);
+            cairo_close_path(cr);
+            break;
+        case Mark::star:
+            StarPath(cr, cx, cy + r * 0.08, r * 1.1, r * 0.48, 5, 0);
+            break;
+        case Mark::cross: {
+            const double a = r * 0.95, t = r * 0.36;
+            cairo_save(cr);
+            cairo_translate(cr, cx, cy);
+            cairo_rotate(cr, kPi / 4);
+            cairo_rectangle(cr, -a, -t, 2 * a, 2 * t);
+            cairo_rectangle(cr, -t, -a, 2 * t, a - t);
+            cairo_rectangle(cr, -t, t, 2 * t, a - t);
+            cairo_restore(cr);
+            break;
+        }
+        case Mark::square:
+            RoundedRect(cr, cx - r * 0.75, cy - r * 0.75, r * 1.5, r * 1.5, 3);
+            break;
+        case Mark::plus: {
+            const double a = r * 0.95, t = r * 0.34;
+            cairo_rectangle(cr, cx - a, cy - t, 2 * a, 2 * t);
+            cairo_rectangle(cr, cx - t, cy - a, 2 * t, a - t);
+            cairo_rectangle(cr, cx - t, cy + t, 2 * t, a - t);
+            break;
+        }
+        case Mark::ring:
+            // The hole is cut by the even-odd rule set in DrawMark.
+            Circle(cr, cx, cy, r * 0.9);
+            cairo_new_sub_path(cr);
+            Circle(cr, cx, cy, r * 0.45);
+            break;
+        case Mark::hexagon:
+            for (int k = 0; k < 6; ++k) {
+                const double a = kPi / 3 * k;
+                const double x = cx + r * 0.95 * std::cos(a), y = cy + r * 0.95 * std::sin(a);
+                if (k == 0)
+                    cairo_move_to(cr, x, y);
+                else
+                    cairo_line_to(cr, x, y);
+            }
+            cairo_close_path(cr);
+            break;
+        case Mark::diamond:
+            cairo_move_to(cr, cx, cy - r * 1.1);
+            cairo_line_to(cr, cx + r * 0.8, cy);
+            cairo_line_to(cr, cx, cy + r * 1.1);
+            cairo_line_to(cr, cx - r * 0.8, cy);
+            cairo_close_path(cr);
+            break;
+    }
+}
+
+void DrawMark(cairo_t* cr, Mark mark) {
+    const double cx = kX + kW / 2, cy = kY + kH / 2 - 2, r = 32;
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_set_fill_rule(cr, CAIRO_FILL_RULE_EVEN_ODD);
+    MarkPath(cr, mark, cx, cy + 2, r);
+    SetColor(cr, {0.02, 0.02, 0.08}, 0.35);
+    cairo_fill(cr);
+    MarkPath(cr, mark, cx, cy, r);
+    SetColor(cr, {0.04, 0.05, 0.14}, 0.9);
+    cairo_set_line_width(cr, 7);
+    cairo_stroke_preserve(cr);
+    SetColor(cr, {1, 1, 1}, 0.97);
+    cairo_fill(cr);
+}
+
 const Glossy kBlue{Hex(0x2f8cff), Hex(0x9fd0ff), Hex(0x0b3f9e)};
 const Glossy kGreen{Hex(0x35cc55), Hex(0xb2f5a0), Hex(0x0d6e2a)};
 const Glossy kYellow{Hex(0xffcf1f), Hex(0xfff3a6), Hex(0xc27800)};
@@ -244,6 +325,43 @@ void AddBrickSprites(std::vector<SpriteDef>& out) {
         {"brick_bronze", 208, 104, [](cairo_t* cr, double, double) { MetalBrick(cr, kBronze, 2); }});
     out.push_back({"brick_gold", 208, 104, [](cairo_t* cr, double, double) { MetalBrick(cr, kGold, 4); }});
     out.push_back({"brick_block", 208, 104, [](cairo_t* cr, double, double) { StoneBrick(cr); }});
+    // The same kinds with their marks; the stone, which never breaks, keeps its iron brackets.
+    out.push_back({"brick_blue_marked", 208, 104, [](cairo_t* cr, double, double) {
+                       GlossyBrick(cr, kBlue);
+                       DrawMark(cr, Mark::circle);
+                   }});
+    out.push_back({"brick_green_marked", 208, 104, [](cairo_t* cr, double, double) {
+                       GlossyBrick(cr, kGreen);
+                       DrawMark(cr, Mark::triangle);
+                   }});
+    out.push_back({"brick_yellow_marked", 208, 104, [](cairo_t* cr, double, double) {
+                       GlossyBrick(cr, kYellow);
+                       DrawMark(cr, Mark::star);
+                   }});
+    out.push_back({"brick_red_marked", 208, 104, [](cairo_t* cr, double, double) {
+                       GlossyBrick(cr, kRed);
+                       DrawMark(cr, Mark::cross);
+                   }});
+    out.push_back({"brick_white_marked", 208, 104, [](cairo_t* cr, double, double) {
+                       GlossyBrick(cr, kWhite);
+                       DrawMark(cr, Mark::square);
+                   }});
+    out.push_back({"brick_purple_marked", 208, 104, [](cairo_t* cr, double, double) {
+                       GlossyBrick(cr, kPurple);
+                       DrawMark(cr, Mark::diamond);
+                   }});
+    out.push_back({"brick_silver_marked", 208, 104, [](cairo_t* cr, double, double) {
+                       MetalBrick(cr, kSilver, 3);
+                       DrawMark(cr, Mark::ring);
+                   }});
+    out.push_back({"brick_bronze_marked", 208, 104, [](cairo_t* cr, double, double) {
+                       MetalBrick(cr, kBronze, 2);
+                       DrawMark(cr, Mark::hexagon);
+                   }});
+    out.push_back({"brick_gold_marked", 208, 104, [](cairo_t* cr, double, double) {
+                       MetalBrick(cr, kGold, 4);
+                       DrawMark(cr, Mark::plus);
+                   }});
 }
 
 }  // namespace art

@@ -44,6 +44,7 @@ void GameManager::Start() {
     CurrentGameState = GameState::PreStart;
     PlayerPrefs& store = prefs();
     const int level = Keys::Get(store, Keys::CurrentLevel);
+    haptics_ = Keys::HapticsOn(store);
     engine().application().targetFrameRate = 60;
     engine().time().targetFrameRate = 60;
 
@@ -120,6 +121,7 @@ void GameManager::Update() {
     if (bricksNumber <= 0) {
         SaveLevel();
         CurrentGameState = GameState::Won;
+        Buzz(winBuzzMs);
     }
     LevelSource* levels = LevelSource::Current;
     if (levels && levels->MovesLeft() < 0) {
@@ -227,6 +229,7 @@ void GameManager::BallCollider(GameObject& contact) {
         brick->PlayAnimation();
         Score += 20;
     }
+    Buzz(brickBuzzMs);
     Destroy(contact);
 }
 
@@ -236,6 +239,7 @@ void GameManager::PaddleCollider(GameObject& contact) {
     Vec3 at = contact.transform().position();
     if (tag == "Ball") {
         if (auto* s = SoundManager::Instance) s->PaddleSound();
+        Buzz(paddleBuzzMs);
         if (levels) levels->AddToLimit(-1);
     } else if (tag == "Star") {
         Score += 100;
@@ -284,6 +288,10 @@ void GameManager::FloorCollider(GameObject& contact) {
     // A won level stays won: the ball that falls after the last brick broke loses nothing.
     if (CurrentGameState == GameState::Won) return;
     EnterLose();
+}
+
+void GameManager::Buzz(int milliseconds) {
+    if (haptics_) engine().application().Vibrate(milliseconds);
 }
 
 void GameManager::EnterLose() {

@@ -66,6 +66,11 @@ public:
     // True when the level asked for could not be played: nothing was built and the map is on its way.
     bool RefusedLevel() const { return refused_; }
 
+    // Editor settings: how long the device vibrates for a paddle contact, a brick broken and a win.
+    int paddleBuzzMs = 12;
+    int brickBuzzMs = 20;
+    int winBuzzMs = 90;
+
 private:
     enum class Drop { Star, SuperStar, Fire, Scale, Live, ExtraBall };
     struct Draw {
@@ -78,6 +83,9 @@ private:
     void EnterLose();
     // Reports a level that cannot be played, tells the player and goes back to the map.
     void RefuseLevel(int level, const std::string& why);
+    // A short vibration, where the device has one and the player has not switched them off.
+    void Buzz(int milliseconds);
     bool inert_ = false;
     bool refused_ = false;
+    bool haptics_ = true;
 };

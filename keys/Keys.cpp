@@ -50,4 +50,14 @@ void Set(PlayerPrefs& prefs, const TextKey& key, std::string_view value) {
     prefs.SetString(key.name, value);
 }
 
+bool ColourMarksOn(const PlayerPrefs& prefs) {
+    return Get(prefs, ColourMarks) == 1;
+}
+bool ReducedMotionOn(const PlayerPrefs& prefs, const Application& app) {
+    return Get(prefs, ReducedMotion, app.PrefersReducedMotion() ? 1 : 0) == 1;
+}
+bool HapticsOn(const PlayerPrefs& prefs) {
+    return Get(prefs, Haptics, 1) == 1;
+}
+
 }  // namespace Keys

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/os/Application.h"
 #include "platform/store/PlayerPrefs.h"
 
 namespace Keys {
@@ -33,6 +34,11 @@ inline const IntKey bonus200{"bonus200"};
 inline const IntKey bonus400{"bonus400"};
 inline const FloatKey Camera{"Camera"};
 inline const TextKey bonusday{"bonusday"};
+// Play for everyone. Unlike the sound keys these read straight: 1 means on. An unset reduced-motion key
+// follows what the platform says the player prefers.
+inline const IntKey ColourMarks{"ColourMarks"};
+inline const IntKey ReducedMotion{"ReducedMotion"};
+inline const IntKey Haptics{"Haptics"};  // unset means on
 
 // The numbered families, in plain decimal. A negative number is a caller's bug: it is logged and mapped to 0,
 // a key the game never otherwise uses.
@@ -46,5 +52,10 @@ std::string Get(const PlayerPrefs& prefs, const TextKey& key, std::string_view d
 void Set(PlayerPrefs& prefs, const IntKey& key, int value);
 void Set(PlayerPrefs& prefs, const FloatKey& key, float value);
 void Set(PlayerPrefs& prefs, const TextKey& key, std::string_view value);
+
+// The play-for-everyone switches as the game reads them, defaults included.
+bool ColourMarksOn(const PlayerPrefs& prefs);
+bool ReducedMotionOn(const PlayerPrefs& prefs, const Application& app);
+bool HapticsOn(const PlayerPrefs& prefs);
 
 }  // namespace Keys

@@ -6,6 +6,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/PlayField.h"
 #include "gameplay/VisualBehaviours.h"
+#include "keys/Keys.h"
 #include "kit/Palette.h"
 #include "kit/ScreenKit.h"
 #include "levels/LevelsManager.h"
@@ -93,7 +94,9 @@ GameObject& MakeBallTemplate(Scene& scene, const Assets& assets) {
     trail.SetActive(false);
     auto& fire = trail.AddComponent<ParticleSystem>();
     fire.sprite = assets.SpriteOfHeight("fire_particle", 1);
-    fire.rate = 70;
+    // Reduced motion keeps a few embers of the fire and of each explosion's sparks.
+    const bool calm = scene.engine().tweens().reducedMotion;
+    fire.rate = calm ? 8 : 70;
     fire.duration = 0;
     fire.loop = true;
     fire.lifetimeMin = 0.25f, fire.lifetimeMax = 0.45f;
@@ -113,7 +116,7 @@ GameObject& MakeExplosion(Scene& scene, const Assets& assets) {
     GameObject& boom = scene.CreateTemplate("explosion");
     auto& sparks = boom.AddComponent<ParticleSystem>();
     sparks.sprite = assets.SpriteOfHeight("spark", 1);
-    sparks.burst = 14;
+    sparks.burst = scene.engine().tweens().reducedMotion ? 3 : 14;
     sparks.duration = 0.1f;
     sparks.lifetimeMin = 0.25f, sparks.lifetimeMax = 0.55f;
     sparks.speedMin = 1.5f, sparks.speedMax = 4.f;
@@ -148,16 +151,21 @@ GameObject& MakeBrickTemplate(Scene& scene, const Assets& assets, GameObject& ex
     box.size = {1, 1};
     box.material = {0, 1};
     auto& script = brick.AddComponent<Block_Script>();
+    // With the colour-blind marks on, each kind that breaks comes with its own shape.
+    const bool marks = Keys::ColourMarksOn(scene.engine().prefs());
     auto sprite = [&](const char* name) { return assets.SpriteOfSize(name, {1, 1}); };
-    script.blue = sprite("brick_blue");
-    script.green = sprite("brick_green");
-    script.white = sprite("brick_white");
-    script.red = sprite("brick_red");
-    script.purple = sprite("brick_purple");
-    script.yellow = sprite("brick_yellow");
-    script.silver = sprite("brick_silver");
-    script.bronze = sprite("brick_bronze");
-    script.gold = sprite("brick_gold");
+    auto colour = [&](const std::string& name) {
+        return assets.SpriteOfSize(marks ? name + "_marked" : name, {1, 1});
+    };
+    script.blue = colour("brick_blue");
+    script.green = colour("brick_green");
+    script.white = colour("brick_white");
+    script.red = colour("brick_red");
+    script.purple = colour("brick_purple");
+    script.yellow = colour("brick_yellow");
+    script.silver = colour("brick_silver");
+    script.bronze = colour("brick_bronze");
+    script.gold = colour("brick_gold");
     script.block = sprite("brick_block");
     script.explostionPrefab = &explosion;
     AddSprite(scene, "picture", &brick, script.blue, kBricks);

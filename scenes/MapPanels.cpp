@@ -196,7 +196,7 @@ void BuildBoosterShop(Scene& scene, GameObject& dock, const Assets& assets) {
         l.Picture("icon", card, c.icon, {0, 0.5f}, {105, 0}, {150, 150});
         Text& name = l.Label("name", card, c.name, 50, {0, 0.5f}, {375, 36}, {400, 64});
         name.alignment = TextAlign::Left;
-        Text& blurb = l.Label("blurb", card, c.blurb, 32, {0, 0.5f}, {375, -30}, {400, 50}, kCaption,
+        Text& blurb = l.Label("blurb", card, c.blurb, 32, {0, 0.5f}, {375, -30}, {400, 50}, kPale,
                               TextAlign::Center, false);
         blurb.alignment = TextAlign::Left;
 

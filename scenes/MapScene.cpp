@@ -11,6 +11,7 @@
 #include "kit/Palette.h"
 #include "kit/PopIn.h"
 #include "kit/ScreenKit.h"
+#include "map/AccessSettings.h"
 #include "map/Level.h"
 #include "map/MapBackKey.h"
 #include "map/MapCamera.h"
@@ -175,8 +176,36 @@ void BuildPlayPanel(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
                  [&map] { map.PlayGame(); });
 }
 
+// The play-for-everyone switches, one row each along the bottom of the settings panel: what it is on the
+// left, its state on a pill on the right.
+void BuildAccessRows(ScreenKit& b, GameObject& box) {
+    auto& access = box.AddComponent<AccessSettings>();
+    struct Row {
+        const char* name;
+        const char* caption;
+        Text* AccessSettings::*state;
+        void (AccessSettings::*toggle)();
+    };
+    const Row rows[] = {
+        {"_colourMarksButton", "COLOUR MARKS", &AccessSettings::_colourMarksState,
+         &AccessSettings::ToggleColourMarks},
+        {"_reducedMotionButton", "REDUCED MOTION", &AccessSettings::_reducedMotionState,
+         &AccessSettings::ToggleReducedMotion},
+        {"_hapticsButton", "VIBRATION", &AccessSettings::_hapticsState, &AccessSettings::ToggleHaptics},
+    };
+    float y = 340;
+    for (const Row& row : rows) {
+        b.Label(std::string(row.name) + "Caption", box, row.caption, 40, {0.5f, 0}, {-110, y}, {440, 60},
+                kCaption, TextAlign::Left);
+        Button& pill = b.PillButton(row.name, box, "button_blue", "OFF", "", {0.5f, 0}, {200, y}, {200, 90},
+                                    [&access, toggle = row.toggle] { (access.*toggle)(); });
+        access.*row.state = pill.gameObject().FindChild("caption")->GetComponent<Text>();
+        y -= 100;
+    }
+}
+
 void BuildSettings(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
-    ScreenKit::Screen screen = b.HiddenScreen("settings", canvas, 640);
+    ScreenKit::Screen screen = b.HiddenScreen("settings", canvas, 1100);
     GameObject* box = &screen.panel;
     map.settings = &screen.root;
     b.Title(*box, "SETTINGS", "button_blue");
@@ -188,6 +217,7 @@ void BuildSettings(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
     b.Label("soundCaption", *box, "SOUND", 40, {0.5f, 0.5f}, {-150, -130}, {240, 60}, kCaption);
     b.Label("musicCaption", *box, "MUSIC", 40, {0.5f, 0.5f}, {150, -130}, {240, 60}, kCaption);
     b.Label("settingsHint", *box, "Tap to switch on or off", 34, {0.5f, 0}, {0, 70}, {700, 50}, kPale);
+    BuildAccessRows(b, *box);
 }
 
 }  // namespace

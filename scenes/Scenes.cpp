@@ -1,6 +1,9 @@
 #include "scenes/Scenes.h"
 
+#include "keys/Keys.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/tween/Tweens.h"
 
 namespace {
 struct SceneEntry {
@@ -14,7 +17,12 @@ constexpr SceneEntry kScenes[] = {
 
 void RegisterScenes(Engine& engine, const Assets& assets) {
     for (const SceneEntry& e : kScenes)
-        engine.scenes().Register(e.name, [&assets, build = e.build](Scene& scene) { build(scene, assets); });
+        engine.scenes().Register(e.name, [&assets, build = e.build](Scene& scene) {
+            // Each scene takes the motion setting as it stands when it is built.
+            Engine& owner = scene.engine();
+            owner.tweens().reducedMotion = Keys::ReducedMotionOn(owner.prefs(), owner.application());
+            build(scene, assets);
+        });
 }
 
 std::vector<std::string> SceneNames() {

@@ -152,7 +152,9 @@ void NoticeBanner::Update() {
         case Phase::Hidden:
             return;
         case Phase::In:
-            Place(ApplyEase(Ease::OutBack, std::min(1.f, clock_ / slideSeconds)));
+            // Reduced motion: the card slides in without overshooting.
+            Place(ApplyEase(tweens().reducedMotion ? Ease::OutQuad : Ease::OutBack,
+                            std::min(1.f, clock_ / slideSeconds)));
             if (clock_ >= slideSeconds) phase_ = Phase::Held, clock_ = 0;
             return;
         case Phase::Held:

@@ -128,7 +128,8 @@ void UiManager::CheckTargetStars(int scoreGame) {
 }
 
 void UiManager::AnimationToLimit() {
-    if (!_limit) return;
+    // Reduced motion: the number changes without the pulse.
+    if (!_limit || tweens().reducedMotion) return;
     GameObject& g = _limit->gameObject();
     tweens().Cancel(g);
     tweens().Scale(g, {0.65f, 0.65f, 0.65f}, 0.4f).Ease(Ease::OutQuad).OnComplete([this, &g] {
@@ -398,19 +399,23 @@ void UiManager::Arrive(GameObject* bonus) {
         AnimationToLimit();
         Destroy(*bonus);
         if (auto* s = SoundManager::Instance) s->BonusSound();
-        if (movesParticles) movesParticles->Play();
-        if (movesBurst) movesBurst->Play();
+        if (!tweens().reducedMotion) {
+            if (movesParticles) movesParticles->Play();
+            if (movesBurst) movesBurst->Play();
+        }
         return;
     }
     Destroy(*bonus);
     if (auto* s = SoundManager::Instance) s->BonusSound();
-    if (scoreParticles) scoreParticles->Play();
-    if (scoreBurst) scoreBurst->Play();
+    if (!tweens().reducedMotion) {
+        if (scoreParticles) scoreParticles->Play();
+        if (scoreBurst) scoreBurst->Play();
+    }
     PopScore();
 }
 
 void UiManager::PopScore() {
-    if (!_score) return;
+    if (!_score || tweens().reducedMotion) return;
     GameObject& g = _score->gameObject();
     tweens().Cancel(g);
     g.transform().localScale = {1, 1, 1};

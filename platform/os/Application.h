@@ -18,6 +18,20 @@ public:
     void SetOpener(std::function<void(const std::string&)> opener) { opener_ = std::move(opener); }
     const std::vector<std::string>& OpenedURLs() const { return opened_; }
 
+    // Short vibrations, where the device has them: recorded always, so headless runs and tests can see
+    // them; played by the front end's vibrator when it has one (none on the desktop).
+    void Vibrate(int milliseconds) {
+        vibrations_.push_back(milliseconds);
+        if (vibrator_) vibrator_(milliseconds);
+    }
+    void SetVibrator(std::function<void(int)> vibrator) { vibrator_ = std::move(vibrator); }
+    const std::vector<int>& Vibrations() const { return vibrations_; }
+
+    // Whether the player asked the system for less motion. The desktop has no such setting; a front end that
+    // knows (a browser's prefers-reduced-motion) says so here before the first scene is built.
+    void SetPrefersReducedMotion(bool prefers) { prefersReducedMotion_ = prefers; }
+    bool PrefersReducedMotion() const { return prefersReducedMotion_; }
+
     // The game asks to end (the back key on the title screen); the front end stops after this frame.
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
@@ -31,5 +45,8 @@ private:
     std::function<void(const std::string&)> opener_;
     std::vector<std::string> opened_;
     std::vector<std::string> errors_;
+    std::function<void(int)> vibrator_;
+    std::vector<int> vibrations_;
+    bool prefersReducedMotion_ = false;
     bool quitRequested_ = false;
 };

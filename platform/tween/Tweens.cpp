@@ -129,21 +129,22 @@ void Tweens::Tick(float dt) {
         float progress = active + kTimeSlack < t.duration_
                              ? static_cast<float>(active / static_cast<double>(t.duration_))
                              : 1.f;
+        const bool calm = reducedMotion;
         if (progress >= 1.f && t.repeat_ != 0) {
             // Ping-pong: swap ends and go again.
             std::swap(t.from_, t.to_);
             std::swap(t.fromValue_, t.toValue_);
             t.elapsed_ = t.delay_ + std::max(0.0, active - t.duration_);
             if (t.repeat_ > 0) --t.repeat_;
-            Apply(t, ApplyEase(t.ease_, 0));
+            if (!calm) Apply(t, ApplyEase(t.ease_, 0));
             continue;
         }
         if (progress >= 1.f) {
             Apply(t, 1.f);
             t.done_ = true;
             if (t.onComplete_) completions.push_back(std::move(t.onComplete_));
-        } else {
-            Apply(t, ApplyEase(t.ease_, progress));
+        } else if (!calm || t.repeat_ == 0) {
+            Apply(t, ApplyEase(EaseOf(t), progress));
         }
     }
     tweens_.erase(std::remove_if(tweens_.begin(), tweens_.end(),
@@ -151,6 +152,21 @@ void Tweens::Tick(float dt) {
                   tweens_.end());
     ticking_ = false;
     for (auto& fn : completions) fn();
+}
+
+::Ease Tweens::EaseOf(const Tween& t) const {
+    if (!reducedMotion) return t.ease_;
+    switch (t.ease_) {
+        case Ease::InBack:
+        case Ease::InBounce:
+            return Ease::InQuad;
+        case Ease::OutBack:
+        case Ease::OutBounce:
+        case Ease::OutElastic:
+            return Ease::OutQuad;
+        default:
+            return t.ease_;
+    }
 }
 
 void Tweens::Cancel(GameObject& target) {

@@ -75,6 +75,10 @@ public:
     bool IsTweening(const GameObject& target) const;
     size_t Count() const { return tweens_.size(); }
 
+    // Reduced motion: overshooting and bouncing easings play as plain ones and repeating tweens (pulses) hold
+    // still, over the same times with the same completions, so nothing but the look changes.
+    bool reducedMotion = false;
+
     void BeginFrame() { beforePass_ = true; }  // the engine's frame starts
     void Tick(float dt);                       // the engine's tween pass
     void Forget(GameObject& target);           // the target ended
@@ -82,6 +86,7 @@ public:
 private:
     Tween& Add(Tween::Kind kind, GameObject& target, float seconds);
     void Apply(Tween& t, float eased);
+    ::Ease EaseOf(const Tween& t) const;
     std::vector<std::unique_ptr<Tween>> tweens_;
     bool ticking_ = false;
     bool beforePass_ = false;

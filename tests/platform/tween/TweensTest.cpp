@@ -216,6 +216,39 @@ TEST_F(TweenTest, RepeatGoesThereAndBack) {
     EXPECT_EQ(completions, 1);
 }
 
+TEST_F(TweenTest, ReducedMotionCalmsBouncesAndPulsesButKeepsTheirTimes) {
+    // Pictures only: what a collider's size or a body's place follows is set apart from its tween.
+    for (Ease ease : {Ease::OutBack, Ease::OutBounce, Ease::OutElastic, Ease::InBack, Ease::InBounce}) {
+        SCOPED_TRACE(testing::Message() << "ease " << static_cast<int>(ease));
+        SetUp();
+        engine.tweens().reducedMotion = true;
+        int completions = 0;
+        engine.tweens().Scale(*target, {3, 3, 1}, 0.5f).Ease(ease).OnComplete([&] { ++completions; });
+        float last = 1;
+        for (int frame = 0; frame < 30; ++frame) {
+            EXPECT_EQ(completions, 0) << "early at frame " << frame;
+            Step();
+            const float x = target->transform().localScale.x;
+            EXPECT_GE(x, last - 1e-4f) << "turned back at frame " << frame;
+            EXPECT_LE(x, 3 + 1e-3f) << "overshot at frame " << frame;
+            last = x;
+        }
+        EXPECT_EQ(completions, 1) << "done in the frame its time is up";
+        EXPECT_FLOAT_EQ(target->transform().localScale.x, 3);
+    }
+    // A pulse holds still and keeps its count of turns.
+    SetUp();
+    engine.tweens().reducedMotion = true;
+    int completions = 0;
+    engine.tweens().Scale(*target, {3, 3, 1}, 0.5f).Ease(Ease::InOutSine).Repeat(2).OnComplete([&] {
+        ++completions;
+    });
+    StepSeconds(0.75);
+    EXPECT_FLOAT_EQ(target->transform().localScale.x, 1) << "held at rest";
+    StepSeconds(0.75);
+    EXPECT_EQ(completions, 1) << "three legs of half a second";
+}
+
 TEST(Ease, EveryCurveStartsAtZeroAndEndsAtOne) {
     const Ease all[] = {Ease::Linear,    Ease::InQuad, Ease::OutQuad, Ease::InOutQuad, Ease::OutCubic,
                         Ease::InOutSine, Ease::InBack, Ease::OutBack, Ease::OutBounce, Ease::OutElastic};
