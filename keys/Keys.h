@@ -7,6 +7,7 @@
 
 #include "platform/store/PlayerPrefs.h"
 
+// A new key is also listed in keys/ProgressFile.cpp, or the progress file leaves it out.
 namespace Keys {
 
 struct IntKey {
