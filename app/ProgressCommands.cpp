@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "keys/ProgressFile.h"
+#include "platform/os/Debug.h"
 #include "platform/resources/Resources.h"
 #include "platform/store/PlayerPrefs.h"
 
@@ -11,6 +12,8 @@ bool WantsProgressCommand(const CommandLine& options) {
 }
 
 int RunProgressCommand(const CommandLine& options) {
+    // The one line below is the answer; what the store says on the way goes to the log file only.
+    Debug::SetQuiet(true);
     const std::string& dir = options.game.dataDir;
     PlayerPrefs prefs(dir);
     ProgressFile::Bounds bounds;

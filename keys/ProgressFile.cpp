@@ -133,6 +133,10 @@ std::string Convert(const Rule& rule, const Value& v, PlayerPrefs::Entry* out) {
     out->type = rule.type;
     switch (rule.type) {
         case Type::Int:
+            // A whole number too big for 64 bits reaches us as a Number.
+            if (v.type == Value::Type::Number && std::floor(v.d) == v.d)
+                return key + " is out of range (" + std::to_string(rule.min) + " to " +
+                       std::to_string(rule.max) + ")";
             if (v.type != Value::Type::Integer) return key + " should be a whole number, not " + TypeWord(v);
             if (v.i < rule.min || v.i > rule.max)
                 return key + " is " + std::to_string(v.i) + ", out of range (" + std::to_string(rule.min) +
@@ -199,8 +203,10 @@ std::string Export(const PlayerPrefs& prefs, const Bounds& bounds, const std::ve
     doc.values.push_back({kNote, Value::Text(kNoteText)});
     FlatDocument::Section progress{kProgress, {}};
     for (const Rule& rule : FixedRules(bounds)) progress.members.push_back({rule.name, ValueOf(prefs, rule)});
+    // A numbered key at 0 reads as an absent one, so leaving it out keeps the file to what was played.
     for (const auto& [numbered, name] : StoredNumbered(prefs, bounds))
-        progress.members.push_back({name, Value::Integer(prefs.GetInt(name))});
+        if (const int value = prefs.GetInt(name); value != 0)
+            progress.members.push_back({name, Value::Integer(value)});
     doc.sections.push_back(std::move(progress));
     FlatDocument::Section recordings{kReplays, {}};
     for (const Replay& r : replays)

@@ -102,8 +102,8 @@ public:
     bool parse_error(std::size_t position, const std::string&,
                      const nlohmann::detail::exception& ex) override {
         if (!problem.empty()) return false;
-        if (position >= size_ && size_ > 0 &&
-            std::string(ex.what()).find("end of input") != std::string::npos) {
+        // Whatever was being read, reading past the last byte means the text stops short.
+        if (position > size_) {
             problem = "the file ends too early (cut short?)";
             return false;
         }

@@ -17,7 +17,9 @@ namespace FlatDocument {
 struct Value {
     enum class Type { Null, Boolean, Integer, Number, Text } type = Type::Null;
     bool b = false;
-    int64_t i = 0;  // an integer past the 64-bit range saturates, so a range check still refuses it
+    // An integer past int64 up to uint64 saturates, so a range check still refuses it; beyond that JSON
+    // readers take it as a Number.
+    int64_t i = 0;
     double d = 0;
     std::string s;
 
