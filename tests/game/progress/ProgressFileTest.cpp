@@ -12,8 +12,10 @@
 #include <string>
 
 #include "gameplay/GameManager.h"
+#include "platform/core/GameObject.h"
 #include "platform/os/Debug.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/ui/Widgets.h"
 #include "tests/ScratchDir.h"
 #include "tests/game/GameHarness.h"
 
@@ -254,6 +256,52 @@ TEST(ProgressFile, EveryKeyAPlayedGameStoresIsExported) {
     // The walk did reach each kind of key.
     for (const char* key : {"Gold", "newPlayer", "LastLevel", "bonusday", "1", "2", "3", "TargetLevel3"})
         EXPECT_TRUE(stored.count(key)) << key;
+}
+
+std::string Shown(GameHarness& h, const std::string& name) {
+    GameObject* g = h.Find(name);
+    auto* t = g ? g->GetComponent<Text>() : nullptr;
+    return t && g->activeInHierarchy() ? t->text : "";
+}
+
+// The settings' buttons, the way a player meets them: the well-known file in the data folder, a notice that
+// names it or says why nothing changed, and a map that shows the imported progress.
+TEST(ProgressFile, TheSettingsExportAndImportTheDataFoldersFile) {
+    ScratchDir dir("progress-settings");
+    const std::string file = ProgressFile::ExportPath(dir.Path());
+    HarnessOptions o;
+    o.firstScene = "Map";
+    o.dataDir = dir.Path();
+    for (int n = 1; n <= 3; ++n)
+        o.Level(n, LevelText({"10 00 00 00 00 00 00 00 00 00"}, 30, 100, 200, 300, n));
+    GameHarness h(o);
+    h.RunSeconds(1);
+    ASSERT_TRUE(h.Press("_settingsButton"));
+    h.RunSeconds(1);
+
+    ASSERT_TRUE(h.Press("importProgressButton"));
+    h.RunFrames(2);
+    EXPECT_EQ(Shown(h, "_noticeTitle"), "NOTHING IMPORTED");
+    EXPECT_FALSE(std::filesystem::exists(ProgressFile::UndoPath(dir.Path())));
+
+    ASSERT_TRUE(h.Press("exportProgressButton"));
+    h.RunSeconds(8);  // the first notice goes, this one comes
+    EXPECT_EQ(Shown(h, "_noticeTitle"), "PROGRESS EXPORTED");
+    const std::string exported = ReadAll(file);
+    ProgressFile::Checked checked = ProgressFile::Check(exported, {3, 7});
+    ASSERT_EQ(checked.problem, "");
+
+    std::string richer = exported;
+    const std::string gold = "\"Gold\": " + std::to_string(h.Prefs().GetInt("Gold"));
+    ASSERT_NE(richer.find(gold), std::string::npos);
+    richer.replace(richer.find(gold), gold.size(), "\"Gold\": 4321");
+    WriteAll(file, richer);
+    ASSERT_TRUE(h.Press("importProgressButton"));
+    h.RunSeconds(8);
+    EXPECT_EQ(Shown(h, "_noticeTitle"), "PROGRESS IMPORTED");
+    EXPECT_EQ(h.Prefs().GetInt("Gold"), 4321);
+    EXPECT_EQ(ReadAll(ProgressFile::UndoPath(dir.Path())), exported);
+    EXPECT_EQ(Shown(h, "Gold"), "4321");
 }
 
 }  // namespace
