@@ -30,7 +30,7 @@ constexpr const char* kNoteText =
 constexpr int kIntMax = std::numeric_limits<int>::max();
 constexpr double kCameraReach = 1e6;  // world units; the map is a few hundred long
 constexpr size_t kMaxText = 64;
-constexpr size_t kMaxRecording = 256 << 10;
+constexpr size_t kMaxRecording = 64 << 10;  // a recording is a few KB a level
 
 struct Rule {
     std::string name;
@@ -219,7 +219,8 @@ Checked Check(std::string_view text, const Bounds& bounds) {
     Checked out;
     FlatDocument::Limits limits;
     limits.maxBytes = kMaxBytes;
-    limits.maxMembers = static_cast<size_t>(bounds.levels) * 2 + static_cast<size_t>(bounds.dayTiles) + 64;
+    // Two numbered keys and a replay a level, the day tiles, the fixed keys and room to spare.
+    limits.maxMembers = static_cast<size_t>(bounds.levels) * 3 + static_cast<size_t>(bounds.dayTiles) + 64;
     FlatDocument::ParseResult parsed = FlatDocument::Parse(text, limits);
     if (!parsed.document) {
         out.problem = parsed.problem;
