@@ -215,8 +215,8 @@ std::string Export(const PlayerPrefs& prefs, const Bounds& bounds, const std::ve
     return FlatDocument::Write(doc);
 }
 
-Checked Check(std::string_view text, const Bounds& bounds) {
-    Checked out;
+namespace {
+void CheckInto(std::string_view text, const Bounds& bounds, Checked& out) {
     FlatDocument::Limits limits;
     limits.maxBytes = kMaxBytes;
     // Two numbered keys and a replay a level, the day tiles, the fixed keys and room to spare.
@@ -224,29 +224,29 @@ Checked Check(std::string_view text, const Bounds& bounds) {
     FlatDocument::ParseResult parsed = FlatDocument::Parse(text, limits);
     if (!parsed.document) {
         out.problem = parsed.problem;
-        return out;
+        return;
     }
     const FlatDocument::Document& doc = *parsed.document;
     const Value* format = doc.Find("format");
     if (!format || format->type != Value::Type::Text || format->s != kFormat) {
         out.problem = std::string("not a progress file: \"format\" should be \"") + kFormat + "\"";
-        return out;
+        return;
     }
     const Value* version = doc.Find("version");
     if (!version || version->type != Value::Type::Integer) {
         out.problem = "the file has no \"version\" number";
-        return out;
+        return;
     }
     if (version->i != kVersion) {
         out.problem = "version " + std::to_string(version->i) +
                       " is not one this game reads (it reads version " + std::to_string(kVersion) + ")";
-        return out;
+        return;
     }
     for (const FlatDocument::Member& m : doc.values) {
         if (m.name == "format" || m.name == "version") continue;
         if (m.name == kNote && m.value.type == Value::Type::Text) continue;
         out.problem = "unknown entry " + Quoted(m.name) + " at the top of the file";
-        return out;
+        return;
     }
     bool sawProgress = false;
     for (const FlatDocument::Section& section : doc.sections) {
@@ -256,12 +256,12 @@ Checked Check(std::string_view text, const Bounds& bounds) {
                 std::optional<Rule> rule = RuleFor(m.name, bounds);
                 if (!rule) {
                     out.problem = "unknown key " + Quoted(m.name) + " in progress";
-                    return out;
+                    return;
                 }
                 PlayerPrefs::Entry entry;
                 if (std::string why = Convert(*rule, m.value, &entry); !why.empty()) {
                     out.problem = why;
-                    return out;
+                    return;
                 }
                 out.entries.push_back(std::move(entry));
             }
@@ -270,21 +270,31 @@ Checked Check(std::string_view text, const Bounds& bounds) {
                 std::optional<Numbered> numbered = ParseNumbered(m.name, bounds);
                 if (!numbered || numbered->family != Family::Level || numbered->n > bounds.levels) {
                     out.problem = "replay " + Quoted(m.name) + " is not for a level of this game";
-                    return out;
+                    return;
                 }
                 if (m.value.type != Value::Type::Text || m.value.s.size() > kMaxRecording) {
                     out.problem = "replay " + Quoted(m.name) + " should be a recording's text";
-                    return out;
+                    return;
                 }
                 out.replays.push_back({numbered->n, m.value.s});
             }
         } else {
             out.problem = "unknown part " + Quoted(section.name) + " in the file";
-            return out;
+            return;
         }
     }
     if (!sawProgress) out.problem = "the file has no \"progress\"";
-    if (!out.problem.empty()) out.entries.clear(), out.replays.clear();
+}
+}  // namespace
+
+Checked Check(std::string_view text, const Bounds& bounds) {
+    Checked out;
+    CheckInto(text, bounds, out);
+    // A refused file gives nothing to import, whichever part it was refused in.
+    if (!out.problem.empty()) {
+        out.entries.clear();
+        out.replays.clear();
+    }
     return out;
 }
 

@@ -161,6 +161,8 @@ TEST(ProgressFile, EachBadFileIsRefusedNamingItsProblemAndNothingChanges) {
         int commits = 0;
         store.OnCommit([&commits] { ++commits; });
         const std::string undo = ProgressFile::UndoPath(dir.Path());
+        ProgressFile::Checked checked = ProgressFile::Check(r.text, kBounds);
+        EXPECT_TRUE(checked.entries.empty() && checked.replays.empty()) << r.what;
         ProgressFile::Outcome o = ProgressFile::ImportText(store, r.text, kBounds, undo, "mine.json");
         EXPECT_FALSE(o.ok) << r.what;
         EXPECT_NE(o.message.find(r.problem), std::string::npos) << r.what << ": " << o.message;
