@@ -31,7 +31,9 @@ const char* UsageText() {
            "               [--resources DIR] [--renderer auto|gpu|software]\n"
            "               [--seed N] [--now YYYY-MM-DDTHH:MM:SS] [--scene NAME] [--level N]\n"
            "               [--ads fill=1,load=2s,fail=0,close-first=0,length=5s]\n"
-           "       rebound --headless --script FILE [same options]\n";
+           "       rebound --headless --script FILE [same options]\n"
+           "       rebound --export FILE | --import FILE | --import-undo [--data-dir DIR] [--resources "
+           "DIR]\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& executable) {
@@ -89,6 +91,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
                 break;
             }
             dataDirGiven = true;
+        } else if (a == "--export" || a == "--import") {
+            std::string& file = a == "--export" ? cl.exportFile : cl.importFile;
+            if (!value(file)) break;
+            if (file.empty()) {
+                cl.error = a + " needs a file name, not an empty one";
+                break;
+            }
+        } else if (a == "--import-undo") {
+            cl.importUndo = true;
         } else if (a == "--resources") {
             if (!value(cl.game.resourcesDir)) break;
             if (cl.game.resourcesDir.empty()) {
@@ -162,10 +173,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
     }
     // A player starts at the start screen; --level is for trying a level, so it opens the game at once.
     if (!sceneGiven) cl.game.firstScene = cl.game.level ? "Game" : "Start";
-    if (cl.error.empty() && cl.headless && cl.script.empty()) cl.error = "--headless needs --script FILE";
+    const int transfers = !cl.exportFile.empty() + !cl.importFile.empty() + cl.importUndo;
+    if (cl.error.empty() && transfers > 1) cl.error = "--export, --import and --import-undo go one at a time";
+    if (cl.error.empty() && cl.headless && cl.script.empty() && transfers == 0)
+        cl.error = "--headless needs --script FILE";
     // A headless run without a data folder keeps its progress in memory, so scripts never touch a player's
     // save.
-    if (!dataDirGiven && !cl.headless) cl.game.dataDir = DefaultDataDir();
+    if (!dataDirGiven && (!cl.headless || transfers > 0)) cl.game.dataDir = DefaultDataDir();
     return cl;
 }
 

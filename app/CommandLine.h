@@ -19,7 +19,11 @@ struct CommandLine {
     bool autoplay = false;
     bool autoplayStrong = false;  // --autoplay strong: the planning player
     GameConfig game;
-    std::string error;  // non-empty: the options could not be used
+    // Progress the player owns: each runs alone on the data folder's store and exits, no game is played.
+    std::string exportFile;   // --export FILE
+    std::string importFile;   // --import FILE
+    bool importUndo = false;  // --import-undo: the progress from before the last import comes back
+    std::string error;        // non-empty: the options could not be used
     bool help = false;
 };
 

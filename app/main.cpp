@@ -10,6 +10,7 @@
 
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
+#include "app/ProgressCommands.h"
 #include "platform/os/Debug.h"
 #include "platform/os/FramePacer.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -89,5 +90,6 @@ int main(int argc, char** argv) {
         std::filesystem::create_directories(options.game.dataDir, ec);
         Debug::SetLogFile(options.game.dataDir + "/rebound.log");
     }
+    if (WantsProgressCommand(options)) return RunProgressCommand(options);
     return options.headless ? RunHeadless(options) : RunWindow(options);
 }

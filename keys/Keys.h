@@ -8,6 +8,7 @@
 #include "platform/os/Application.h"
 #include "platform/store/PlayerPrefs.h"
 
+// A new key is also listed in keys/ProgressFile.cpp, or the progress file leaves it out.
 namespace Keys {
 
 struct IntKey {

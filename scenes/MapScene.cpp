@@ -28,6 +28,7 @@
 #include "progress/ShopManager.h"
 #include "scenes/Assets.h"
 #include "scenes/MapPanels.h"
+#include "scenes/ProgressButtons.h"
 #include "scenes/Scenes.h"
 #include "scenes/SharedObjects.h"
 
@@ -217,6 +218,13 @@ void BuildSettings(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
     b.Label("soundCaption", *box, "SOUND", 40, {0.5f, 0.5f}, {-150, -130}, {240, 60}, kCaption);
     b.Label("musicCaption", *box, "MUSIC", 40, {0.5f, 0.5f}, {150, -130}, {240, 60}, kCaption);
     b.Label("settingsHint", *box, "Tap to switch on or off", 34, {0.5f, 0}, {0, 70}, {700, 50}, kPale);
+    // The progress as a file the player keeps: the data folder's rebound-progress.json, named in a notice.
+    Engine& engine = b.scene().engine();
+    b.Label("progressFileCaption", *box, "PROGRESS FILE", 34, {0.5f, 0.5f}, {0, 325}, {700, 50}, kPale);
+    b.PillButton("exportProgressButton", *box, "button_blue", "EXPORT", "", {0.5f, 0.5f}, {-200, 225},
+                 {360, 130}, [&engine] { ExportProgressFromSettings(engine); });
+    b.PillButton("importProgressButton", *box, "button_green", "IMPORT", "", {0.5f, 0.5f}, {200, 225},
+                 {360, 130}, [&engine] { ImportProgressFromSettings(engine); });
     BuildAccessRows(b, *box);
 }
 

@@ -5,6 +5,7 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -83,6 +84,13 @@ TEST(CommandLine, ParsesOrRefusesEachOption) {
         {"--renderer software", ""},
         {"--renderer", "--renderer needs a value"},
         {"--renderer vulkan", "--renderer needs auto, gpu or software, not 'vulkan'"},
+        {"--export p.json", ""},
+        {"--headless --import p.json", ""},
+        {"--import-undo --data-dir d", ""},
+        {"--export", "--export needs a value"},
+        {"--import ''", "--import needs a file name"},
+        {"--export a.json --import b.json", "one at a time"},
+        {"--import b.json --import-undo", "one at a time"},
         {"--jump", "unknown option '--jump'"},
     };
     for (const Row& row : rows) {
@@ -92,6 +100,19 @@ TEST(CommandLine, ParsesOrRefusesEachOption) {
         else
             EXPECT_NE(cl.error.find(row.error), std::string::npos) << row.line << " -> " << cl.error;
     }
+}
+
+TEST(CommandLine, AProgressFileCommandUsesThePlayersDataFolderEvenHeadless) {
+    const char* was = std::getenv("XDG_DATA_HOME");
+    const std::string old = was ? was : "";
+    setenv("XDG_DATA_HOME", "/xdg", 1);
+    for (const char* line : {"--export p.json", "--headless --export p.json", "--headless --import-undo"})
+        EXPECT_EQ(ParseCommandLine(Split(line, ""), "/nowhere/rebound").game.dataDir, "/xdg/rebound") << line;
+    EXPECT_EQ(ParseCommandLine(Split("--headless --script s.txt", ""), "/nowhere/rebound").game.dataDir, "");
+    if (was)
+        setenv("XDG_DATA_HOME", old.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
 }
 
 TEST(CommandLine, TheSafeAreaIsReadSideBySide) {

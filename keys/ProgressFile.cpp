@@ -1,0 +1,385 @@
+#include "keys/ProgressFile.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
+#include <map>
+#include <optional>
+
+#include "keys/Keys.h"
+#include "platform/os/Clock.h"
+#include "platform/os/Debug.h"
+#include "platform/resources/Files.h"
+#include "platform/store/FlatDocument.h"
+
+namespace ProgressFile {
+
+namespace {
+
+using Type = PlayerPrefs::Entry::Type;
+using FlatDocument::Value;
+
+constexpr const char* kProgress = "progress";
+constexpr const char* kReplays = "replays";
+constexpr const char* kNote = "note";
+constexpr const char* kNoteText =
+    "Rebound progress. A numbered key left out (a level, its limit, a daily tile) reads as 0. Import it from "
+    "the game's settings or with rebound --import FILE.";
+constexpr int kIntMax = std::numeric_limits<int>::max();
+constexpr double kCameraReach = 1e6;  // world units; the map is a few hundred long
+constexpr size_t kMaxText = 64;
+constexpr size_t kMaxRecording = 64 << 10;  // a recording is a few KB a level
+
+struct Rule {
+    std::string name;
+    Type type = Type::Int;
+    int min = 0, max = 1;
+};
+
+// The fixed keys of keys/Keys.h, each with the values the game gives it. A key added there is added here, or
+// the progress file leaves it out (the catalogue test catches that).
+std::vector<Rule> FixedRules(const Bounds& b) {
+    return {
+        {Keys::CurrentLevel.name, Type::Int, 0, b.levels},
+        {Keys::LastLevel.name, Type::Int, 0, b.levels},
+        {Keys::Gold.name, Type::Int, 0, kIntMax},
+        {Keys::newPlayer.name, Type::Int, 0, 1},
+        {Keys::Fireball.name, Type::Int, 0, 1},
+        {Keys::Paddle.name, Type::Int, 0, 1},
+        {Keys::Limit.name, Type::Int, 0, 1},
+        {Keys::SoundOn.name, Type::Int, 0, 1},
+        {Keys::MusicOn.name, Type::Int, 0, 1},
+        {Keys::rateus.name, Type::Int, 0, 1},
+        {Keys::bonus200.name, Type::Int, 0, 1},
+        {Keys::bonus400.name, Type::Int, 0, 1},
+        {Keys::Camera.name, Type::Float, 0, 0},
+        {Keys::bonusday.name, Type::String, 0, 0},
+    };
+}
+
+enum class Family { Level, Limit, Day };
+struct Numbered {
+    Family family;
+    int n;
+};
+
+// A numbered key in plain decimal (no sign, no leading zero), from 1 up to its family's reach.
+std::optional<Numbered> ParseNumbered(std::string_view name, const Bounds& b) {
+    struct Prefix {
+        std::string_view text;
+        Family family;
+        int reach;
+    };
+    const Prefix prefixes[] = {{"TargetLevel", Family::Limit, b.levels + 1},
+                               {"day", Family::Day, b.dayTiles},
+                               {"", Family::Level, b.levels + 1}};
+    for (const Prefix& p : prefixes) {
+        if (name.substr(0, p.text.size()) != p.text) continue;
+        std::string_view digits = name.substr(p.text.size());
+        if (digits.empty() || digits[0] < '1' || digits[0] > '9') return std::nullopt;
+        int n = 0;
+        auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+        if (ec != std::errc() || end != digits.data() + digits.size() || n > p.reach) return std::nullopt;
+        return Numbered{p.family, n};
+    }
+    return std::nullopt;
+}
+
+Rule NumberedRule(const std::string& name, Family family) {
+    switch (family) {
+        case Family::Level:
+            return {name, Type::Int, 0, 4};
+        case Family::Limit:
+            return {name, Type::Int, 0, 1000000};
+        case Family::Day:
+            return {name, Type::Int, 0, 1};
+    }
+    return {name};
+}
+
+std::optional<Rule> RuleFor(const std::string& name, const Bounds& b) {
+    for (Rule& r : FixedRules(b))
+        if (r.name == name) return r;
+    if (auto numbered = ParseNumbered(name, b)) return NumberedRule(name, numbered->family);
+    return std::nullopt;
+}
+
+std::string Quoted(std::string_view name) {
+    return "\"" + EchoText(name, 40) + "\"";
+}
+
+const char* TypeWord(const Value& v) {
+    switch (v.type) {
+        case Value::Type::Null:
+            return "null";
+        case Value::Type::Boolean:
+            return "true or false";
+        case Value::Type::Integer:
+            return "a whole number";
+        case Value::Type::Number:
+            return "a number with a fraction";
+        case Value::Type::Text:
+            return "text";
+    }
+    return "?";
+}
+
+// The value as the key's type, or why it cannot be.
+std::string Convert(const Rule& rule, const Value& v, PlayerPrefs::Entry* out) {
+    const std::string key = "progress " + Quoted(rule.name);
+    out->key = rule.name;
+    out->type = rule.type;
+    switch (rule.type) {
+        case Type::Int:
+            // A whole number too big for 64 bits reaches us as a Number.
+            if (v.type == Value::Type::Number && std::floor(v.d) == v.d)
+                return key + " is out of range (" + std::to_string(rule.min) + " to " +
+                       std::to_string(rule.max) + ")";
+            if (v.type != Value::Type::Integer) return key + " should be a whole number, not " + TypeWord(v);
+            if (v.i < rule.min || v.i > rule.max)
+                return key + " is " + std::to_string(v.i) + ", out of range (" + std::to_string(rule.min) +
+                       " to " + std::to_string(rule.max) + ")";
+            out->i = static_cast<int>(v.i);
+            return "";
+        case Type::Float: {
+            double d = v.type == Value::Type::Integer ? static_cast<double>(v.i) : v.d;
+            if (v.type != Value::Type::Integer && v.type != Value::Type::Number)
+                return key + " should be a number, not " + TypeWord(v);
+            if (!(std::fabs(d) <= kCameraReach))
+                return key + " is out of range (-" + FlatDocument::ShortestFloat(kCameraReach) + " to " +
+                       FlatDocument::ShortestFloat(kCameraReach) + ")";
+            out->f = static_cast<float>(d);
+            return "";
+        }
+        case Type::String:
+            if (v.type != Value::Type::Text) return key + " should be text, not " + TypeWord(v);
+            if (v.s.size() > kMaxText)
+                return key + " is longer than " + std::to_string(kMaxText) + " characters";
+            if (!v.s.empty() && !Clock::Parse(v.s))
+                return key + " should be a date and time like 2026-12-22 10:00:00, not " + Quoted(v.s);
+            out->s = v.s;
+            return "";
+    }
+    return key + " has no type";
+}
+
+Value ValueOf(const PlayerPrefs& prefs, const Rule& rule) {
+    switch (rule.type) {
+        case Type::Int:
+            return Value::Integer(prefs.GetInt(rule.name));
+        case Type::Float: {
+            const float f = prefs.GetFloat(rule.name);
+            // A stored NaN or infinity has no JSON form; the map starts from 0 for them too.
+            return Value::Number(
+                std::isfinite(f) ? std::strtod(FlatDocument::ShortestFloat(f).c_str(), nullptr) : 0.0);
+        }
+        case Type::String:
+            return Value::Text(prefs.GetString(rule.name));
+    }
+    return {};
+}
+
+// Numbered keys the store holds as integers, in family then number order.
+std::vector<std::pair<Numbered, std::string>> StoredNumbered(const PlayerPrefs& prefs, const Bounds& b) {
+    std::vector<std::pair<Numbered, std::string>> out;
+    for (const PlayerPrefs::Entry& e : prefs.All())
+        if (e.type == Type::Int)
+            if (auto numbered = ParseNumbered(e.key, b)) out.push_back({*numbered, e.key});
+    std::sort(out.begin(), out.end(), [](const auto& x, const auto& y) {
+        if (x.first.family != y.first.family) return x.first.family < y.first.family;
+        return x.first.n < y.first.n;
+    });
+    return out;
+}
+
+}  // namespace
+
+std::string Export(const PlayerPrefs& prefs, const Bounds& bounds, const std::vector<Replay>& replays) {
+    FlatDocument::Document doc;
+    doc.values.push_back({"format", Value::Text(kFormat)});
+    doc.values.push_back({"version", Value::Integer(kVersion)});
+    doc.values.push_back({kNote, Value::Text(kNoteText)});
+    FlatDocument::Section progress{kProgress, {}};
+    for (const Rule& rule : FixedRules(bounds)) progress.members.push_back({rule.name, ValueOf(prefs, rule)});
+    // A numbered key at 0 reads as an absent one, so leaving it out keeps the file to what was played.
+    for (const auto& [numbered, name] : StoredNumbered(prefs, bounds))
+        if (const int value = prefs.GetInt(name); value != 0)
+            progress.members.push_back({name, Value::Integer(value)});
+    doc.sections.push_back(std::move(progress));
+    FlatDocument::Section recordings{kReplays, {}};
+    for (const Replay& r : replays)
+        recordings.members.push_back({std::to_string(r.level), Value::Text(r.recording)});
+    doc.sections.push_back(std::move(recordings));
+    return FlatDocument::Write(doc);
+}
+
+namespace {
+void CheckInto(std::string_view text, const Bounds& bounds, Checked& out) {
+    FlatDocument::Limits limits;
+    limits.maxBytes = kMaxBytes;
+    // Two numbered keys and a replay a level, the day tiles, the fixed keys and room to spare.
+    limits.maxMembers = static_cast<size_t>(bounds.levels) * 3 + static_cast<size_t>(bounds.dayTiles) + 64;
+    FlatDocument::ParseResult parsed = FlatDocument::Parse(text, limits);
+    if (!parsed.document) {
+        out.problem = parsed.problem;
+        return;
+    }
+    const FlatDocument::Document& doc = *parsed.document;
+    const Value* format = doc.Find("format");
+    if (!format || format->type != Value::Type::Text || format->s != kFormat) {
+        out.problem = std::string("not a progress file: \"format\" should be \"") + kFormat + "\"";
+        return;
+    }
+    const Value* version = doc.Find("version");
+    if (!version || version->type != Value::Type::Integer) {
+        out.problem = "the file has no \"version\" number";
+        return;
+    }
+    if (version->i != kVersion) {
+        out.problem = "version " + std::to_string(version->i) +
+                      " is not one this game reads (it reads version " + std::to_string(kVersion) + ")";
+        return;
+    }
+    for (const FlatDocument::Member& m : doc.values) {
+        if (m.name == "format" || m.name == "version") continue;
+        if (m.name == kNote && m.value.type == Value::Type::Text) continue;
+        out.problem = "unknown entry " + Quoted(m.name) + " at the top of the file";
+        return;
+    }
+    bool sawProgress = false;
+    for (const FlatDocument::Section& section : doc.sections) {
+        if (section.name == kProgress) {
+            sawProgress = true;
+            for (const FlatDocument::Member& m : section.members) {
+                std::optional<Rule> rule = RuleFor(m.name, bounds);
+                if (!rule) {
+                    out.problem = "unknown key " + Quoted(m.name) + " in progress";
+                    return;
+                }
+                PlayerPrefs::Entry entry;
+                if (std::string why = Convert(*rule, m.value, &entry); !why.empty()) {
+                    out.problem = why;
+                    return;
+                }
+                out.entries.push_back(std::move(entry));
+            }
+        } else if (section.name == kReplays) {
+            for (const FlatDocument::Member& m : section.members) {
+                std::optional<Numbered> numbered = ParseNumbered(m.name, bounds);
+                if (!numbered || numbered->family != Family::Level || numbered->n > bounds.levels) {
+                    out.problem = "replay " + Quoted(m.name) + " is not for a level of this game";
+                    return;
+                }
+                if (m.value.type != Value::Type::Text || m.value.s.size() > kMaxRecording) {
+                    out.problem = "replay " + Quoted(m.name) + " should be a recording's text";
+                    return;
+                }
+                out.replays.push_back({numbered->n, m.value.s});
+            }
+        } else {
+            out.problem = "unknown part " + Quoted(section.name) + " in the file";
+            return;
+        }
+    }
+    if (!sawProgress) out.problem = "the file has no \"progress\"";
+}
+}  // namespace
+
+Checked Check(std::string_view text, const Bounds& bounds) {
+    Checked out;
+    CheckInto(text, bounds, out);
+    // A refused file gives nothing to import, whichever part it was refused in.
+    if (!out.problem.empty()) {
+        out.entries.clear();
+        out.replays.clear();
+    }
+    return out;
+}
+
+void Apply(PlayerPrefs& prefs, const std::vector<PlayerPrefs::Entry>& entries, const Bounds& bounds) {
+    std::map<std::string, const PlayerPrefs::Entry*> named;
+    for (const PlayerPrefs::Entry& e : entries) named[e.key] = &e;
+    PlayerPrefs::Transaction transaction(prefs);
+    auto put = [&prefs](const PlayerPrefs::Entry& e) {
+        switch (e.type) {
+            case Type::Int:
+                prefs.SetInt(e.key, e.i);
+                break;
+            case Type::Float:
+                prefs.SetFloat(e.key, e.f);
+                break;
+            case Type::String:
+                prefs.SetString(e.key, e.s);
+                break;
+        }
+    };
+    // The game never removes a key and reads an absent one as 0, 0.0 or "": going back to that is removal.
+    for (const Rule& rule : FixedRules(bounds)) {
+        if (named.count(rule.name)) continue;
+        PlayerPrefs::Entry absent;
+        absent.key = rule.name;
+        absent.type = rule.type;
+        put(absent);
+    }
+    for (const PlayerPrefs::Entry& e : prefs.All()) {
+        if (named.count(e.key) || !ParseNumbered(e.key, bounds)) continue;
+        PlayerPrefs::Entry absent;
+        absent.key = e.key;
+        put(absent);
+    }
+    for (const PlayerPrefs::Entry& e : entries) put(e);
+}
+
+std::string ExportPath(const std::string& dataDir) {
+    return (dataDir.empty() ? std::string(".") : dataDir) + "/rebound-progress.json";
+}
+
+std::string UndoPath(const std::string& dataDir) {
+    return (dataDir.empty() ? std::string(".") : dataDir) + "/progress-before-import.json";
+}
+
+Outcome ExportToFile(const PlayerPrefs& prefs, const Bounds& bounds, const std::string& path) {
+    std::string error;
+    if (!Files::WriteReplacing(path, Export(prefs, bounds), error)) return {false, "cannot export: " + error};
+    return {true, "progress exported to " + EchoText(path, 200)};
+}
+
+Outcome ImportText(PlayerPrefs& prefs, std::string_view text, const Bounds& bounds,
+                   const std::string& undoPath, const std::string& source) {
+    Checked checked = Check(text, bounds);
+    if (!checked.problem.empty())
+        return {false,
+                "cannot import " + EchoText(source, 120) + ": " + checked.problem + "; nothing changed"};
+    std::string error;
+    if (!Files::WriteReplacing(undoPath, Export(prefs, bounds), error))
+        return {false, "cannot keep a copy of the current progress (" + error + "); nothing changed"};
+    Apply(prefs, checked.entries, bounds);
+    if (!checked.replays.empty())
+        Debug::Log("ProgressFile: " + std::to_string(checked.replays.size()) +
+                   " replay(s) in the file were not imported: this build keeps no replays yet");
+    return {true, "progress imported from " + EchoText(source, 120) + "; the old progress is kept in " +
+                      EchoText(undoPath, 200)};
+}
+
+Outcome ImportFile(PlayerPrefs& prefs, const std::string& path, const Bounds& bounds,
+                   const std::string& undoPath) {
+    std::string error;
+    std::optional<std::string> text = Files::ReadRegular(path, kMaxBytes, error);
+    if (!text) return {false, "cannot import: " + error + "; nothing changed"};
+    return ImportText(prefs, *text, bounds, undoPath, path);
+}
+
+Outcome UndoImport(PlayerPrefs& prefs, const Bounds& bounds, const std::string& undoPath) {
+    std::string error;
+    std::optional<std::string> text = Files::ReadRegular(undoPath, kMaxBytes, error);
+    if (!text) return {false, "there is no import to undo (" + error + ")"};
+    Outcome outcome = ImportText(prefs, *text, bounds, undoPath, undoPath);
+    if (outcome.ok)
+        outcome.message =
+            "put back the progress from before the import; undo again to return to the imported one";
+    return outcome;
+}
+
+}  // namespace ProgressFile

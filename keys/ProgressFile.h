@@ -1,0 +1,80 @@
+#pragma once
+// The player's progress as a file they own: every key of the catalogue with its value, in a versioned JSON
+// document they can read, keep and bring back. Pure over the store and byte strings, so the window, the
+// command line and a browser's download or file picker all go through the same checks.
+//
+//   {
+//     "format": "Rebound progress",
+//     "version": 1,
+//     "note": "...",
+//     "progress": { "CurrentLevel": 3, "Gold": 52, ..., "1": 4, "2": 2, "TargetLevel1": 30, "day1": 1 },
+//     "replays": {}
+//   }
+//
+// "progress" holds every fixed key always, and each numbered key (level state, level limit, day tile) the
+// store holds; a numbered key left out reads as 0, as an absent key does in the game. "replays" is where
+// recordings of best wins go (level number -> recording text); none are written yet.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/store/PlayerPrefs.h"
+
+namespace ProgressFile {
+
+constexpr int kVersion = 1;
+constexpr const char* kFormat = "Rebound progress";
+constexpr size_t kMaxBytes = 4 << 20;  // far beyond a full game's progress with every best win recorded
+
+// What the numbers of this game reach, so a key or value beyond them is refused.
+struct Bounds {
+    int levels = 1;    // the level files; a win of the last one unlocks the key after it
+    int dayTiles = 7;  // the daily bonus tiles of a cycle
+};
+
+struct Replay {
+    int level = 0;
+    std::string recording;
+};
+
+// The store's progress as the file's text.
+std::string Export(const PlayerPrefs& prefs, const Bounds& bounds, const std::vector<Replay>& replays = {});
+
+struct Checked {
+    std::vector<PlayerPrefs::Entry> entries;  // every key the file names, typed as the catalogue says
+    std::vector<Replay> replays;
+    std::string problem;  // one line naming the first problem; empty when the file can be imported
+};
+
+// Checks the whole text: size, JSON, format, version, every name a known key, every value of its key's type
+// and in its range. Changes nothing.
+Checked Check(std::string_view text, const Bounds& bounds);
+
+// Replaces the progress with checked entries in one transaction: every key they name takes their value, and
+// every other key of the catalogue the store holds goes back to what an absent key reads as. Keys outside the
+// catalogue are left alone.
+void Apply(PlayerPrefs& prefs, const std::vector<PlayerPrefs::Entry>& entries, const Bounds& bounds);
+
+// What a transfer did, as one line the player can read; ok false means nothing changed.
+struct Outcome {
+    bool ok = false;
+    std::string message;
+};
+
+// The well-known files of a data folder: where the settings export to and import from, and the copy of the
+// progress an import replaced.
+std::string ExportPath(const std::string& dataDir);  // rebound-progress.json
+std::string UndoPath(const std::string& dataDir);    // progress-before-import.json
+
+Outcome ExportToFile(const PlayerPrefs& prefs, const Bounds& bounds, const std::string& path);
+// Checks the text whole; only a good one is imported, after the current progress is written to `undoPath`
+// (when that cannot be written, nothing is imported). `source` names the text in messages.
+Outcome ImportText(PlayerPrefs& prefs, std::string_view text, const Bounds& bounds,
+                   const std::string& undoPath, const std::string& source);
+Outcome ImportFile(PlayerPrefs& prefs, const std::string& path, const Bounds& bounds,
+                   const std::string& undoPath);
+// Puts back the progress from before the last import. The progress it replaces becomes the undo copy in turn,
+// so undoing again returns to the imported progress: one step, and nothing is ever lost.
+Outcome UndoImport(PlayerPrefs& prefs, const Bounds& bounds, const std::string& undoPath);
+
+}  // namespace ProgressFile

@@ -1,0 +1,309 @@
+// The progress file: what an export holds, that an import checks the whole file before it changes anything,
+// replaces the progress in one commit after keeping the old, and that the undo brings the old back.
+#include "keys/ProgressFile.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <sstream>
+#include <string>
+
+#include "gameplay/GameManager.h"
+#include "platform/core/GameObject.h"
+#include "platform/os/Debug.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/ui/Widgets.h"
+#include "tests/ScratchDir.h"
+#include "tests/game/GameHarness.h"
+
+namespace {
+
+const ProgressFile::Bounds kBounds{10, 7};
+
+// A game well on its way: every fixed key away from what an absent one reads as, and numbered keys of each
+// family.
+void FillProgress(PlayerPrefs& p) {
+    p.SetInt("CurrentLevel", 4);
+    p.SetInt("LastLevel", 5);
+    p.SetInt("Gold", 2147483647);
+    for (const char* flag : {"newPlayer", "Fireball", "Paddle", "Limit", "SoundOn", "MusicOn", "rateus",
+                             "bonus200", "bonus400", "day1", "day7"})
+        p.SetInt(flag, 1);
+    p.SetFloat("Camera", -41.3f);
+    p.SetString("bonusday", "2026-12-22 10:00:00");
+    p.SetInt("1", 4);
+    p.SetInt("2", 2);
+    p.SetInt("11", 1);  // unlocked by a win of the last level
+    p.SetInt("TargetLevel1", 30);
+    p.SetInt("TargetLevel11", 25);
+}
+
+std::string ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteAll(const std::string& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// What the store holds, in one comparable text.
+std::string Snapshot(const PlayerPrefs& p) {
+    std::string out;
+    for (const PlayerPrefs::Entry& e : p.All())
+        out += e.key + "=" + std::to_string(static_cast<int>(e.type)) + ":" + std::to_string(e.i) + "/" +
+               std::to_string(e.f) + "/" + e.s + "\n";
+    return out;
+}
+
+TEST(ProgressFile, ExportImportRoundTripCarriesEveryKeyToDisk) {
+    ScratchDir dir("progress-round");
+    PlayerPrefs from("");
+    FillProgress(from);
+    const std::string text = ProgressFile::Export(from, kBounds);
+    EXPECT_NE(text.find("\"version\": 1"), std::string::npos);
+    EXPECT_NE(text.find("\"replays\": {}"), std::string::npos);
+    {
+        PlayerPrefs to(dir.Path());
+        to.SetInt("Gold", 3);
+        to.SetInt("7", 3);
+        ProgressFile::Outcome o =
+            ProgressFile::ImportText(to, text, kBounds, ProgressFile::UndoPath(dir.Path()), "test");
+        ASSERT_TRUE(o.ok) << o.message;
+    }
+    PlayerPrefs reopened(dir.Path());
+    EXPECT_EQ(ProgressFile::Export(reopened, kBounds), text);
+    EXPECT_EQ(reopened.GetFloat("Camera"), -41.3f);
+    EXPECT_EQ(reopened.GetInt("Gold"), 2147483647);
+    EXPECT_EQ(reopened.GetString("bonusday"), "2026-12-22 10:00:00");
+    EXPECT_EQ(reopened.GetInt("7"), 0);  // not in the file: back to what an absent key reads as
+}
+
+TEST(ProgressFile, AnImportIsOneCommitAndLeavesKeysOutsideTheCatalogueAlone) {
+    ScratchDir dir("progress-commit");
+    PlayerPrefs from("");
+    FillProgress(from);
+    const std::string text = ProgressFile::Export(from, kBounds);
+    PlayerPrefs to(dir.Path());
+    to.SetInt("3", 4);
+    to.SetInt("day2", 1);
+    to.SetString("someoneElsesKey", "kept");
+    int commits = 0;
+    to.OnCommit([&commits] { ++commits; });
+    ASSERT_TRUE(ProgressFile::ImportText(to, text, kBounds, dir / "undo.json", "test").ok);
+    EXPECT_EQ(commits, 1);
+    EXPECT_EQ(to.GetInt("3"), 0);
+    EXPECT_EQ(to.GetInt("day2"), 0);
+    EXPECT_EQ(to.GetString("someoneElsesKey"), "kept");
+    EXPECT_EQ(to.GetInt("day7"), 1);
+}
+
+TEST(ProgressFile, EachBadFileIsRefusedNamingItsProblemAndNothingChanges) {
+    PlayerPrefs good("");
+    FillProgress(good);
+    const std::string valid = ProgressFile::Export(good, kBounds);
+    const std::string head = "{\"format\": \"Rebound progress\", \"version\": 1, ";
+    auto with = [&head](const std::string& progress) { return head + "\"progress\": {" + progress + "}}"; };
+    struct Row {
+        const char* what;
+        std::string text;
+        const char* problem;
+    };
+    const Row rows[] = {
+        {"wrong version", "{\"format\": \"Rebound progress\", \"version\": 2, \"progress\": {}}",
+         "version 2"},
+        {"no version", "{\"format\": \"Rebound progress\", \"progress\": {}}", "no \"version\""},
+        {"version as text", "{\"format\": \"Rebound progress\", \"version\": \"1\", \"progress\": {}}",
+         "no \"version\""},
+        {"another format", "{\"format\": \"Other\", \"version\": 1, \"progress\": {}}",
+         "not a progress file"},
+        {"no progress", head + "\"replays\": {}}", "no \"progress\""},
+        {"unknown key", with("\"Gold\": 1, \"Diamonds\": 5"), "unknown key \"Diamonds\""},
+        {"level past the game", with("\"12\": 1"), "unknown key \"12\""},
+        {"level key with a leading zero", with("\"05\": 1"), "unknown key \"05\""},
+        {"day past the tiles", with("\"day8\": 1"), "unknown key \"day8\""},
+        {"unknown top entry", head + "\"cheat\": 1, \"progress\": {}}", "unknown entry \"cheat\""},
+        {"unknown part", head + "\"progress\": {}, \"extras\": {}}", "unknown part \"extras\""},
+        {"text for a number", with("\"Gold\": \"lots\""), "\"Gold\" should be a whole number, not text"},
+        {"fraction for a number", with("\"Gold\": 1.5"), "\"Gold\" should be a whole number"},
+        {"boolean for a flag", with("\"SoundOn\": true"), "\"SoundOn\" should be a whole number"},
+        {"null", with("\"Gold\": null"), "not null"},
+        {"number for text", with("\"bonusday\": 5"), "\"bonusday\" should be text"},
+        {"text for a float", with("\"Camera\": \"up\""), "\"Camera\" should be a number"},
+        {"negative gold", with("\"Gold\": -1"), "\"Gold\" is -1, out of range"},
+        {"gold past 32 bits", with("\"Gold\": 2147483648"), "out of range"},
+        {"gold past 64 bits", with("\"Gold\": 1e30"), "\"Gold\" is out of range"},
+        {"level state 5", with("\"3\": 5"), "\"3\" is 5, out of range (0 to 4)"},
+        {"flag 2", with("\"Fireball\": 2"), "\"Fireball\" is 2, out of range (0 to 1)"},
+        {"current level past the game", with("\"CurrentLevel\": 11"), "out of range (0 to 10)"},
+        {"camera far off", with("\"Camera\": 1e300"), "\"Camera\" is out of range"},
+        {"a date that is not one", with("\"bonusday\": \"soon\""), "\"bonusday\" should be a date"},
+        {"replay for no level", head + "\"progress\": {}, \"replays\": {\"x\": \"r\"}}", "replay \"x\""},
+        {"replay not text", head + "\"progress\": {}, \"replays\": {\"2\": 5}}", "replay \"2\""},
+        {"key twice", with("\"Gold\": 1, \"Gold\": 2"), "given twice"},
+        {"truncated", valid.substr(0, valid.size() / 2), "ends too early"},
+        {"not JSON", "Gold=5\n", "not JSON"},
+        {"empty", "", "empty"},
+        {"a list", "[1, 2, 3]", "a list"},
+        {"huge", valid + std::string(ProgressFile::kMaxBytes, ' '), "larger than"},
+    };
+    for (const Row& r : rows) {
+        ScratchDir dir("progress-bad");
+        PlayerPrefs store(dir.Path());
+        store.SetInt("Gold", 99);
+        store.SetInt("2", 3);
+        const std::string before = Snapshot(store);
+        int commits = 0;
+        store.OnCommit([&commits] { ++commits; });
+        const std::string undo = ProgressFile::UndoPath(dir.Path());
+        ProgressFile::Checked checked = ProgressFile::Check(r.text, kBounds);
+        EXPECT_TRUE(checked.entries.empty() && checked.replays.empty()) << r.what;
+        ProgressFile::Outcome o = ProgressFile::ImportText(store, r.text, kBounds, undo, "mine.json");
+        EXPECT_FALSE(o.ok) << r.what;
+        EXPECT_NE(o.message.find(r.problem), std::string::npos) << r.what << ": " << o.message;
+        EXPECT_NE(o.message.find("nothing changed"), std::string::npos) << r.what;
+        EXPECT_EQ(o.message.find('\n'), std::string::npos) << r.what;
+        EXPECT_EQ(Snapshot(store), before) << r.what;
+        EXPECT_EQ(commits, 0) << r.what;
+        EXPECT_FALSE(std::filesystem::exists(undo)) << r.what;
+    }
+}
+
+TEST(ProgressFile, UndoPutsBackTheOldProgressAndAgainReturnsToTheImported) {
+    ScratchDir dir("progress-undo");
+    const std::string file = dir / "mine.json", undo = ProgressFile::UndoPath(dir.Path());
+    PlayerPrefs store(dir.Path());
+    ProgressFile::Outcome none = ProgressFile::UndoImport(store, kBounds, undo);
+    EXPECT_FALSE(none.ok);
+    EXPECT_NE(none.message.find("no import to undo"), std::string::npos) << none.message;
+
+    store.SetInt("Gold", 12);
+    store.SetInt("1", 2);
+    store.SetInt("2", 1);
+    const std::string old = ProgressFile::Export(store, kBounds);
+    PlayerPrefs other("");
+    FillProgress(other);
+    const std::string imported = ProgressFile::Export(other, kBounds);
+    WriteAll(file, imported);
+
+    ASSERT_TRUE(ProgressFile::ImportFile(store, file, kBounds, undo).ok);
+    EXPECT_EQ(ProgressFile::Export(store, kBounds), imported);
+    EXPECT_EQ(ReadAll(undo), old);
+    ProgressFile::Outcome back = ProgressFile::UndoImport(store, kBounds, undo);
+    ASSERT_TRUE(back.ok) << back.message;
+    EXPECT_EQ(ProgressFile::Export(store, kBounds), old);
+    ASSERT_TRUE(ProgressFile::UndoImport(store, kBounds, undo).ok);
+    EXPECT_EQ(ProgressFile::Export(store, kBounds), imported);
+}
+
+TEST(ProgressFile, WithoutRoomForTheOldProgressNothingIsImported) {
+    ScratchDir dir("progress-nocopy");
+    PlayerPrefs store(dir.Path());
+    store.SetInt("Gold", 5);
+    PlayerPrefs other("");
+    FillProgress(other);
+    const std::string before = Snapshot(store);
+    ProgressFile::Outcome o = ProgressFile::ImportText(store, ProgressFile::Export(other, kBounds), kBounds,
+                                                       dir / "no-such-folder/undo.json", "mine.json");
+    EXPECT_FALSE(o.ok);
+    EXPECT_NE(o.message.find("cannot keep a copy"), std::string::npos) << o.message;
+    EXPECT_EQ(Snapshot(store), before);
+}
+
+TEST(ProgressFile, AFileThatCannotBeReadIsRefused) {
+    ScratchDir dir("progress-unreadable");
+    PlayerPrefs store(dir.Path());
+    for (const std::string& path : {dir / "missing.json", dir.Path()}) {
+        ProgressFile::Outcome o =
+            ProgressFile::ImportFile(store, path, kBounds, ProgressFile::UndoPath(dir.Path()));
+        EXPECT_FALSE(o.ok) << path;
+        EXPECT_NE(o.message.find("nothing changed"), std::string::npos) << o.message;
+    }
+}
+
+// Every key the game writes as it is played is one the file carries: a key added to the game but not to the
+// progress file fails here.
+TEST(ProgressFile, EveryKeyAPlayedGameStoresIsExported) {
+    HarnessOptions options;
+    for (int n = 1; n <= 3; ++n)
+        options.Level(n, LevelText({"10 00 00 00 00 00 00 00 00 00"}, 10 + n, 100, 200, 300, n));
+    const ProgressFile::Bounds bounds{3, 7};
+    std::set<std::string> stored;
+    for (const char* scene : {"Start", "Map", "Game"}) {
+        HarnessOptions o = options;
+        o.firstScene = scene;
+        o.Current(2).Pref("Fireball", 1).Pref("Paddle", 1).Pref("Limit", 1);
+        GameHarness h(o);
+        h.RunSeconds(2.5);
+        if (std::string(scene) == "Game") {
+            ASSERT_TRUE(h.Launch());
+            h.Game().Score = 250;
+            h.Game().bricksNumber = 0;
+            h.RunSeconds(1);
+        }
+        ProgressFile::Checked back = ProgressFile::Check(ProgressFile::Export(h.Prefs(), bounds), bounds);
+        ASSERT_EQ(back.problem, "") << scene;
+        std::set<std::string> exported;
+        for (const PlayerPrefs::Entry& e : back.entries) exported.insert(e.key);
+        for (const PlayerPrefs::Entry& e : h.Prefs().All()) {
+            EXPECT_TRUE(exported.count(e.key)) << scene << " stored \"" << e.key << "\"";
+            stored.insert(e.key);
+        }
+    }
+    // The walk did reach each kind of key.
+    for (const char* key : {"Gold", "newPlayer", "LastLevel", "bonusday", "1", "2", "3", "TargetLevel3"})
+        EXPECT_TRUE(stored.count(key)) << key;
+}
+
+std::string Shown(GameHarness& h, const std::string& name) {
+    GameObject* g = h.Find(name);
+    auto* t = g ? g->GetComponent<Text>() : nullptr;
+    return t && g->activeInHierarchy() ? t->text : "";
+}
+
+// The settings' buttons, the way a player meets them: the well-known file in the data folder, a notice that
+// names it or says why nothing changed, and a map that shows the imported progress.
+TEST(ProgressFile, TheSettingsExportAndImportTheDataFoldersFile) {
+    ScratchDir dir("progress-settings");
+    const std::string file = ProgressFile::ExportPath(dir.Path());
+    HarnessOptions o;
+    o.firstScene = "Map";
+    o.dataDir = dir.Path();
+    for (int n = 1; n <= 3; ++n)
+        o.Level(n, LevelText({"10 00 00 00 00 00 00 00 00 00"}, 30, 100, 200, 300, n));
+    GameHarness h(o);
+    h.RunSeconds(1);
+    ASSERT_TRUE(h.Press("_settingsButton"));
+    h.RunSeconds(1);
+
+    ASSERT_TRUE(h.Press("importProgressButton"));
+    h.RunFrames(2);
+    EXPECT_EQ(Shown(h, "_noticeTitle"), "NOTHING IMPORTED");
+    EXPECT_FALSE(std::filesystem::exists(ProgressFile::UndoPath(dir.Path())));
+
+    ASSERT_TRUE(h.Press("exportProgressButton"));
+    h.RunSeconds(8);  // the first notice goes, this one comes
+    EXPECT_EQ(Shown(h, "_noticeTitle"), "PROGRESS EXPORTED");
+    const std::string exported = ReadAll(file);
+    ProgressFile::Checked checked = ProgressFile::Check(exported, {3, 7});
+    ASSERT_EQ(checked.problem, "");
+
+    std::string richer = exported;
+    const std::string gold = "\"Gold\": " + std::to_string(h.Prefs().GetInt("Gold"));
+    ASSERT_NE(richer.find(gold), std::string::npos);
+    richer.replace(richer.find(gold), gold.size(), "\"Gold\": 4321");
+    WriteAll(file, richer);
+    ASSERT_TRUE(h.Press("importProgressButton"));
+    h.RunSeconds(8);
+    EXPECT_EQ(Shown(h, "_noticeTitle"), "PROGRESS IMPORTED");
+    EXPECT_EQ(h.Prefs().GetInt("Gold"), 4321);
+    EXPECT_EQ(ReadAll(ProgressFile::UndoPath(dir.Path())), exported);
+    EXPECT_EQ(Shown(h, "Gold"), "4321");
+}
+
+}  // namespace
