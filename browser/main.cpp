@@ -121,13 +121,15 @@ int main() {
     if (!prefs.Path().empty()) WebPage::StoreCommitted(prefs.Path());  // what opening the store wrote
     g->autoPlayer = std::make_unique<AutoPlayer>(g->options.autoplayStrong ? AutoPlayer::Style::Strong
                                                                            : AutoPlayer::Style::Casual);
-    const SafeAreaInsets insets = WebPage::SafeArea();
+    const Insets insets = WebPage::SafeArea();
+    g->app->engine().SetSafeAreaInsets(insets);
     Debug::Log("web: canvas " + std::to_string(w) + "x" + std::to_string(h) + " CSS px; safe area " +
                std::to_string(insets.top) + " " + std::to_string(insets.right) + " " +
                std::to_string(insets.bottom) + " " + std::to_string(insets.left) + " px");
     g->app->Boot();
     g_game = g;
-    WebPage::Install([g] { RunFrame(*g, false); });
+    WebPage::Install([g] { RunFrame(*g, false); },
+                     [g] { g->app->engine().SetSafeAreaInsets(WebPage::SafeArea()); });
     g->last = g->fpsClock = emscripten_get_now() / 1000.0;
     emscripten_set_main_loop_arg(Frame, g, 0, true);
     return 0;

@@ -24,7 +24,19 @@ await page.goto(base + '?level=3&autoplay&fps');
 await ready();
 await page.waitForFunction(() => window.rebound.dump().game?.state === 'Playing', null, { timeout: 30000 });
 const a = await page.evaluate(() => [performance.now(), window.rebound.dump().frame]);
-await page.waitForTimeout(5000);
+// Every frame's draw calls for those 5 s: the busiest, and how many frames went over 20.
+const draws = await page.evaluate(() => new Promise((done) => {
+  let most = 0, over = 0, frames = 0;
+  const end = performance.now() + 5000;
+  const step = () => {
+    const calls = window.rebound.dump().render.drawCalls;
+    most = Math.max(most, calls);
+    over += calls > 20 ? 1 : 0;
+    ++frames;
+    if (performance.now() < end) requestAnimationFrame(step); else done({ most, over, frames });
+  };
+  requestAnimationFrame(step);
+}));
 const b = await page.evaluate(() => [performance.now(), window.rebound.dump().frame]);
 const status = await page.evaluate(() => document.getElementById('status').textContent);
 await browser.close();
@@ -34,3 +46,5 @@ console.log('first frame, median of 5 warm reloads: ' + ms(firstFrames[2]) + ' (
 console.log('wasm heap after start-up: ' + (heap / 1048576).toFixed(1) + ' MB');
 console.log('frame rate in a level played by the autoplayer: ' + ((b[1] - a[1]) / ((b[0] - a[0]) / 1000)).toFixed(1) +
   ' fps (the page says: ' + status + ')');
+console.log('draw calls per frame in that level: at most ' + draws.most + ', over 20 in ' + draws.over + ' of ' +
+  draws.frames + ' frames');

@@ -658,8 +658,12 @@ struct SdlRenderer::Impl {
             ForEachRun(list, 0, [&](size_t, size_t) { ++stats.drawCalls; });
         };
         if (plan.compose && plan.repair.empty()) add(plan.inBase);
+        // Counted as Compose sends a mended part: one fill, then the quads touching it in batches.
+        std::vector<Command> touching;
         for (const SDL_Rect& part : plan.repair) {
             covered += static_cast<double>(part.w) * part.h;
+            ++stats.drawCalls;
+            touching.clear();
             for (const Command& c : plan.inBase) {
                 const SDL_Rect reach = Reach(c);
                 if (!Overlap(reach, part)) continue;
@@ -670,8 +674,9 @@ struct SdlRenderer::Impl {
                              screenW, screenH);
                 covered += static_cast<double>(in.w) * in.h;
                 ++stats.quads;
-                ++stats.drawCalls;
+                touching.push_back(c);
             }
+            ForEachRun(touching, 0, [&](size_t, size_t) { ++stats.drawCalls; });
         }
         if (plan.useBase) {
             ++stats.quads;

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <cmath>
 #include <cstdlib>
 
 extern "C" {
@@ -20,6 +21,7 @@ void rebound_page_error(const char* line);
 
 namespace {
 std::function<void()> g_hidden;
+std::function<void()> g_resized;
 
 void PushWindowEvent(Uint8 event) {
     SDL_Event e{};
@@ -46,6 +48,10 @@ EMSCRIPTEN_KEEPALIVE void rebound_page_visibility(int visible) {
     if (!visible && g_hidden) g_hidden();
 }
 
+EMSCRIPTEN_KEEPALIVE void rebound_page_resized() {
+    if (g_resized) g_resized();
+}
+
 EMSCRIPTEN_KEEPALIVE void rebound_page_back() {
     PushKey(SDL_KEYDOWN);
     PushKey(SDL_KEYUP);
@@ -64,14 +70,22 @@ void CanvasCssSize(int* width, int* height) {
     rebound_page_canvas_size(width, height);
 }
 
-SafeAreaInsets SafeArea() {
-    float v[4] = {};
+Insets SafeArea() {
+    float v[4] = {};  // top, right, bottom, left
     rebound_page_safe_area(v);
-    return {v[0], v[1], v[2], v[3]};
+    // A fraction of a pixel under a notch is still under it; a rounding error of the ratio is not.
+    auto px = [](float f) { return f > 0 ? static_cast<int>(std::ceil(f - 0.01f)) : 0; };
+    Insets out;
+    out.top = px(v[0]);
+    out.right = px(v[1]);
+    out.bottom = px(v[2]);
+    out.left = px(v[3]);
+    return out;
 }
 
-void Install(std::function<void()> hidden) {
+void Install(std::function<void()> hidden, std::function<void()> resized) {
     g_hidden = std::move(hidden);
+    g_resized = std::move(resized);
     rebound_page_install();
 }
 

@@ -9,11 +9,7 @@
 #include <functional>
 #include <string>
 
-// Where a notch, rounded corners or a home bar cover the canvas, in canvas pixels (CSS env(safe-area-inset-*)
-// times the canvas's pixel ratio). The hook for the phone layout: read it again when the canvas is resized.
-struct SafeAreaInsets {
-    float top = 0, right = 0, bottom = 0, left = 0;
-};
+#include "platform/core/ScreenShape.h"
 
 namespace WebPage {
 // The mounted folder whose files the page keeps in the browser's storage.
@@ -23,12 +19,15 @@ inline constexpr const char* kResources = "/data";
 
 std::string Query();  // the address's query, "?level=3" or ""
 void CanvasCssSize(int* width, int* height);
-SafeAreaInsets SafeArea();
+// Where a notch, rounded corners or a home bar cover the canvas, in canvas pixels (CSS env(safe-area-inset-*)
+// times the canvas's pixel ratio), rounded outwards.
+Insets SafeArea();
 
 // Listens to the page: audio resumed on the first tap, visibility as focus, back as the Back key. `hidden`
 // runs when the tab is hidden: the browser stops drawing frames then, so the front end runs one frame itself
-// for the game to see the focus loss.
-void Install(std::function<void()> hidden);
+// for the game to see the focus loss. `resized` runs when the page is resized or the phone turned, when the
+// safe area may have moved.
+void Install(std::function<void()> hidden, std::function<void()> resized);
 
 // A commit reached `file`: the page copies it to synchronous storage now and to IndexedDB soon after.
 void StoreCommitted(const std::string& file);

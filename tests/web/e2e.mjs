@@ -78,11 +78,15 @@ async function shot(page, name) {
   if (process.env.SHOTS) await page.screenshot({ path: `${process.env.SHOTS}/${name}.png` });
 }
 
-// Where the buttons are on a 390 x 844 screen, as fractions (the title's Play, the map's first level, the
-// play panel's Play).
-const START_PLAY = [0.5, 0.78];
-const LEVEL_ONE = [0.5, 0.855];
-const PANEL_PLAY = [0.5, 0.657];
+// A button where the game drew it: the dump gives each widget's rectangle in canvas pixels, and the canvas
+// covers the page, so its centre as a fraction of the output is a fraction of the screen too. `path` is the
+// end of the widget's path; it is waited for until shown and tappable.
+async function tapButton(page, path) {
+  const find = (x) => x.widgets.find((w) => w.path.endsWith(path) && w.interactable && w.rect);
+  const d = await until(page, 'the button ' + path, (x) => Boolean(find(x)));
+  const [x, y, w, h] = find(d).rect;
+  await tap(page, (x + w / 2) / d.screen.width, (y + h / 2) / d.screen.height);
+}
 
 test('start, map and a level by touch, with sound from the first tap', async () => {
   const { context, page } = await phone();
@@ -94,7 +98,7 @@ test('start, map and a level by touch, with sound from the first tap', async () 
   assert.deepEqual(size, [780, 1688], 'the canvas is drawn at a pixel ratio of 2, not 3');
   await shot(page, 'start');
 
-  await tap(page, ...START_PLAY);
+  await tapButton(page, '_startButton');
   await until(page, 'the map', (x) => x.scene === 'Map');
   assert.equal(await quietly(page, 'window.rebound.audioState()'), 'running', 'the first tap starts the sound');
   await page.waitForTimeout(800);
@@ -111,10 +115,10 @@ test('start, map and a level by touch, with sound from the first tap', async () 
   await finger(page, 'touchEnd');
   await page.waitForTimeout(1200);
 
-  await tap(page, ...LEVEL_ONE);
+  await tapButton(page, 'allLevels/Level1');
   await page.waitForTimeout(900);
   await shot(page, 'panel');
-  await tap(page, ...PANEL_PLAY);
+  await tapButton(page, '_playButton');
   d = await until(page, 'the game', (x) => x.scene === 'Game' && x.game && x.game.paddle);
   await until(page, 'the ball on the paddle', (x) => x.game.state === 'Start');
 
@@ -177,11 +181,51 @@ test('the page is a phone screen: no zoom or scroll, a hint when turned', async 
   assert.match(css.viewport, /viewport-fit=cover/);
   assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display), 'none');
 
+  // Turned, the game keeps its portrait shape in the middle of the wide canvas, its buttons inside it.
   await page.setViewportSize({ width: PHONE.height, height: PHONE.width });
   await page.waitForFunction(() => getComputedStyle(document.getElementById('turn')).display !== 'none');
   await page.waitForFunction(() => document.getElementById('canvas').width === 1688);
+  const turned = await until(page, 'the game letterboxed', (x) => x.screen.width === 1688 && x.screen.playfield[2] < 1688);
+  const [px, py, pw, ph] = turned.screen.playfield;
+  assert.equal(ph, 780, 'the view is as tall as the turned screen');
+  assert.ok(pw < ph, 'the view stays portrait: ' + turned.screen.playfield);
+  assert.ok(Math.abs(px - (1688 - pw) / 2) <= 1 && py === 0, 'the view is centred: ' + turned.screen.playfield);
+  const start = turned.widgets.find((w) => w.path.endsWith('_startButton')).rect;
+  assert.ok(start[0] >= px && start[0] + start[2] <= px + pw, 'Play lies inside the view: ' + start);
   await page.waitForTimeout(500);
   await shot(page, 'landscape');
+
+  await page.setViewportSize(PHONE);
+  await until(page, 'the view filling the upright screen again', (x) => x.screen.width === 780 && x.screen.playfield[2] === 780);
+  assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display), 'none');
+  await context.close();
+});
+
+// A notch and a home bar, as a phone's browser reports them through env(safe-area-inset-*) (headless
+// Chromium has none, so the page's probe is given them): the game's safe area leaves them out at start, and
+// follows them to the side when the phone is turned. Canvas pixels are CSS px times 2.
+test('the safe area keeps clear of the notch, at start and after a turn', async () => {
+  const { context, page } = await phone();
+  const insets = (top, right, bottom, left) => `(() => {
+    let style = document.getElementById('test-insets');
+    if (!style) { style = document.createElement('style'); style.id = 'test-insets'; document.head.appendChild(style); }
+    style.textContent = '#safe-area { padding: ${top}px ${right}px ${bottom}px ${left}px !important; }';
+  })()`;
+  await page.addInitScript(`document.addEventListener('DOMContentLoaded', () => ${insets(47, 0, 34, 0)})`);
+  await open(page);
+  let d = await dump(page);
+  assert.deepEqual(d.screen.safeArea, [0, 94, 780, 1688 - 94 - 68], 'upright: below the notch, above the bar');
+  const top = Math.min(...d.widgets.filter((w) => w.visible && w.rect && w.graphic).map((w) => w.rect[1]));
+  assert.ok(top >= 94, 'nothing drawn under the notch: a widget at y ' + top);
+  await shot(page, 'notch');
+
+  await quietly(page, insets(0, 0, 21, 47));
+  await page.setViewportSize({ width: PHONE.height, height: PHONE.width });
+  d = await until(page, 'the safe area to follow the turn', (x) => x.screen.width === 1688 && x.screen.safeArea[0] === 94);
+  assert.deepEqual(d.screen.safeArea, [94, 0, 1688 - 94, 780 - 42], 'turned: right of the notch, above the bar');
+  const [vx, , vw] = d.screen.playfield;
+  assert.ok(vx >= 94 && vx + vw <= 1688, 'the view lies in the safe area: ' + d.screen.playfield);
+  await shot(page, 'notch-turned');
   await context.close();
 });
 
@@ -189,7 +233,7 @@ test('the rate button opens the store page in a new tab', async () => {
   const { context, page } = await phone();
   await open(page);
   const tab = context.waitForEvent('page', { timeout: 10000 });
-  await tap(page, 0.13, 0.935);
+  await tapButton(page, '_rateButton');
   await tab;
   assert.deepEqual(await quietly(page, 'window.rebound.tabsOpened()'),
     ['https://play.google.com/store/apps/details?id=studio.rebound.game']);
@@ -213,18 +257,23 @@ test('a hidden tab pauses and silences the game; back is the Back key', async ()
   await visible(false);
   assert.equal(await quietly(page, 'window.rebound.audioState()'), 'suspended', 'a hidden tab is silent');
   const hidden = await dump(page);
+  assert.equal(hidden.game.state, 'Pause', 'hiding the tab pauses the game');
   await visible(true);
   const shown = await until(page, 'frames after coming back', (x) => x.frame > hidden.frame + 5);
   assert.equal(await quietly(page, 'window.rebound.audioState()'), 'running', 'the sound comes back with the tab');
-  if (process.env.STRICT === '1' || shown.game.state === 'Pause') {
-    assert.equal(hidden.game.state, 'Pause', 'hiding the tab pauses the game');
-    await shot(page, 'back-from-hidden');
-  } else {
-    console.log('# pending: the game does not pause on focus loss yet (state ' + hidden.game.state + ')');
-  }
+  assert.equal(shown.game.state, 'Pause', 'the game waits for the player after coming back');
+  await shot(page, 'back-from-hidden');
+  await tapButton(page, '_resumeButton');
+  await until(page, 'play again after Resume', (x) => x.game.state === 'Playing');
+
+  await page.goBack();
+  await until(page, 'the back gesture to pause', (x) => x.game.state === 'Pause');
+  assert.equal(page.url(), URL_BASE + '?level=1', 'the back gesture stays on the page');
+  await shot(page, 'back-gesture');
+  // A second gesture still finds the page's history entry: the player never leaves by accident.
   await page.goBack();
   await page.waitForTimeout(300);
-  assert.equal(page.url(), URL_BASE + '?level=1', 'the back gesture stays on the page');
+  assert.equal(page.url(), URL_BASE + '?level=1', 'a second back gesture stays on the page');
   await context.close();
 });
 

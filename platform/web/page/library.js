@@ -66,6 +66,15 @@ mergeInto(LibraryManager.library, {
     document.addEventListener('visibilitychange', visibility);
     window.addEventListener('pagehide', function () { ReboundStore.save(); });
 
+    // Turning the phone moves the notch to another edge: the game reads the insets again. Some browsers
+    // settle env() only after the resize event, so the next frames look once more.
+    var resized = function () {
+      _rebound_page_resized();
+      requestAnimationFrame(function () { _rebound_page_resized(); });
+    };
+    window.addEventListener('resize', resized);
+    window.addEventListener('orientationchange', resized);
+
     // The back gesture leaves a history entry the page pushed for it, and is the game's Back key.
     history.pushState({ rebound: 1 }, '');
     window.addEventListener('popstate', function () {

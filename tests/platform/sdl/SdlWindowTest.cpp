@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
 
 #include "platform/os/Debug.h"
+#include "platform/sdl/SdlRenderer.h"
 
 namespace {
 
@@ -91,3 +93,39 @@ TEST(SdlWindow, NoVideoMeansNoWindowAndADiagnostic) {
 }
 
 }  // namespace
+
+// A still screen is kept as one picture; when one quad of it goes (a brick broken), only its part is drawn
+// again, and what is counted for that frame is what is sent: a fill, then the quads over the part in batches.
+TEST(SdlWindow, AMendedPartOfTheStillPictureCountsItsBatches) {
+    DummyDrivers drivers;
+    auto window = SdlWindow::Open(120, 80, "test");
+    ASSERT_NE(window, nullptr);
+    auto& r = dynamic_cast<SdlRenderer&>(window->GetRenderer());
+    r.SetBatching(true);
+    r.SetSkipUnchangedFrames(false);  // every frame sent, so the picture is composed
+    std::vector<uint8_t> pixels(120 * 80 * 4, 255);
+    const TextureHandle back = r.CreateTexture(120, 80, pixels.data());
+    const TextureHandle brick = r.CreateTexture(10, 10, pixels.data());
+    constexpr int kStack = 8;
+    auto frame = [&](bool withLast) {
+        window->Poll();
+        r.BeginFrame(Color::Rgb(0x000000));
+        r.DrawSprite(back, {0, 0, 120, 80}, {60, 40}, {120, 80}, 0, Color::White());
+        for (int i = 0; i < kStack; ++i)
+            r.DrawSprite(brick, {0, 0, 10, 10}, {55.0f + i, 35}, {10, 10}, 0, Color::White());
+        if (withLast) r.DrawSprite(brick, {0, 0, 10, 10}, {60, 37}, {10, 10}, 0, Color::White());
+        r.EndFrame();
+        return r.LastFrameStats();
+    };
+    for (int i = 0; i < 60; ++i) frame(true);
+    ASSERT_EQ(frame(true).drawCalls, 1u) << "the still screen is one picture";
+    size_t most = 0, mended = 0;
+    for (int i = 0; i < 60; ++i) {
+        const RenderStats s = frame(false);
+        most = std::max(most, s.drawCalls);
+        if (s.quads > 1) mended = std::max(mended, s.quads);
+    }
+    EXPECT_GE(mended, static_cast<size_t>(kStack)) << "the part under the lost brick is drawn again";
+    // The picture, the part's fill, the background's piece and the stack in one batch.
+    EXPECT_LE(most, 4u);
+}
