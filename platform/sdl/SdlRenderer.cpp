@@ -550,7 +550,23 @@ struct SdlRenderer::Impl {
         for (const SDL_Rect& r : parts)
             for (const Command& c : still)
                 if (Overlap(Reach(c), r) && !ClipsExactly(c)) return {};
+        // Each part costs a fill and the batches of the quads touching it: many small parts (a burst of
+        // broken bricks) would send more calls than composing the whole picture once does.
+        size_t mendCalls = 0;
+        std::vector<Command> touching;
+        for (const SDL_Rect& r : parts) {
+            touching.clear();
+            for (const Command& c : still)
+                if (Overlap(Reach(c), r)) touching.push_back(c);
+            mendCalls += 1 + Runs(touching);
+        }
+        if (mendCalls > 1 + Runs(still)) return {};
         return parts;
+    }
+    size_t Runs(const std::vector<Command>& list) const {
+        size_t runs = 0;
+        ForEachRun(list, 0, [&](size_t, size_t) { ++runs; });
+        return runs;
     }
 
     Plan PlanBase(int screenW, int screenH) const {
