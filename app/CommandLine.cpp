@@ -31,7 +31,8 @@ const char* UsageText() {
            "               [--resources DIR] [--renderer auto|gpu|software]\n"
            "               [--seed N] [--now YYYY-MM-DDTHH:MM:SS] [--scene NAME] [--level N]\n"
            "               [--ads fill=1,load=2s,fail=0,close-first=0,length=5s]\n"
-           "       rebound --headless --script FILE [same options]\n";
+           "       rebound --headless --script FILE [same options]\n"
+           "       rebound [--headless] --replay FILE [--window WxH] [--resources DIR]\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& executable) {
@@ -79,6 +80,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
             if (!value(cl.script)) break;
             if (cl.script.empty()) {
                 cl.error = "--script needs a file name, not an empty one";
+                break;
+            }
+        } else if (a == "--replay") {
+            if (!value(cl.replay)) break;
+            if (cl.replay.empty()) {
+                cl.error = "--replay needs a file name, not an empty one";
                 break;
             }
         } else if (a == "--data-dir") {
@@ -162,7 +169,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
     }
     // A player starts at the start screen; --level is for trying a level, so it opens the game at once.
     if (!sceneGiven) cl.game.firstScene = cl.game.level ? "Game" : "Start";
-    if (cl.error.empty() && cl.headless && cl.script.empty()) cl.error = "--headless needs --script FILE";
+    if (cl.error.empty() && cl.headless && cl.script.empty() && cl.replay.empty())
+        cl.error = "--headless needs --script FILE or --replay FILE";
     // A headless run without a data folder keeps its progress in memory, so scripts never touch a player's
     // save.
     if (!dataDirGiven && !cl.headless) cl.game.dataDir = DefaultDataDir();

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "app/ReplayRunner.h"
 #include "app/StateDump.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Scene.h"
@@ -50,6 +51,7 @@ bool GameReports::Check() {
 }
 
 int RunHeadless(const CommandLine& options) {
+    if (!options.replay.empty()) return RunReplayHeadless(options);
     const std::string scriptName = EchoText(options.script, 120);
     std::string error;
     std::optional<std::string> text = Files::ReadRegular(options.script, kMaxScriptBytes, error);
@@ -92,6 +94,8 @@ int RunHeadless(const CommandLine& options) {
     GameApp app(options.game, *renderer, mixer);
     GameReports reports(app);
     app.engine().SetSafeAreaInsets(options.safeArea);
+    Recorder recorder;
+    BeginRecording(recorder, app, options.game, kScreenW, kScreenH);
     app.Boot();
     if (!reports.Check()) return 2;
     Engine& engine = app.engine();
@@ -107,10 +111,26 @@ int RunHeadless(const CommandLine& options) {
         frame.focusChange = focusChange;
         keys.clear();
         focusChange = 0;
-        app.Frame(kFrame, frame, false);
+        if (recorder.Recording()) {
+            app.Frame(kFrame, recorder.Take(kFrame, frame, renderer->Width(), renderer->Height()), false);
+            if (recorder.AfterFrame(app)) KeepRecording(recorder, options.game);
+        } else {
+            app.Frame(kFrame, frame, false);
+        }
         touch.AfterFrame();
         return reports.Check();
     };
+    // A run the script leaves unfinished is kept as far as it went.
+    struct CutAtEnd {
+        Recorder& recorder;
+        GameApp& app;
+        const GameConfig& config;
+        ~CutAtEnd() {
+            if (!recorder.Recording()) return;
+            recorder.Cut(app);
+            KeepRecording(recorder, config);
+        }
+    } cutAtEnd{recorder, app, options.game};
     for (const ScriptCommand& c : script.commands) {
         if (app.application().QuitRequested()) {
             // The game ended itself (the back key on the title): a clean end, whatever the script had left.
