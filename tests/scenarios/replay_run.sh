@@ -1,0 +1,26 @@
+#!/bin/sh
+# A level played headless leaves its replay in the data folder; --replay plays it back to the same end
+# (exit 0), and refuses a cut file and a changed level with one line and exit 2.
+# Usage: replay_run.sh <rebound> <source-dir>
+set -eu
+rebound=$1
+src=$2
+dir=$(mktemp -d)
+trap 'rm -rf "$dir"' EXIT
+printf 'wait 240\n' > "$dir/play.txt"
+"$rebound" --headless --autoplay --script "$dir/play.txt" --data-dir "$dir/data" --level 1 --seed 4 \
+    2>"$dir/log.txt" || { echo "rebound failed:"; tail -20 "$dir/log.txt"; exit 1; }
+run=$(ls "$dir"/data/replays/run-*.replay | head -1)
+"$rebound" --headless --replay "$run" >"$dir/out.txt" 2>"$dir/log.txt" || { echo "replay failed:"; tail -5 "$dir/log.txt"; exit 1; }
+grep -q "reproduced" "$dir/out.txt"
+head -c 100 "$run" > "$dir/cut.replay"
+status=0
+"$rebound" --headless --replay "$dir/cut.replay" >/dev/null 2>"$dir/log.txt" || status=$?
+[ "$status" = 2 ] && grep -q "cut short" "$dir/log.txt" || { echo "cut file: exit $status"; cat "$dir/log.txt"; exit 1; }
+mkdir "$dir/res"
+cp -r "$src/data/levels" "$dir/res/levels"
+echo >> "$dir/res/levels/1.txt"
+status=0
+"$rebound" --headless --replay "$run" --resources "$dir/res" >/dev/null 2>"$dir/log.txt" || status=$?
+[ "$status" = 2 ] && grep -q "has changed" "$dir/log.txt" || { echo "changed level: exit $status"; cat "$dir/log.txt"; exit 1; }
+echo "replay reproduced, cut and changed refused"
