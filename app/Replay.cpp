@@ -130,14 +130,24 @@ enum : uint8_t {
     kKeysHeld = 8,
     kFocus = 16,
     kPointer = 32,
-    kRun = 128
+    kMoves = 64,  // the same fingers as before, each Moved: only how far
+    kRun = 128,
 };
+
+// Whether `f`'s fingers are `quiet`'s, each moved: then only the distances are stored.
+bool OnlyMoves(const ReplayFrame& f, const ReplayFrame& quiet) {
+    if (f.touches.empty() || f.touches.size() != quiet.touches.size()) return false;
+    for (size_t i = 0; i < f.touches.size(); ++i)
+        if (f.touches[i].finger != quiet.touches[i].finger || f.touches[i].phase != TouchPhase::Moved)
+            return false;
+    return true;
+}
 
 void WriteFrame(Writer& w, const ReplayFrame& f, const ReplayFrame& prev) {
     uint8_t flags = 0;
     if (f.dt != prev.dt) flags |= kDt;
     const ReplayFrame quiet = Quiet(prev);
-    if (f.touches != quiet.touches) flags |= kTouches;
+    if (f.touches != quiet.touches) flags |= OnlyMoves(f, quiet) ? kMoves : kTouches;
     if (f.keysDown) flags |= kKeysDown;
     if (f.keysHeld != prev.keysHeld) flags |= kKeysHeld;
     if (f.focusChange) flags |= kFocus;
@@ -156,6 +166,11 @@ void WriteFrame(Writer& w, const ReplayFrame& f, const ReplayFrame& prev) {
             w.Signed(t.y - (before ? before->y : 0));
         }
     }
+    if (flags & kMoves)
+        for (size_t i = 0; i < f.touches.size(); ++i) {
+            w.Signed(f.touches[i].x - quiet.touches[i].x);
+            w.Signed(f.touches[i].y - quiet.touches[i].y);
+        }
     if (flags & kKeysDown) w.Var(f.keysDown);
     if (flags & kKeysHeld) w.Var(f.keysHeld);
     if (flags & kFocus) w.Signed(f.focusChange);
@@ -170,7 +185,8 @@ constexpr int64_t kMaxUnits = 1 << 20;
 
 bool ReadFrame(Reader& r, uint8_t flags, const ReplayFrame& prev, ReplayFrame& f) {
     f = Quiet(prev);
-    if (flags & ~(kDt | kTouches | kKeysDown | kKeysHeld | kFocus | kPointer)) return false;
+    if (flags & ~(kDt | kTouches | kKeysDown | kKeysHeld | kFocus | kPointer | kMoves)) return false;
+    if ((flags & kMoves) && ((flags & kTouches) || f.touches.empty())) return false;
     if (flags & kDt) {
         f.dt = std::bit_cast<float>(static_cast<uint32_t>(r.Fixed(4)));
         if (!(f.dt > 0.f && f.dt <= 1.f)) return false;
@@ -193,6 +209,13 @@ bool ReadFrame(Reader& r, uint8_t flags, const ReplayFrame& prev, ReplayFrame& f
             f.touches.push_back(t);
         }
     }
+    if (flags & kMoves)
+        for (ReplayTouch& t : f.touches) {
+            t.phase = TouchPhase::Moved;
+            t.x += r.Small(kMaxUnits);
+            t.y += r.Small(kMaxUnits);
+            if (std::abs(t.x) > kMaxUnits || std::abs(t.y) > kMaxUnits) return false;
+        }
     if (flags & kKeysDown) f.keysDown = static_cast<uint16_t>(r.Var());
     if (flags & kKeysHeld) f.keysHeld = static_cast<uint16_t>(r.Var());
     if (flags & kFocus) f.focusChange = r.Small(1);

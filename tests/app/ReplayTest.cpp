@@ -77,9 +77,9 @@ TEST_F(ReplayTest, AutoplayedRunsReplayToTheirRecordedEnd) {
         const Recording r = Record(row.level, row.seed);
         EXPECT_TRUE(r.endState == "Won" || r.endState == "Lose") << r.endState;
         const std::string bytes = EncodeRecording(r);
-        // A level's run is a few kilobytes: the autoplayer moves its finger every frame, about five bytes.
-        EXPECT_LT(bytes.size(), 8 * r.frames.size() + 1000) << r.frames.size() << " frames";
-        EXPECT_LT(bytes.size(), 24000u);
+        // A level's run is a few kilobytes: the autoplayer moves its finger every frame, a few bytes each.
+        EXPECT_LT(bytes.size(), 3 * r.frames.size() + 1000) << r.frames.size() << " frames";
+        EXPECT_LT(bytes.size(), 12000u);
         std::string error;
         std::optional<Recording> back = DecodeRecording(bytes, error);
         ASSERT_TRUE(back) << error;
