@@ -94,8 +94,7 @@ int RunHeadless(const CommandLine& options) {
     GameApp app(options.game, *renderer, mixer);
     GameReports reports(app);
     app.engine().SetSafeAreaInsets(options.safeArea);
-    Recorder recorder;
-    BeginRecording(recorder, app, options.game, kScreenW, kScreenH);
+    RunRecorder runs(app, options.game);  // a run the script leaves unfinished is kept as far as it went
     app.Boot();
     if (!reports.Check()) return 2;
     Engine& engine = app.engine();
@@ -111,26 +110,11 @@ int RunHeadless(const CommandLine& options) {
         frame.focusChange = focusChange;
         keys.clear();
         focusChange = 0;
-        if (recorder.Recording()) {
-            app.Frame(kFrame, recorder.Take(kFrame, frame, renderer->Width(), renderer->Height()), false);
-            if (recorder.AfterFrame(app)) KeepRecording(recorder, options.game);
-        } else {
-            app.Frame(kFrame, frame, false);
-        }
+        app.Frame(kFrame, runs.Before(kFrame, frame, renderer->Width(), renderer->Height()), false);
+        runs.After();
         touch.AfterFrame();
         return reports.Check();
     };
-    // A run the script leaves unfinished is kept as far as it went.
-    struct CutAtEnd {
-        Recorder& recorder;
-        GameApp& app;
-        const GameConfig& config;
-        ~CutAtEnd() {
-            if (!recorder.Recording()) return;
-            recorder.Cut(app);
-            KeepRecording(recorder, config);
-        }
-    } cutAtEnd{recorder, app, options.game};
     for (const ScriptCommand& c : script.commands) {
         if (app.application().QuitRequested()) {
             // The game ended itself (the back key on the title): a clean end, whatever the script had left.

@@ -8,6 +8,9 @@
 #include <system_error>
 
 #include "app/StateDump.h"
+#include "gameplay/GameManager.h"
+#include "platform/core/Scene.h"
+#include "platform/os/Random.h"
 #include "platform/resources/Files.h"
 #include "platform/resources/Resources.h"
 #include "scenes/GameApp.h"
@@ -264,6 +267,7 @@ std::string EncodeRecording(const Recording& r) {
     w.out.append(kMagic, 4);
     w.Byte(Recording::kVersion);
     w.Var(r.seed);
+    w.Var(r.bootSeed);
     w.Var(static_cast<uint64_t>(r.level));
     w.Fixed(r.levelHash, 8);
     w.Var(static_cast<uint64_t>(r.screenW));
@@ -335,6 +339,7 @@ std::optional<Recording> DecodeRecording(std::string_view bytes, std::string& er
         return std::nullopt;
     };
     rec.seed = r.Var();
+    rec.bootSeed = r.Var();
     const uint64_t level = r.Var();
     rec.levelHash = r.Fixed(8);
     const uint64_t w = r.Var(), h = r.Var();
@@ -407,28 +412,37 @@ InputFrame FrameInput(const ReplayFrame& f, int screenW, int) {
     return in;
 }
 
+namespace {
+GameManager* GameInPlay(GameApp& app) {
+    GameManager* gm = GameManager::Instance;
+    return gm && app.engine().activeScene().name() == "Game" ? gm : nullptr;
+}
+}  // namespace
+
 std::string GameStateNow(GameApp& app) {
-    nlohmann::json game = DumpGame(app);
-    return game.is_object() ? game["game"]["state"].get<std::string>() : "";
+    GameManager* gm = GameInPlay(app);
+    return gm ? GameStateName(gm->CurrentGameState) : "";
 }
 
 int GameScore(GameApp& app) {
-    nlohmann::json game = DumpGame(app);
-    return game.is_object() ? game["game"]["score"].get<int>() : 0;
+    GameManager* gm = GameInPlay(app);
+    return gm ? gm->Score : 0;
 }
 
 uint32_t GameDigest(GameApp& app) {
     return Hash32(DumpGame(app).dump());
 }
 
-void Recorder::Begin(GameApp& app, uint64_t seed, int level, uint64_t levelHash, int screenW, int screenH) {
+void Recorder::Begin(std::vector<PlayerPrefs::Entry> prefs, uint64_t seed, uint64_t bootSeed, int level,
+                     uint64_t levelHash, int screenW, int screenH) {
     rec_ = ::Recording{};
     rec_.seed = seed;
+    rec_.bootSeed = bootSeed;
     rec_.level = level;
     rec_.levelHash = levelHash;
     rec_.screenW = screenW;
     rec_.screenH = screenH;
-    rec_.prefs = app.prefs().All();
+    rec_.prefs = std::move(prefs);
     active_ = true;
     finished_ = false;
 }
@@ -570,4 +584,8 @@ std::optional<std::string> ReplayPlayer::AfterFrame(GameApp& app) {
         return "the replay ended " + state + " with score " + std::to_string(score) + ", the recording " +
                rec_.endState + " with score " + std::to_string(rec_.score);
     return std::nullopt;
+}
+
+void ReplayPlayer::Start(GameApp& app) const {
+    app.engine().random().Seed(rec_.seed);
 }

@@ -36,7 +36,8 @@ struct ReplayFrame {
 struct Recording {
     static constexpr int kVersion = 1;
     static constexpr int kDigestEvery = 30;  // frames between two digests
-    uint64_t seed = 1;
+    uint64_t seed = 1;                       // the game's random numbers when the level began
+    uint64_t bootSeed = 1;  // the game's own seed (--seed), which more than the random numbers draw from
     int level = 1;
     uint64_t levelHash = 0;
     int screenW = 1080, screenH = 1920;
@@ -63,8 +64,9 @@ int GameScore(GameApp& app);
 // Records the frames of a run that starts in the game scene, until it is won or lost.
 class Recorder {
 public:
-    // Starts a recording of `app`'s level, before Boot (so the stored keys are those the level starts from).
-    void Begin(GameApp& app, uint64_t seed, int level, uint64_t levelHash, int screenW, int screenH);
+    // Starts a recording of a level that opened on the stored keys `prefs`.
+    void Begin(std::vector<PlayerPrefs::Entry> prefs, uint64_t seed, uint64_t bootSeed, int level,
+               uint64_t levelHash, int screenW, int screenH);
     // The input as the game will see it (positions through canvas units), stored as this frame's.
     InputFrame Take(float dt, const InputFrame& raw, int screenW, int screenH);
     // After the frame ran: the digest when due; true once the level has ended (then the recording is done).
@@ -109,6 +111,8 @@ public:
     std::string Problem(const std::string& resourcesDir) const;
     // Puts the stored keys the run started from into the (in-memory) store, before Boot.
     void Restore(GameApp& app) const;
+    // After Boot: seeds the game's random numbers as the run did when it began.
+    void Start(GameApp& app) const;
     bool Done() const { return next_ >= rec_.frames.size(); }
     float NextDt() const { return rec_.frames[next_].dt; }
     InputFrame NextInput(int screenW, int screenH) const {

@@ -25,8 +25,9 @@ protected:
     ~ReplayTest() override { Debug::SetQuiet(false); }
 
     // The casual autoplayer's game of `level` with `seed`, recorded until it ends.
-    Recording Record(int level, uint64_t seed) {
+    Recording Record(int level, uint64_t seed, const std::string& dataDir = "") {
         GameConfig config = GameConfig::Bare(REBOUND_DATA_DIR);
+        config.dataDir = dataDir;
         config.seed = seed;
         config.level = level;
         config.firstScene = "Game";
@@ -34,8 +35,9 @@ protected:
         RecordingMixer mixer;
         GameApp app(config, renderer, mixer);
         Recorder recorder;
-        EXPECT_TRUE(BeginRecording(recorder, app, WithData(config), kW, kH));
+        std::vector<PlayerPrefs::Entry> before = app.prefs().All();
         app.Boot();
+        EXPECT_TRUE(BeginRecording(recorder, app, config, before, kW, kH));
         AutoPlayer player;
         for (int i = 0; i < kMaxFrames && !recorder.Finished(); ++i) {
             InputFrame frame;
@@ -55,15 +57,12 @@ protected:
         GameApp app(ReplayConfig(r, base), renderer, mixer);
         player.Restore(app);
         app.Boot();
+        player.Start(app);
         while (!player.Done()) {
             app.Frame(player.NextDt(), player.NextInput(r.screenW, r.screenH), false);
             if (auto m = player.AfterFrame(app)) return m;
         }
         return std::nullopt;
-    }
-    static GameConfig WithData(GameConfig c) {
-        c.dataDir = "unused";  // BeginRecording records only runs that keep a data folder
-        return c;
     }
 };
 
@@ -72,9 +71,11 @@ TEST_F(ReplayTest, AutoplayedRunsReplayToTheirRecordedEnd) {
         int level;
         uint64_t seed;
     };
-    for (const Row& row : {Row{1, 4}, Row{2, 9}, Row{5, 1}}) {
+    ScratchDir dir("replay-data");
+    for (const Row& row : {Row{1, 4}, Row{2, 9}, Row{5, 1}, Row{3, 2}}) {
         SCOPED_TRACE("level " + std::to_string(row.level) + " seed " + std::to_string(row.seed));
-        const Recording r = Record(row.level, row.seed);
+        // The last run keeps a data folder, as a player's game does.
+        const Recording r = Record(row.level, row.seed, row.level == 3 ? dir.Path() : "");
         EXPECT_TRUE(r.endState == "Won" || r.endState == "Lose") << r.endState;
         const std::string bytes = EncodeRecording(r);
         // A level's run is a few kilobytes: the autoplayer moves its finger every frame, a few bytes each.

@@ -1,5 +1,5 @@
 #!/bin/sh
-# A level played headless leaves its replay in the data folder; --replay plays it back to the same end
+# A level played headless leaves its replay in the data folder, also one opened from the map; --replay plays it back to the same end
 # (exit 0), and refuses a cut file and a changed level with one line and exit 2.
 # Usage: replay_run.sh <rebound> <source-dir>
 set -eu
@@ -23,4 +23,11 @@ echo >> "$dir/res/levels/1.txt"
 status=0
 "$rebound" --headless --replay "$run" --resources "$dir/res" >/dev/null 2>"$dir/log.txt" || status=$?
 [ "$status" = 2 ] && grep -q "has changed" "$dir/log.txt" || { echo "changed level: exit $status"; cat "$dir/log.txt"; exit 1; }
+# A level opened from the map is recorded from where it opened, on the store the map left.
+printf 'wait 0.5\ntap _startButton\nwait 0.5\ntap Level1\nwait 0.5\ntap _playButton\nwait 60\n' > "$dir/map.txt"
+"$rebound" --headless --autoplay --script "$dir/map.txt" --data-dir "$dir/map" --seed 3 >/dev/null 2>"$dir/log.txt" ||
+    { echo "map run failed:"; tail -5 "$dir/log.txt"; exit 1; }
+"$rebound" --headless --replay "$dir/map/replays/run-00000001.replay" >"$dir/out.txt" 2>"$dir/log.txt" ||
+    { echo "map replay failed:"; tail -3 "$dir/log.txt"; exit 1; }
+grep -q "reproduced" "$dir/out.txt"
 echo "replay reproduced, cut and changed refused"
