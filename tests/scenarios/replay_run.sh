@@ -11,8 +11,13 @@ printf 'wait 240\n' > "$dir/play.txt"
 "$rebound" --headless --autoplay --script "$dir/play.txt" --data-dir "$dir/data" --level 1 --seed 4 \
     2>"$dir/log.txt" || { echo "rebound failed:"; tail -20 "$dir/log.txt"; exit 1; }
 run=$(ls "$dir"/data/replays/run-*.replay | head -1)
-"$rebound" --headless --replay "$run" >"$dir/out.txt" 2>"$dir/log.txt" || { echo "replay failed:"; tail -5 "$dir/log.txt"; exit 1; }
+# A replay saves nothing: given the player's data folder, its store and its kept runs stay as they were.
+before=$(cd "$dir/data" && ls replays && cat prefs.db* | md5sum)
+"$rebound" --headless --replay "$run" --data-dir "$dir/data" >"$dir/out.txt" 2>"$dir/log.txt" ||
+    { echo "replay failed:"; tail -5 "$dir/log.txt"; exit 1; }
 grep -q "reproduced" "$dir/out.txt"
+after=$(cd "$dir/data" && ls replays && cat prefs.db* | md5sum)
+[ "$before" = "$after" ] || { echo "the replay changed the data folder"; exit 1; }
 head -c 100 "$run" > "$dir/cut.replay"
 status=0
 "$rebound" --headless --replay "$dir/cut.replay" >/dev/null 2>"$dir/log.txt" || status=$?
