@@ -32,6 +32,7 @@ const char* UsageText() {
            "               [--seed N] [--now YYYY-MM-DDTHH:MM:SS] [--scene NAME] [--level N]\n"
            "               [--ads fill=1,load=2s,fail=0,close-first=0,length=5s]\n"
            "       rebound --headless --script FILE [same options]\n"
+           "       rebound [--headless] --replay FILE [--window WxH] [--resources DIR]\n"
            "       rebound --export FILE | --import FILE | --import-undo [--data-dir DIR] [--resources "
            "DIR]\n";
 }
@@ -81,6 +82,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
             if (!value(cl.script)) break;
             if (cl.script.empty()) {
                 cl.error = "--script needs a file name, not an empty one";
+                break;
+            }
+        } else if (a == "--replay") {
+            if (!value(cl.replay)) break;
+            if (cl.replay.empty()) {
+                cl.error = "--replay needs a file name, not an empty one";
                 break;
             }
         } else if (a == "--data-dir") {
@@ -175,8 +182,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
     if (!sceneGiven) cl.game.firstScene = cl.game.level ? "Game" : "Start";
     const int transfers = !cl.exportFile.empty() + !cl.importFile.empty() + cl.importUndo;
     if (cl.error.empty() && transfers > 1) cl.error = "--export, --import and --import-undo go one at a time";
-    if (cl.error.empty() && cl.headless && cl.script.empty() && transfers == 0)
-        cl.error = "--headless needs --script FILE";
+    if (cl.error.empty() && cl.headless && cl.script.empty() && cl.replay.empty() && transfers == 0)
+        cl.error = "--headless needs --script FILE or --replay FILE";
     // A headless run without a data folder keeps its progress in memory, so scripts never touch a player's
     // save.
     if (!dataDirGiven && (!cl.headless || transfers > 0)) cl.game.dataDir = DefaultDataDir();

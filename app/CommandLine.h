@@ -11,6 +11,7 @@
 struct CommandLine {
     bool headless = false;
     std::string script;
+    std::string replay;  // --replay FILE: plays a recorded run back instead
     int windowW = 540, windowH = 960;
     bool windowGiven = false;  // headless runs draw at 1080 x 1920 unless told
     Insets safeArea;           // --safe-area: what a notch or rounded corners take, in output pixels

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "app/ReplayRunner.h"
 #include "app/StateDump.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Scene.h"
@@ -50,6 +51,7 @@ bool GameReports::Check() {
 }
 
 int RunHeadless(const CommandLine& options) {
+    if (!options.replay.empty()) return RunReplayHeadless(options);
     const std::string scriptName = EchoText(options.script, 120);
     std::string error;
     std::optional<std::string> text = Files::ReadRegular(options.script, kMaxScriptBytes, error);
@@ -92,6 +94,7 @@ int RunHeadless(const CommandLine& options) {
     GameApp app(options.game, *renderer, mixer);
     GameReports reports(app);
     app.engine().SetSafeAreaInsets(options.safeArea);
+    RunRecorder runs(app, options.game);  // a run the script leaves unfinished is kept as far as it went
     app.Boot();
     if (!reports.Check()) return 2;
     Engine& engine = app.engine();
@@ -107,7 +110,8 @@ int RunHeadless(const CommandLine& options) {
         frame.focusChange = focusChange;
         keys.clear();
         focusChange = 0;
-        app.Frame(kFrame, frame, false);
+        app.Frame(kFrame, runs.Before(kFrame, frame, renderer->Width(), renderer->Height()), false);
+        runs.After();
         touch.AfterFrame();
         return reports.Check();
     };

@@ -190,6 +190,13 @@ json DumpState(GameApp& app, const RecordingMixer* mixer) {
         analytics.push_back({{"name", e.name}, {"params", params}});
     }
     out["analytics"] = analytics;
+    if (json game = DumpGame(app); game.is_object()) out.update(game);
+    return Utf8Only(out);
+}
+
+json DumpGame(GameApp& app) {
+    Engine& engine = app.engine();
+    json out;
     if (GameManager* gm = GameManager::Instance; gm && engine.activeScene().name() == "Game") {
         out["game"] = GameSection(*gm);
         json bricks = json::array();
@@ -203,5 +210,5 @@ json DumpState(GameApp& app, const RecordingMixer* mixer) {
         }
         out["bricks"] = bricks;
     }
-    return Utf8Only(out);
+    return out;
 }

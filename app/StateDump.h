@@ -11,3 +11,5 @@ class GameApp;
 class RecordingMixer;
 
 nlohmann::json DumpState(GameApp& app, const RecordingMixer* mixer);
+// The game scene's part of it (the "game" section and the bricks), null outside the game scene.
+nlohmann::json DumpGame(GameApp& app);

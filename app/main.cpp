@@ -11,6 +11,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "app/ProgressCommands.h"
+#include "app/ReplayRunner.h"
 #include "platform/os/Debug.h"
 #include "platform/os/FramePacer.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -19,6 +20,37 @@
 #include "scenes/GameApp.h"
 
 namespace {
+// A recorded run shown in the window, a recorded frame each display frame; Escape or closing skips it.
+int ReplayWindow(const CommandLine& options, SdlWindow& window) {
+    std::string error;
+    std::optional<ReplayPlayer> player = LoadReplay(options.replay, options.game.resourcesDir, error);
+    if (!player) {
+        std::fprintf(stderr, "rebound: replay %s: %s\n", EchoText(options.replay, 120).c_str(),
+                     error.c_str());
+        return 2;
+    }
+    GameApp app(ReplayConfig(player->recording(), options.game), window.GetRenderer(), window.GetMixer());
+    player->Restore(app);
+    app.Boot();
+    player->Start(app);
+    FramePacer pacer(1.0 / 60);
+    Renderer& screen = window.GetRenderer();
+    while (!player->Done()) {
+        InputFrame input = window.Poll();
+        if (input.quit ||
+            std::find(input.keysDown.begin(), input.keysDown.end(), Key::Escape) != input.keysDown.end())
+            return 0;
+        app.Frame(player->NextDt(), player->NextInput(screen.Width(), screen.Height()), true);
+        if (std::optional<std::string> m = player->AfterFrame(app)) {
+            std::fprintf(stderr, "rebound: replay: %s\n", m->c_str());
+            return 1;
+        }
+        double wait = pacer.NextDeadline(window.Seconds()) - window.Seconds();
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+    return 0;
+}
+
 int RunWindow(const CommandLine& options) {
     std::unique_ptr<SdlWindow> window =
         SdlWindow::Open(options.windowW, options.windowH, "Rebound", options.drawing);
@@ -26,10 +58,12 @@ int RunWindow(const CommandLine& options) {
         std::fprintf(stderr, "rebound: could not open a window (see the log above); try --headless\n");
         return 1;
     }
+    if (!options.replay.empty()) return ReplayWindow(options, *window);
     GameApp app(options.game, window->GetRenderer(), window->GetMixer());
     app.application().SetOpener([&window](const std::string& url) { window->OpenURL(url); });
     // A desktop window has no notch; the option tries one out.
     app.engine().SetSafeAreaInsets(options.safeArea);
+    RunRecorder runs(app, options.game);
     app.Boot();
     double last = window->Seconds();
     double fpsClock = last;
@@ -44,7 +78,9 @@ int RunWindow(const CommandLine& options) {
         double now = window->Seconds();
         float dt = static_cast<float>(std::clamp(now - last, 0.0, 0.1));
         last = now;
-        app.Frame(dt, input, true);
+        Renderer& screen = window->GetRenderer();
+        app.Frame(dt, runs.Before(dt, input, screen.Width(), screen.Height()), true);
+        runs.After();
         if (options.showFps && ++frames >= 60) {
             // Frames drawn are fewer than frames run when the screen stands still.
             auto* sdl = dynamic_cast<SdlRenderer*>(&window->GetRenderer());

@@ -5,6 +5,8 @@
 // in (fire mode, an opened block) is on its way through and is left alone until it is out; one the paddle
 // pinches into a side wall is counted apart, as long as the wall pushes it back out.
 //   soak [--levels FIRST-LAST] [--runs N] [--seed S] [--max-seconds T] [--case LEVEL:SEED] [--trace T]
+//        [--replays DIR]
+// --replays keeps the recording of each run that faulted in DIR (rebound --replay FILE plays it).
 // --case plays that one run (as a FAULT line names it); --trace prints every ball, the paddle and the bricks
 // a ball touches in each frame from game second T on. Exit status 0 when every run was sound, 1 with a
 // line per fault otherwise, 2 on a bad option.
@@ -12,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <set>
@@ -19,6 +22,8 @@
 #include <utility>
 #include <vector>
 
+#include "app/Replay.h"
+#include "app/ReplayRunner.h"
 #include "gameplay/GameManager.h"
 #include "levels/LevelsManager.h"
 #include "platform/audio/Mixer.h"
@@ -30,6 +35,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Renderer.h"
+#include "platform/resources/Files.h"
 #include "scenes/AutoPlayer.h"
 #include "scenes/GameApp.h"
 
@@ -47,6 +53,7 @@ struct Options {
     int caseLevel = 0;  // with caseSeed: play this one run
     uint64_t caseSeed = 0;
     float traceFrom = -1;  // < 0: no trace
+    std::string replays;   // where a faulted run's recording goes; "" keeps none
 };
 
 struct Outcome {
@@ -55,6 +62,7 @@ struct Outcome {
     float seconds = 0;
     int pinched = 0;
     std::string fault;
+    Recording recording;
 };
 
 struct Box {
@@ -224,15 +232,29 @@ Outcome PlayOnce(int level, uint64_t seed, float maxSeconds, float traceFrom) {
     config.seed = seed;
     config.level = level;
     GameApp app(config, renderer, mixer);
+    std::vector<PlayerPrefs::Entry> before = app.prefs().All();
     app.Boot();
     AutoPlayer player;
     Watch watch;
     Outcome out;
+    Recorder recorder;
+    BeginRecording(recorder, app, config, before, renderer.Width(), renderer.Height());
+    // Whatever way the run ends, its recording goes with the outcome.
+    struct Keep {
+        Recorder& recorder;
+        GameApp& app;
+        Outcome& out;
+        ~Keep() {
+            recorder.Cut(app);
+            out.recording = recorder.Result();
+        }
+    } keep{recorder, app, out};
     const int maxFrames = static_cast<int>(maxSeconds * 60);
     for (int frame = 0; frame < maxFrames; ++frame) {
         InputFrame input;
         player.Fill(app.engine(), input);
-        app.Frame(1.f / 60, input, false);
+        app.Frame(1.f / 60, recorder.Take(1.f / 60, input, renderer.Width(), renderer.Height()), false);
+        recorder.AfterFrame(app);
         GameManager* gm = GameManager::Instance;
         if (!gm) {
             out.fault = "no game controller";
@@ -282,6 +304,8 @@ int main(int argc, char** argv) {
             o.maxSeconds = static_cast<float>(std::atof(value));
         else if (ok && a == "--trace")
             o.traceFrom = static_cast<float>(std::atof(value));
+        else if (ok && a == "--replays")
+            o.replays = value;
         else if (ok && a == "--case")
             ok = ParseCase(value, o.caseLevel, o.caseSeed);
         else
@@ -306,9 +330,19 @@ int main(int argc, char** argv) {
         pinched += r.pinched;
         if (!r.fault.empty()) {
             ++faults;
-            std::printf("FAULT level %d seed %llu: %s (soak --case %d:%llu)\n", level,
+            std::string kept;
+            if (!o.replays.empty()) {
+                const std::string path =
+                    o.replays + "/fault-" + std::to_string(level) + "-" + std::to_string(seed) + ".replay";
+                std::string error;
+                std::filesystem::create_directories(o.replays);
+                kept = Files::WriteReplacing(path, EncodeRecording(r.recording), error)
+                           ? ", rebound --headless --replay " + path
+                           : ", replay not kept: " + error;
+            }
+            std::printf("FAULT level %d seed %llu: %s (soak --case %d:%llu%s)\n", level,
                         static_cast<unsigned long long>(seed), r.fault.c_str(), level,
-                        static_cast<unsigned long long>(seed));
+                        static_cast<unsigned long long>(seed), kept.c_str());
         } else if (r.won) {
             ++won;
         } else {

@@ -1,0 +1,590 @@
+#include "app/Replay.h"
+
+#include <algorithm>
+#include <bit>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#include "app/StateDump.h"
+#include "gameplay/GameManager.h"
+#include "platform/core/Scene.h"
+#include "platform/os/Random.h"
+#include "platform/resources/Files.h"
+#include "platform/resources/Resources.h"
+#include "scenes/GameApp.h"
+
+namespace {
+constexpr char kMagic[4] = {'R', 'B', 'R', 'P'};
+constexpr float kUnitsAcross = 1080.f * 4.f;  // quarters of a canvas unit across the screen
+// Bounds that keep a damaged file from asking for the memory of a huge one.
+constexpr uint64_t kMaxFrames = uint64_t{1} << 20;  // about five hours
+constexpr uint64_t kMaxTouches = 10;
+constexpr uint64_t kMaxPrefs = 4096;
+constexpr uint64_t kMaxText = 4096;
+
+uint32_t Hash32(std::string_view bytes) {
+    uint32_t h = 2166136261u;
+    for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
+    return h;
+}
+
+class Writer {
+public:
+    void Byte(uint8_t b) { out.push_back(static_cast<char>(b)); }
+    void Var(uint64_t v) {
+        while (v >= 0x80) {
+            Byte(static_cast<uint8_t>(v | 0x80));
+            v >>= 7;
+        }
+        Byte(static_cast<uint8_t>(v));
+    }
+    void Signed(int64_t v) { Var((static_cast<uint64_t>(v) << 1) ^ static_cast<uint64_t>(v >> 63)); }
+    void Fixed(uint64_t v, int bytes) {
+        for (int i = 0; i < bytes; ++i) Byte(static_cast<uint8_t>(v >> (8 * i)));
+    }
+    void Text(std::string_view s) {
+        Var(s.size());
+        out.append(s);
+    }
+    std::string out;
+};
+
+class Reader {
+public:
+    explicit Reader(std::string_view in) : in_(in) {}
+    bool ok() const { return ok_; }
+    uint8_t Byte() {
+        if (at_ >= in_.size()) return Fail();
+        return static_cast<uint8_t>(in_[at_++]);
+    }
+    uint64_t Var() {
+        uint64_t v = 0;
+        for (int shift = 0; shift < 64 && ok_; shift += 7) {
+            uint8_t b = Byte();
+            v |= uint64_t{b & 0x7fu} << shift;
+            if (!(b & 0x80)) return v;
+        }
+        return Fail();
+    }
+    int64_t Signed() {
+        uint64_t v = Var();
+        return static_cast<int64_t>(v >> 1) ^ -static_cast<int64_t>(v & 1);
+    }
+    // A signed value that must fit an int within `limit` either way.
+    int Small(int64_t limit) {
+        int64_t v = Signed();
+        if (v < -limit || v > limit) return Fail();
+        return static_cast<int>(v);
+    }
+    uint64_t Fixed(int bytes) {
+        uint64_t v = 0;
+        for (int i = 0; i < bytes; ++i) v |= uint64_t{Byte()} << (8 * i);
+        return v;
+    }
+    std::string Text(uint64_t max) {
+        uint64_t n = Var();
+        if (!ok_ || n > max || n > in_.size() - at_) return Fail(), std::string();
+        std::string s(in_.substr(at_, n));
+        at_ += n;
+        return s;
+    }
+    size_t Left() const { return in_.size() - at_; }
+    uint8_t Fail() {
+        ok_ = false;
+        return 0;
+    }
+
+private:
+    std::string_view in_;
+    size_t at_ = 0;
+    bool ok_ = true;
+};
+
+// The frame that follows `prev` when nothing happens: fingers still down stay where they are.
+ReplayFrame Quiet(const ReplayFrame& prev) {
+    ReplayFrame f;
+    f.dt = prev.dt;
+    for (const ReplayTouch& t : prev.touches)
+        if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) {
+            f.touches.push_back(t);
+            f.touches.back().phase = TouchPhase::Stationary;
+        }
+    f.keysHeld = prev.keysHeld;
+    f.pointerPresent = prev.pointerPresent;
+    f.pointerDown = prev.pointerDown;
+    f.pointerX = prev.pointerX;
+    f.pointerY = prev.pointerY;
+    return f;
+}
+
+const ReplayTouch* Finger(const ReplayFrame& f, int finger) {
+    for (const ReplayTouch& t : f.touches)
+        if (t.finger == finger) return &t;
+    return nullptr;
+}
+
+enum : uint8_t {
+    kDt = 1,
+    kTouches = 2,
+    kKeysDown = 4,
+    kKeysHeld = 8,
+    kFocus = 16,
+    kPointer = 32,
+    kMoves = 64,  // the same fingers as before, each Moved: only how far
+    kRun = 128,
+};
+
+// Whether `f`'s fingers are `quiet`'s, each moved: then only the distances are stored.
+bool OnlyMoves(const ReplayFrame& f, const ReplayFrame& quiet) {
+    if (f.touches.empty() || f.touches.size() != quiet.touches.size()) return false;
+    for (size_t i = 0; i < f.touches.size(); ++i)
+        if (f.touches[i].finger != quiet.touches[i].finger || f.touches[i].phase != TouchPhase::Moved)
+            return false;
+    return true;
+}
+
+void WriteFrame(Writer& w, const ReplayFrame& f, const ReplayFrame& prev) {
+    uint8_t flags = 0;
+    if (f.dt != prev.dt) flags |= kDt;
+    const ReplayFrame quiet = Quiet(prev);
+    if (f.touches != quiet.touches) flags |= OnlyMoves(f, quiet) ? kMoves : kTouches;
+    if (f.keysDown) flags |= kKeysDown;
+    if (f.keysHeld != prev.keysHeld) flags |= kKeysHeld;
+    if (f.focusChange) flags |= kFocus;
+    if (f.pointerPresent != prev.pointerPresent || f.pointerDown != prev.pointerDown ||
+        f.pointerX != prev.pointerX || f.pointerY != prev.pointerY)
+        flags |= kPointer;
+    w.Byte(flags);
+    if (flags & kDt) w.Fixed(std::bit_cast<uint32_t>(f.dt), 4);
+    if (flags & kTouches) {
+        w.Var(f.touches.size());
+        for (const ReplayTouch& t : f.touches) {
+            const ReplayTouch* before = Finger(prev, t.finger);
+            w.Var(static_cast<uint64_t>(t.finger));
+            w.Byte(static_cast<uint8_t>(t.phase));
+            w.Signed(t.x - (before ? before->x : 0));
+            w.Signed(t.y - (before ? before->y : 0));
+        }
+    }
+    if (flags & kMoves)
+        for (size_t i = 0; i < f.touches.size(); ++i) {
+            w.Signed(f.touches[i].x - quiet.touches[i].x);
+            w.Signed(f.touches[i].y - quiet.touches[i].y);
+        }
+    if (flags & kKeysDown) w.Var(f.keysDown);
+    if (flags & kKeysHeld) w.Var(f.keysHeld);
+    if (flags & kFocus) w.Signed(f.focusChange);
+    if (flags & kPointer) {
+        w.Byte(static_cast<uint8_t>((f.pointerPresent ? 1 : 0) | (f.pointerDown ? 2 : 0)));
+        w.Signed(f.pointerX - prev.pointerX);
+        w.Signed(f.pointerY - prev.pointerY);
+    }
+}
+
+constexpr int64_t kMaxUnits = 1 << 20;
+
+bool ReadFrame(Reader& r, uint8_t flags, const ReplayFrame& prev, ReplayFrame& f) {
+    f = Quiet(prev);
+    if (flags & ~(kDt | kTouches | kKeysDown | kKeysHeld | kFocus | kPointer | kMoves)) return false;
+    if ((flags & kMoves) && ((flags & kTouches) || f.touches.empty())) return false;
+    if (flags & kDt) {
+        f.dt = std::bit_cast<float>(static_cast<uint32_t>(r.Fixed(4)));
+        if (!(f.dt > 0.f && f.dt <= 1.f)) return false;
+    }
+    if (flags & kTouches) {
+        uint64_t n = r.Var();
+        if (n > kMaxTouches) return false;
+        f.touches.clear();
+        for (uint64_t i = 0; i < n && r.ok(); ++i) {
+            ReplayTouch t;
+            uint64_t finger = r.Var();
+            uint8_t phase = r.Byte();
+            if (finger > 64 || phase > static_cast<uint8_t>(TouchPhase::Canceled)) return false;
+            t.finger = static_cast<int>(finger);
+            t.phase = static_cast<TouchPhase>(phase);
+            const ReplayTouch* before = Finger(prev, t.finger);
+            t.x = (before ? before->x : 0) + r.Small(kMaxUnits);
+            t.y = (before ? before->y : 0) + r.Small(kMaxUnits);
+            if (std::abs(t.x) > kMaxUnits || std::abs(t.y) > kMaxUnits) return false;
+            f.touches.push_back(t);
+        }
+    }
+    if (flags & kMoves)
+        for (ReplayTouch& t : f.touches) {
+            t.phase = TouchPhase::Moved;
+            t.x += r.Small(kMaxUnits);
+            t.y += r.Small(kMaxUnits);
+            if (std::abs(t.x) > kMaxUnits || std::abs(t.y) > kMaxUnits) return false;
+        }
+    if (flags & kKeysDown) f.keysDown = static_cast<uint16_t>(r.Var());
+    if (flags & kKeysHeld) f.keysHeld = static_cast<uint16_t>(r.Var());
+    if (flags & kFocus) f.focusChange = r.Small(1);
+    if (flags & kPointer) {
+        uint8_t b = r.Byte();
+        if (b > 3) return false;
+        f.pointerPresent = b & 1;
+        f.pointerDown = b & 2;
+        f.pointerX = prev.pointerX + r.Small(kMaxUnits);
+        f.pointerY = prev.pointerY + r.Small(kMaxUnits);
+        if (std::abs(f.pointerX) > kMaxUnits || std::abs(f.pointerY) > kMaxUnits) return false;
+    }
+    return r.ok();
+}
+
+int ToUnits(float px, int screenW) {
+    const double u = std::round(static_cast<double>(px) * kUnitsAcross / std::max(screenW, 1));
+    return static_cast<int>(std::clamp<double>(u, -kMaxUnits, kMaxUnits));
+}
+float ToPixels(int units, int screenW) {
+    return static_cast<float>(static_cast<double>(units) * std::max(screenW, 1) / kUnitsAcross);
+}
+
+uint16_t KeyBits(const std::vector<Key>& keys) {
+    uint16_t bits = 0;
+    for (Key k : keys)
+        if (k < Key::Count) bits |= static_cast<uint16_t>(1u << static_cast<int>(k));
+    return bits;
+}
+std::vector<Key> BitKeys(uint16_t bits) {
+    std::vector<Key> keys;
+    for (int k = 0; k < static_cast<int>(Key::Count); ++k)
+        if (bits & (1u << k)) keys.push_back(static_cast<Key>(k));
+    return keys;
+}
+}  // namespace
+
+uint64_t HashBytes(std::string_view bytes) {
+    uint64_t h = 14695981039346656037ull;
+    for (unsigned char c : bytes) h = (h ^ c) * 1099511628211ull;
+    return h;
+}
+
+std::string EncodeRecording(const Recording& r) {
+    Writer w;
+    w.out.append(kMagic, 4);
+    w.Byte(Recording::kVersion);
+    w.Var(r.seed);
+    w.Var(r.bootSeed);
+    w.Var(static_cast<uint64_t>(r.level));
+    w.Fixed(r.levelHash, 8);
+    w.Var(static_cast<uint64_t>(r.screenW));
+    w.Var(static_cast<uint64_t>(r.screenH));
+    w.Var(r.prefs.size());
+    for (const PlayerPrefs::Entry& e : r.prefs) {
+        w.Byte(static_cast<uint8_t>(e.type));
+        w.Text(e.key);
+        switch (e.type) {
+            case PlayerPrefs::Entry::Type::Int:
+                w.Signed(e.i);
+                break;
+            case PlayerPrefs::Entry::Type::Float:
+                w.Fixed(std::bit_cast<uint32_t>(e.f), 4);
+                break;
+            case PlayerPrefs::Entry::Type::String:
+                w.Text(e.s);
+                break;
+        }
+    }
+    w.Var(r.frames.size());
+    ReplayFrame prev;
+    for (size_t i = 0; i < r.frames.size();) {
+        // A run of frames where nothing happens takes one byte.
+        size_t run = 0;
+        ReplayFrame quiet = Quiet(prev);
+        while (i + run < r.frames.size() && run < 128 && r.frames[i + run] == quiet) ++run;
+        if (run > 0) {
+            w.Byte(static_cast<uint8_t>(kRun | (run - 1)));
+            prev = quiet;
+            i += run;
+            continue;
+        }
+        WriteFrame(w, r.frames[i], prev);
+        prev = r.frames[i++];
+    }
+    w.Var(r.digests.size());
+    for (uint32_t d : r.digests) w.Fixed(d, 4);
+    w.Text(r.endState);
+    w.Signed(r.score);
+    w.Fixed(Hash32(w.out), 4);
+    return w.out;
+}
+
+std::optional<Recording> DecodeRecording(std::string_view bytes, std::string& error) {
+    if (bytes.size() < 5 || std::memcmp(bytes.data(), kMagic, 4) != 0) {
+        error = "not a replay file";
+        return std::nullopt;
+    }
+    if (static_cast<uint8_t>(bytes[4]) != Recording::kVersion) {
+        error = "a replay of version " + std::to_string(static_cast<uint8_t>(bytes[4])) +
+                ", this game reads version " + std::to_string(Recording::kVersion);
+        return std::nullopt;
+    }
+    if (bytes.size() < 9) {
+        error = "the replay is cut short";
+        return std::nullopt;
+    }
+    const std::string_view body = bytes.substr(0, bytes.size() - 4);
+    Reader tail(bytes.substr(bytes.size() - 4));
+    if (Hash32(body) != tail.Fixed(4)) {
+        error = "the replay is damaged or cut short (its checksum does not match)";
+        return std::nullopt;
+    }
+    Reader r(body.substr(5));
+    Recording rec;
+    auto bad = [&](const char* what) {
+        error = std::string("the replay is damaged: ") + what;
+        return std::nullopt;
+    };
+    rec.seed = r.Var();
+    rec.bootSeed = r.Var();
+    const uint64_t level = r.Var();
+    rec.levelHash = r.Fixed(8);
+    const uint64_t w = r.Var(), h = r.Var();
+    if (!r.ok() || level < 1 || level > 1000000 || w < 1 || h < 1 || w > 16384 || h > 16384)
+        return bad("its header");
+    rec.level = static_cast<int>(level);
+    rec.screenW = static_cast<int>(w);
+    rec.screenH = static_cast<int>(h);
+    const uint64_t prefs = r.Var();
+    if (!r.ok() || prefs > kMaxPrefs) return bad("its stored keys");
+    for (uint64_t i = 0; i < prefs; ++i) {
+        PlayerPrefs::Entry e;
+        const uint8_t type = r.Byte();
+        e.key = r.Text(kMaxText);
+        if (type > 2) return bad("a stored key");
+        e.type = static_cast<PlayerPrefs::Entry::Type>(type);
+        switch (e.type) {
+            case PlayerPrefs::Entry::Type::Int:
+                e.i = r.Small(INT32_MAX);
+                break;
+            case PlayerPrefs::Entry::Type::Float:
+                e.f = std::bit_cast<float>(static_cast<uint32_t>(r.Fixed(4)));
+                break;
+            case PlayerPrefs::Entry::Type::String:
+                e.s = r.Text(kMaxText);
+                break;
+        }
+        if (!r.ok()) return bad("a stored key");
+        rec.prefs.push_back(std::move(e));
+    }
+    const uint64_t frames = r.Var();
+    if (!r.ok() || frames > kMaxFrames || frames > r.Left() * 128) return bad("its frame count");
+    rec.frames.reserve(frames);
+    ReplayFrame prev;
+    while (rec.frames.size() < frames) {
+        const uint8_t b = r.Byte();
+        if (!r.ok()) return bad("its frames end early");
+        if (b & kRun) {
+            const size_t run = (b & 0x7f) + 1u;
+            if (rec.frames.size() + run > frames) return bad("a run of frames past the end");
+            prev = Quiet(prev);
+            rec.frames.insert(rec.frames.end(), run, prev);
+            continue;
+        }
+        ReplayFrame f;
+        if (!ReadFrame(r, b, prev, f)) return bad(("frame " + std::to_string(rec.frames.size() + 1)).c_str());
+        rec.frames.push_back(f);
+        prev = std::move(f);
+    }
+    const uint64_t digests = r.Var();
+    if (!r.ok() || digests != frames / Recording::kDigestEvery + 1) return bad("its digests");
+    for (uint64_t i = 0; i < digests; ++i) rec.digests.push_back(static_cast<uint32_t>(r.Fixed(4)));
+    rec.endState = r.Text(64);
+    rec.score = r.Small(INT32_MAX);
+    if (!r.ok()) return bad("its end");
+    if (r.Left() != 0) return bad("bytes after its end");
+    return rec;
+}
+
+InputFrame FrameInput(const ReplayFrame& f, int screenW, int) {
+    InputFrame in;
+    for (const ReplayTouch& t : f.touches)
+        in.touches.push_back(Touch{t.finger, t.phase, Vec2{ToPixels(t.x, screenW), ToPixels(t.y, screenW)}});
+    in.keysDown = BitKeys(f.keysDown);
+    in.keysHeld = BitKeys(f.keysHeld);
+    in.focusChange = f.focusChange;
+    in.pointer.present = f.pointerPresent;
+    in.pointer.leftDown = f.pointerDown;
+    in.pointer.position = Vec2{ToPixels(f.pointerX, screenW), ToPixels(f.pointerY, screenW)};
+    return in;
+}
+
+namespace {
+GameManager* GameInPlay(GameApp& app) {
+    GameManager* gm = GameManager::Instance;
+    return gm && app.engine().activeScene().name() == "Game" ? gm : nullptr;
+}
+}  // namespace
+
+std::string GameStateNow(GameApp& app) {
+    GameManager* gm = GameInPlay(app);
+    return gm ? GameStateName(gm->CurrentGameState) : "";
+}
+
+int GameScore(GameApp& app) {
+    GameManager* gm = GameInPlay(app);
+    return gm ? gm->Score : 0;
+}
+
+uint32_t GameDigest(GameApp& app) {
+    return Hash32(DumpGame(app).dump());
+}
+
+void Recorder::Begin(std::vector<PlayerPrefs::Entry> prefs, uint64_t seed, uint64_t bootSeed, int level,
+                     uint64_t levelHash, int screenW, int screenH) {
+    rec_ = ::Recording{};
+    rec_.seed = seed;
+    rec_.bootSeed = bootSeed;
+    rec_.level = level;
+    rec_.levelHash = levelHash;
+    rec_.screenW = screenW;
+    rec_.screenH = screenH;
+    rec_.prefs = std::move(prefs);
+    active_ = true;
+    finished_ = false;
+}
+
+InputFrame Recorder::Take(float dt, const InputFrame& raw, int screenW, int screenH) {
+    ReplayFrame f;
+    f.dt = dt;
+    for (const Touch& t : raw.touches) {
+        if (f.touches.size() >= kMaxTouches) break;
+        f.touches.push_back(ReplayTouch{std::clamp(t.fingerId, 0, 64), t.phase,
+                                        ToUnits(t.position.x, screenW), ToUnits(t.position.y, screenW)});
+    }
+    f.keysDown = KeyBits(raw.keysDown);
+    f.keysHeld = KeyBits(raw.keysHeld);
+    f.focusChange = std::clamp(raw.focusChange, -1, 1);
+    f.pointerPresent = raw.pointer.present;
+    f.pointerDown = raw.pointer.leftDown;
+    f.pointerX = ToUnits(raw.pointer.position.x, screenW);
+    f.pointerY = ToUnits(raw.pointer.position.y, screenW);
+    InputFrame in = FrameInput(f, screenW, screenH);
+    in.quit = raw.quit;
+    in.resized = raw.resized;
+    if (active_ && rec_.frames.size() < kMaxFrames) rec_.frames.push_back(std::move(f));
+    return in;
+}
+
+bool Recorder::AfterFrame(GameApp& app) {
+    if (!active_) return finished_;
+    if (rec_.frames.size() % Recording::kDigestEvery == 0) rec_.digests.push_back(GameDigest(app));
+    const std::string state = GameStateNow(app);
+    if (state == "Won" || state == "Lose" || rec_.frames.size() >= kMaxFrames) Cut(app);
+    return finished_;
+}
+
+void Recorder::Cut(GameApp& app) {
+    if (!active_) return;
+    rec_.digests.push_back(GameDigest(app));
+    rec_.endState = GameStateNow(app);
+    rec_.score = GameScore(app);
+    active_ = false;
+    finished_ = true;
+}
+
+std::optional<std::string> DigestMismatch(const Recording& r, size_t index, uint32_t digest, size_t frame) {
+    if (index >= r.digests.size() || r.digests[index] == digest) return std::nullopt;
+    const size_t lastGood = index == 0 ? 0 : index * Recording::kDigestEvery;
+    return "the replay diverged from the recording between frame " + std::to_string(lastGood) +
+           " and frame " + std::to_string(frame);
+}
+
+namespace ReplayStore {
+namespace fs = std::filesystem;
+
+std::string Folder(const std::string& dataDir) {
+    return dataDir + "/replays";
+}
+std::string BestPath(const std::string& dataDir, int level) {
+    return Folder(dataDir) + "/best-" + std::to_string(level) + ".replay";
+}
+
+std::string Keep(const std::string& dataDir, const Recording& r, std::string& error) {
+    const std::string folder = Folder(dataDir);
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec) {
+        error = "cannot make " + folder + ": " + ec.message();
+        return "";
+    }
+    // Runs are numbered in order; the numbers are zero-padded, so names sort as they were made.
+    std::vector<std::string> runs;
+    long long last = 0;
+    for (const fs::directory_entry& e : fs::directory_iterator(folder, ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() != 19 || name.rfind("run-", 0) != 0 || name.substr(12) != ".replay") continue;
+        runs.push_back(e.path().string());
+        last = std::max(last, std::atoll(name.substr(4, 8).c_str()));
+    }
+    char name[32];
+    std::snprintf(name, sizeof name, "run-%08lld.replay", (last + 1) % 100000000);
+    const std::string path = folder + "/" + name;
+    const std::string bytes = EncodeRecording(r);
+    if (!Files::WriteReplacing(path, bytes, error)) return "";
+    runs.push_back(path);
+    std::sort(runs.begin(), runs.end());
+    for (size_t i = 0; i + kKeptRuns < runs.size(); ++i) fs::remove(runs[i], ec);
+    if (r.endState == "Won") {
+        const std::string best = BestPath(dataDir, r.level);
+        std::string ignored;
+        std::optional<std::string> old = Files::ReadRegular(best, size_t{16} << 20, ignored);
+        std::optional<Recording> kept = old ? DecodeRecording(*old, ignored) : std::nullopt;
+        if (!kept || kept->endState != "Won" || kept->score < r.score) {
+            if (!Files::WriteReplacing(best, bytes, error)) return "";
+        }
+    }
+    return path;
+}
+}  // namespace ReplayStore
+
+std::optional<uint64_t> LevelHash(const std::string& resourcesDir, int level) {
+    std::optional<std::string> text = Resources(resourcesDir).LoadText("Levels/" + std::to_string(level));
+    if (!text) return std::nullopt;
+    return HashBytes(*text);
+}
+
+std::string ReplayPlayer::Problem(const std::string& resourcesDir) const {
+    std::optional<uint64_t> hash = LevelHash(resourcesDir, rec_.level);
+    if (!hash) return "level " + std::to_string(rec_.level) + " is not among the levels";
+    if (*hash != rec_.levelHash)
+        return "level " + std::to_string(rec_.level) + " has changed since this run was recorded";
+    return "";
+}
+
+void ReplayPlayer::Restore(GameApp& app) const {
+    for (const PlayerPrefs::Entry& e : rec_.prefs) switch (e.type) {
+            case PlayerPrefs::Entry::Type::Int:
+                app.prefs().SetInt(e.key, e.i);
+                break;
+            case PlayerPrefs::Entry::Type::Float:
+                app.prefs().SetFloat(e.key, e.f);
+                break;
+            case PlayerPrefs::Entry::Type::String:
+                app.prefs().SetString(e.key, e.s);
+                break;
+        }
+}
+
+std::optional<std::string> ReplayPlayer::AfterFrame(GameApp& app) {
+    ++next_;
+    const bool due = next_ % Recording::kDigestEvery == 0;
+    if (due) {
+        if (auto m = DigestMismatch(rec_, digest_, GameDigest(app), next_)) return m;
+        ++digest_;
+    }
+    if (!Done()) return std::nullopt;
+    if (auto m = DigestMismatch(rec_, rec_.digests.size() - 1, GameDigest(app), next_)) return m;
+    const std::string state = GameStateNow(app);
+    const int score = GameScore(app);
+    if (state != rec_.endState || score != rec_.score)
+        return "the replay ended " + state + " with score " + std::to_string(score) + ", the recording " +
+               rec_.endState + " with score " + std::to_string(rec_.score);
+    return std::nullopt;
+}
+
+void ReplayPlayer::Start(GameApp& app) const {
+    app.engine().random().Seed(rec_.seed);
+}

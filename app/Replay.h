@@ -1,0 +1,128 @@
+#pragma once
+// Recordings of one level played: what it started from (seed, level, the level file's hash, the stored
+// keys, the screen), each frame's time step and input, a digest of the game every few frames and the end.
+// The window and the headless runner both pass every frame's input through a Recorder, so the game plays
+// the input exactly as it is stored, and a replay feeds the same frames back.
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "platform/input/InputEvents.h"
+#include "platform/store/PlayerPrefs.h"
+
+class GameApp;
+
+// One frame as stored. Positions are canvas units (the screen scaled to 1080 across) in quarters.
+struct ReplayTouch {
+    int finger = 0;
+    TouchPhase phase = TouchPhase::Began;
+    int x = 0, y = 0;
+    bool operator==(const ReplayTouch&) const = default;
+};
+struct ReplayFrame {
+    float dt = 1.f / 60.f;
+    std::vector<ReplayTouch> touches;
+    uint16_t keysDown = 0, keysHeld = 0;  // one bit per Key
+    int focusChange = 0;
+    bool pointerPresent = false, pointerDown = false;
+    int pointerX = 0, pointerY = 0;
+    bool operator==(const ReplayFrame&) const = default;
+};
+
+struct Recording {
+    static constexpr int kVersion = 1;
+    static constexpr int kDigestEvery = 30;  // frames between two digests
+    uint64_t seed = 1;                       // the game's random numbers when the level began
+    uint64_t bootSeed = 1;  // the game's own seed (--seed), which more than the random numbers draw from
+    int level = 1;
+    uint64_t levelHash = 0;
+    int screenW = 1080, screenH = 1920;
+    std::vector<PlayerPrefs::Entry> prefs;  // every stored key at the start
+    std::vector<ReplayFrame> frames;
+    std::vector<uint32_t> digests;  // after frames kDigestEvery, 2 * kDigestEvery, ... and after the last
+    std::string endState;           // "Won", "Lose", or what the game was in when the run was cut
+    int score = 0;
+};
+
+// The bytes of a recording: magic, version, a compact frame stream, and a checksum over all of it.
+std::string EncodeRecording(const Recording& r);
+// The recording, or nullopt and one line saying what is wrong (not a recording, another version, damaged,
+// cut short). Never reads past `bytes`.
+std::optional<Recording> DecodeRecording(std::string_view bytes, std::string& error);
+
+uint64_t HashBytes(std::string_view bytes);  // 64-bit FNV-1a
+// The game scene's state that a replay must reproduce (score, bricks, balls, bonuses, paddle), hashed.
+uint32_t GameDigest(GameApp& app);
+// The game's state name ("Won", "Lose", ...), "" outside the game scene.
+std::string GameStateNow(GameApp& app);
+int GameScore(GameApp& app);
+
+// Records the frames of a run that starts in the game scene, until it is won or lost.
+class Recorder {
+public:
+    // Starts a recording of a level that opened on the stored keys `prefs`.
+    void Begin(std::vector<PlayerPrefs::Entry> prefs, uint64_t seed, uint64_t bootSeed, int level,
+               uint64_t levelHash, int screenW, int screenH);
+    // The input as the game will see it (positions through canvas units), stored as this frame's.
+    InputFrame Take(float dt, const InputFrame& raw, int screenW, int screenH);
+    // After the frame ran: the digest when due; true once the level has ended (then the recording is done).
+    bool AfterFrame(GameApp& app);
+    bool Recording() const { return active_; }
+    bool Finished() const { return finished_; }
+    const ::Recording& Result() const { return rec_; }
+    // Ends a run cut short (the window closed), with the digest of where it stood.
+    void Cut(GameApp& app);
+
+private:
+    ::Recording rec_;
+    bool active_ = false, finished_ = false;
+};
+
+// The input a stored frame gives on a screen of this size.
+InputFrame FrameInput(const ReplayFrame& f, int screenW, int screenH);
+
+// Where recordings are kept in the data folder: the last kKeptRuns runs and the best win of each level.
+namespace ReplayStore {
+constexpr int kKeptRuns = 20;
+std::string Folder(const std::string& dataDir);
+std::string BestPath(const std::string& dataDir, int level);
+// Keeps the run (dropping the oldest beyond kKeptRuns) and, when it is a win better than the kept best,
+// as the level's best. The path the run was written to, or "" and `error`.
+std::string Keep(const std::string& dataDir, const Recording& r, std::string& error);
+}  // namespace ReplayStore
+
+// Where a replay's digest after its digest number `index` parts from the recording's, as one line, or
+// nullopt while they agree.
+std::optional<std::string> DigestMismatch(const Recording& r, size_t index, uint32_t digest, size_t frame);
+
+// The level file's hash, or nullopt when the level cannot be read.
+std::optional<uint64_t> LevelHash(const std::string& resourcesDir, int level);
+
+// Plays a recording's frames into a game booted from ReplayConfig and checks that it goes as recorded.
+class ReplayPlayer {
+public:
+    explicit ReplayPlayer(Recording r) : rec_(std::move(r)) {}
+    const Recording& recording() const { return rec_; }
+    // Why it cannot be replayed with these resources (the level changed or is gone), or "".
+    std::string Problem(const std::string& resourcesDir) const;
+    // Puts the stored keys the run started from into the (in-memory) store, before Boot.
+    void Restore(GameApp& app) const;
+    // After Boot: seeds the game's random numbers as the run did when it began.
+    void Start(GameApp& app) const;
+    bool Done() const { return next_ >= rec_.frames.size(); }
+    float NextDt() const { return rec_.frames[next_].dt; }
+    InputFrame NextInput(int screenW, int screenH) const {
+        return FrameInput(rec_.frames[next_], screenW, screenH);
+    }
+    // After the frame ran: nullopt while it agrees with the recording, else where it parted.
+    std::optional<std::string> AfterFrame(GameApp& app);
+    size_t FramesPlayed() const { return next_; }
+
+private:
+    Recording rec_;
+    size_t next_ = 0, digest_ = 0;
+};

@@ -1,0 +1,49 @@
+#pragma once
+// Playing a recorded run back, and keeping the runs a front end records.
+#include <optional>
+#include <string>
+
+#include "app/Replay.h"
+
+struct CommandLine;
+struct GameConfig;
+
+// The recording in `path`, ready to play with these resources, or nullopt and one line saying why not.
+std::optional<ReplayPlayer> LoadReplay(const std::string& path, const std::string& resourcesDir,
+                                       std::string& error);
+// The game a replay boots: the recorded seed and level, straight into the game scene, saving nothing.
+GameConfig ReplayConfig(const Recording& r, const GameConfig& base);
+// Plays --replay FILE without a window; 0 when it reproduced the run, 2 when it cannot or did not.
+int RunReplayHeadless(const CommandLine& options);
+
+// Starts a recording of the level the game scene holds, before its next frame. The game's random numbers are
+// seeded afresh from themselves, so a replay that seeds them the same way starts where the run started.
+// False (and nothing recorded) when the level cannot be read.
+// `prefs` are the stored keys as they were before the level opened.
+bool BeginRecording(Recorder& recorder, GameApp& app, const GameConfig& config,
+                    std::vector<PlayerPrefs::Entry> prefs, int screenW, int screenH);
+// Keeps a finished recording in the data folder, saying in the log where it went.
+void KeepRecording(const Recorder& recorder, const GameConfig& config);
+
+// What a front end does around each frame so that every level played with a data folder is recorded: a run
+// starts when the game scene opens a level (or opens it again), ends when it is won or lost or the player
+// leaves, and is kept then.
+class RunRecorder {
+public:
+    // Made before Boot, so a level the game boots into has the store it opened on.
+    RunRecorder(GameApp& app, const GameConfig& config);
+    ~RunRecorder() { Stop(); }
+    // The input the frame must be given.
+    InputFrame Before(float dt, const InputFrame& raw, int screenW, int screenH);
+    void After();
+    void Stop();  // the front end ends: a run under way is kept as far as it went
+    const Recorder& recorder() const { return recorder_; }
+
+private:
+    GameApp& app_;
+    const GameConfig& config_;
+    Recorder recorder_;
+    std::string lastState_;
+    bool wasInGame_ = false;
+    std::vector<PlayerPrefs::Entry> before_;  // the store as the last frame outside the game left it
+};

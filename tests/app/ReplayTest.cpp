@@ -1,0 +1,174 @@
+// Recorded runs: the autoplayer's games replay to the same end, a replay that parts from its recording is
+// caught, damaged or cut files are refused, and the data folder keeps only so many runs.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "app/Replay.h"
+#include "app/ReplayRunner.h"
+#include "platform/audio/Mixer.h"
+#include "platform/os/Debug.h"
+#include "platform/render/Renderer.h"
+#include "scenes/AutoPlayer.h"
+#include "scenes/GameApp.h"
+#include "tests/ScratchDir.h"
+
+namespace {
+constexpr int kW = 1080, kH = 1920;
+constexpr int kMaxFrames = 4000;
+
+class ReplayTest : public testing::Test {
+protected:
+    ReplayTest() { Debug::SetQuiet(true); }
+    ~ReplayTest() override { Debug::SetQuiet(false); }
+
+    // The casual autoplayer's game of `level` with `seed`, recorded until it ends.
+    Recording Record(int level, uint64_t seed, const std::string& dataDir = "") {
+        GameConfig config = GameConfig::Bare(REBOUND_DATA_DIR);
+        config.dataDir = dataDir;
+        config.seed = seed;
+        config.level = level;
+        config.firstScene = "Game";
+        NullRenderer renderer{kW, kH};
+        RecordingMixer mixer;
+        GameApp app(config, renderer, mixer);
+        Recorder recorder;
+        std::vector<PlayerPrefs::Entry> before = app.prefs().All();
+        app.Boot();
+        EXPECT_TRUE(BeginRecording(recorder, app, config, before, kW, kH));
+        AutoPlayer player;
+        for (int i = 0; i < kMaxFrames && !recorder.Finished(); ++i) {
+            InputFrame frame;
+            player.Fill(app.engine(), frame);
+            app.Frame(1.f / 60.f, recorder.Take(1.f / 60.f, frame, kW, kH), false);
+            recorder.AfterFrame(app);
+        }
+        recorder.Cut(app);
+        return recorder.Result();
+    }
+    // What the replay said: nullopt when it played the whole recording as recorded.
+    std::optional<std::string> Replay(const Recording& r) {
+        ReplayPlayer player(r);
+        NullRenderer renderer{r.screenW, r.screenH};
+        RecordingMixer mixer;
+        GameConfig base = GameConfig::Bare(REBOUND_DATA_DIR);
+        GameApp app(ReplayConfig(r, base), renderer, mixer);
+        player.Restore(app);
+        app.Boot();
+        player.Start(app);
+        while (!player.Done()) {
+            app.Frame(player.NextDt(), player.NextInput(r.screenW, r.screenH), false);
+            if (auto m = player.AfterFrame(app)) return m;
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(ReplayTest, AutoplayedRunsReplayToTheirRecordedEnd) {
+    struct Row {
+        int level;
+        uint64_t seed;
+    };
+    ScratchDir dir("replay-data");
+    for (const Row& row : {Row{1, 4}, Row{2, 9}, Row{5, 1}, Row{3, 2}}) {
+        SCOPED_TRACE("level " + std::to_string(row.level) + " seed " + std::to_string(row.seed));
+        // The last run keeps a data folder, as a player's game does.
+        const Recording r = Record(row.level, row.seed, row.level == 3 ? dir.Path() : "");
+        EXPECT_TRUE(r.endState == "Won" || r.endState == "Lose") << r.endState;
+        const std::string bytes = EncodeRecording(r);
+        // A level's run is a few kilobytes: the autoplayer moves its finger every frame, a few bytes each.
+        EXPECT_LT(bytes.size(), 3 * r.frames.size() + 1000) << r.frames.size() << " frames";
+        EXPECT_LT(bytes.size(), 12000u);
+        std::string error;
+        std::optional<Recording> back = DecodeRecording(bytes, error);
+        ASSERT_TRUE(back) << error;
+        EXPECT_EQ(back->frames, r.frames);
+        EXPECT_EQ(back->digests, r.digests);
+        EXPECT_EQ(back->prefs.size(), r.prefs.size());
+        EXPECT_EQ(Replay(*back), std::nullopt);
+    }
+}
+
+TEST_F(ReplayTest, AReplayThatPartsFromItsRecordingSaysWhere) {
+    Recording r = Record(1, 4);
+    ASSERT_GT(r.frames.size(), 400u);
+    // The paddle's finger held elsewhere from frame 301 on: the game goes another way from there.
+    for (size_t i = 300; i < r.frames.size(); ++i)
+        for (ReplayTouch& t : r.frames[i].touches) t.x = 200;
+    std::optional<std::string> m = Replay(r);
+    ASSERT_TRUE(m);
+    EXPECT_NE(m->find("diverged"), std::string::npos) << *m;
+    // Digests are every 30 frames; the paddle takes a moment to follow the finger away.
+    EXPECT_TRUE(m->find("between frame 300 and frame 330") != std::string::npos ||
+                m->find("between frame 330 and frame 360") != std::string::npos)
+        << *m;
+}
+
+TEST_F(ReplayTest, DamagedOrCutRecordingsAreRefused) {
+    const std::string bytes = EncodeRecording(Record(1, 4));
+    std::string error;
+    for (size_t n = 0; n < bytes.size(); ++n) {
+        EXPECT_FALSE(DecodeRecording(std::string_view(bytes).substr(0, n), error)) << "cut at " << n;
+        EXPECT_FALSE(error.empty());
+    }
+    for (size_t i = 0; i < bytes.size(); i += 7) {
+        std::string damaged = bytes;
+        damaged[i] = static_cast<char>(damaged[i] ^ 0x5a);
+        EXPECT_FALSE(DecodeRecording(damaged, error)) << "byte " << i;
+    }
+    struct Row {
+        std::string bytes;
+        const char* says;
+    };
+    std::string otherVersion = bytes;
+    otherVersion[4] = 9;
+    for (const Row& row : {Row{"hello world", "not a replay"}, Row{otherVersion, "version 9"},
+                           Row{bytes.substr(0, bytes.size() / 2), "cut short"}}) {
+        EXPECT_FALSE(DecodeRecording(row.bytes, error));
+        EXPECT_NE(error.find(row.says), std::string::npos) << error;
+    }
+}
+
+TEST_F(ReplayTest, AChangedLevelIsRefused) {
+    ScratchDir dir("replay-level");
+    std::filesystem::create_directories(dir / "levels");
+    std::filesystem::copy_file(std::string(REBOUND_DATA_DIR) + "/levels/1.txt", dir / "levels/1.txt");
+    Recording r;
+    r.level = 1;
+    r.levelHash = *LevelHash(dir.Path(), 1);
+    EXPECT_EQ(ReplayPlayer(r).Problem(dir.Path()), "");
+    std::ofstream(dir / "levels/1.txt", std::ios::app) << "\n";
+    EXPECT_NE(ReplayPlayer(r).Problem(dir.Path()).find("has changed"), std::string::npos);
+    r.level = 2;
+    EXPECT_NE(ReplayPlayer(r).Problem(dir.Path()).find("not among"), std::string::npos);
+}
+
+TEST_F(ReplayTest, TheDataFolderKeepsTheLastRunsAndEachLevelsBestWin) {
+    ScratchDir dir("replay-keep");
+    std::string error;
+    std::vector<std::string> paths;
+    for (int i = 1; i <= ReplayStore::kKeptRuns + 5; ++i) {
+        Recording r;
+        r.level = 3;
+        r.endState = i % 2 ? "Won" : "Lose";
+        r.score = i == 7 ? 5000 : 10 * i;  // the seventh is the best win
+        r.digests = {0};
+        paths.push_back(ReplayStore::Keep(dir.Path(), r, error));
+        ASSERT_FALSE(paths.back().empty()) << error;
+    }
+    size_t runs = 0;
+    for (const auto& e : std::filesystem::directory_iterator(ReplayStore::Folder(dir.Path())))
+        runs += e.path().filename().string().rfind("run-", 0) == 0;
+    EXPECT_EQ(runs, static_cast<size_t>(ReplayStore::kKeptRuns));
+    for (size_t i = 0; i < paths.size(); ++i)
+        EXPECT_EQ(std::filesystem::exists(paths[i]), i >= 5) << paths[i];
+    std::ifstream in(ReplayStore::BestPath(dir.Path(), 3), std::ios::binary);
+    std::string best((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::optional<Recording> kept = DecodeRecording(best, error);
+    ASSERT_TRUE(kept) << error;
+    EXPECT_EQ(kept->score, 5000);
+    EXPECT_EQ(kept->endState, "Won");
+}
+}  // namespace
