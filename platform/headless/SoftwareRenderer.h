@@ -40,6 +40,7 @@ public:
         inner_->DrawTextLayers(text, box, sizePx, layers, count, tint, align, valign, bold);
     }
     void EndFrame() override { inner_->EndFrame(); }
+    RenderStats LastFrameStats() const override { return inner_->LastFrameStats(); }
     bool SaveScreenshot(const std::string& path) override { return inner_->SaveScreenshot(path); }
 
 private:
