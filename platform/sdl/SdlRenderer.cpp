@@ -50,6 +50,29 @@ std::vector<std::string_view> SplitLines(std::string_view text) {
     return lines;
 }
 
+// The smallest rectangle holding every pixel of a 32-bit surface that is not fully clear; empty when none.
+SDL_Rect InkBounds(SDL_Surface* surface) {
+    if (surface->format->BytesPerPixel != 4 || surface->format->Amask == 0)
+        return {0, 0, surface->w, surface->h};
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return {0, 0, surface->w, surface->h};
+    const Uint32 mask = surface->format->Amask;
+    int x0 = surface->w, y0 = surface->h, x1 = -1, y1 = -1;
+    for (int y = 0; y < surface->h; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const uint8_t*>(surface->pixels) +
+                                                          static_cast<ptrdiff_t>(y) * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & mask) == 0) continue;
+            x0 = std::min(x0, x);
+            x1 = std::max(x1, x);
+            y0 = std::min(y0, y);
+            y1 = y;
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    if (x1 < 0) return {0, 0, 0, 0};
+    return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 // The pixel size a request maps to, or 0 when nothing should be drawn.
 int FontPx(float sizePx) {
     if (!(sizePx >= 0.5f) || !std::isfinite(sizePx)) return 0;
@@ -137,10 +160,15 @@ struct SdlRenderer::Impl {
         uint64_t lastUsed = 0;
     };
     std::unordered_map<int, CachedFont> fonts;  // key: pixel size * 2 + bold
+    // A line's texture holds only its ink: the box a font gives a line is mostly clear (line gap, descent,
+    // side bearings), and clear pixels cost a blend each all the same. `x`, `y`: where the ink starts in
+    // that box, whose size lays the line out. A line with no ink keeps no texture.
     struct CachedLine {
         SDL_Texture* texture = nullptr;
         int w = 0, h = 0;
         uint64_t lastUsed = 0;
+        int x = 0, y = 0;
+        int boxW = 0, boxH = 0;
     };
     std::unordered_map<std::string, CachedLine> lines;  // key: size, style, text
 
@@ -726,7 +754,8 @@ struct SdlRenderer::Impl {
         for (auto& [key, s] : scaled)
             if (s.texture) SDL_DestroyTexture(s.texture);
         if (base.texture) SDL_DestroyTexture(base.texture);
-        for (auto& [key, line] : lines) SDL_DestroyTexture(line.texture);
+        for (auto& [key, line] : lines)
+            if (line.texture) SDL_DestroyTexture(line.texture);
         for (auto& [key, font] : fonts) TTF_CloseFont(font.font);
         for (auto& [handle, texture] : textures) SDL_DestroyTexture(texture);
         if (ttfReady) TTF_Quit();
@@ -783,14 +812,29 @@ struct SdlRenderer::Impl {
                 LogSdlFailure("rendering text");
                 return nullptr;
             }
-            SDL_Texture* texture = SDL_CreateTextureFromSurface(renderer, white);
-            CachedLine cached{texture, white->w, white->h, frame};
+            CachedLine cached;
+            cached.lastUsed = frame;
+            cached.boxW = white->w;
+            cached.boxH = white->h;
+            const SDL_Rect ink = InkBounds(white);
+            if (ink.w > 0 && ink.h > 0) {
+                cached.x = ink.x;
+                cached.y = ink.y;
+                cached.w = ink.w;
+                cached.h = ink.h;
+                SDL_Surface* part = SDL_CreateRGBSurfaceWithFormatFrom(
+                    static_cast<uint8_t*>(white->pixels) + ink.y * white->pitch +
+                        ink.x * white->format->BytesPerPixel,
+                    ink.w, ink.h, white->format->BitsPerPixel, white->pitch, white->format->format);
+                cached.texture = part ? SDL_CreateTextureFromSurface(renderer, part) : nullptr;
+                if (part) SDL_FreeSurface(part);
+            }
             SDL_FreeSurface(white);
-            if (!texture) {
+            if (cached.w > 0 && !cached.texture) {
                 LogSdlFailure("creating a text texture");
                 return nullptr;
             }
-            SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
+            if (cached.texture) SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
             it = lines.emplace(std::move(key), cached).first;
             changed = true;  // a new texture may sit where a dropped one was
         }
@@ -861,8 +905,10 @@ struct SdlRenderer::Impl {
         for (auto it = lines.begin(); it != lines.end();) {
             if (frame - it->second.lastUsed > kEvictAfterFrames) {
                 changed = true;
-                Forget(it->second.texture);
-                SDL_DestroyTexture(it->second.texture);
+                if (it->second.texture) {
+                    Forget(it->second.texture);
+                    SDL_DestroyTexture(it->second.texture);
+                }
                 it = lines.erase(it);
             } else {
                 ++it;
@@ -1063,12 +1109,13 @@ void SdlRenderer::DrawText(std::string_view text, Rect box, float sizePx, Color 
     int y = static_cast<int>(std::lround(top));
     for (std::string_view line : lines) {
         const Impl::CachedLine* cached = line.empty() ? nullptr : impl_->Line(line, px, bold, font);
-        if (cached) {
+        if (cached && cached->texture) {
             float left = box.x;
-            if (align == TextAlign::Center) left = box.x + (box.w - static_cast<float>(cached->w)) * 0.5f;
-            if (align == TextAlign::Right) left = box.x + box.w - static_cast<float>(cached->w);
-            SDL_FRect dst{static_cast<float>(std::lround(left)), static_cast<float>(y),
-                          static_cast<float>(cached->w), static_cast<float>(cached->h)};
+            if (align == TextAlign::Center) left = box.x + (box.w - static_cast<float>(cached->boxW)) * 0.5f;
+            if (align == TextAlign::Right) left = box.x + box.w - static_cast<float>(cached->boxW);
+            SDL_FRect dst{static_cast<float>(std::lround(left) + cached->x),
+                          static_cast<float>(y + cached->y), static_cast<float>(cached->w),
+                          static_cast<float>(cached->h)};
             impl_->Draw({cached->texture,
                          {0, 0, cached->w, cached->h},
                          dst,
@@ -1094,7 +1141,7 @@ void SdlRenderer::DrawTextLayers(std::string_view text, Rect box, float sizePx, 
     TTF_Font* font = impl_->Font(px, bold);
     if (!font) return;
     const Impl::CachedLine* line = impl_->Line(text, px, bold, font);
-    if (!line) return;
+    if (!line || !line->texture) return;
     // Offsets in whole pixels, as each layer drawn alone would land.
     int minX = 0, minY = 0, maxX = 0, maxY = 0;
     std::string key = "stack ";
@@ -1114,7 +1161,7 @@ void SdlRenderer::DrawTextLayers(std::string_view text, Rect box, float sizePx, 
     }
     key += '|';
     key.append(text);
-    const int lineW = line->w, lineH = line->h;
+    const int lineW = line->w, lineH = line->h, inkX = line->x, inkY = line->y, boxW = line->boxW;
     auto it = impl_->lines.find(key);
     if (it == impl_->lines.end()) {
         const int w = lineW + maxX - minX, h = lineH + maxY - minY;
@@ -1132,10 +1179,11 @@ void SdlRenderer::DrawTextLayers(std::string_view text, Rect box, float sizePx, 
     if (valign == TextVAlign::Middle) top = box.y + (box.h - static_cast<float>(blockH)) * 0.5f;
     if (valign == TextVAlign::Bottom) top = box.y + box.h - static_cast<float>(blockH);
     float left = box.x;
-    if (align == TextAlign::Center) left = box.x + (box.w - static_cast<float>(lineW)) * 0.5f;
-    if (align == TextAlign::Right) left = box.x + box.w - static_cast<float>(lineW);
-    SDL_FRect dst{static_cast<float>(std::lround(left) + minX), static_cast<float>(std::lround(top) + minY),
-                  static_cast<float>(stack.w), static_cast<float>(stack.h)};
+    if (align == TextAlign::Center) left = box.x + (box.w - static_cast<float>(boxW)) * 0.5f;
+    if (align == TextAlign::Right) left = box.x + box.w - static_cast<float>(boxW);
+    SDL_FRect dst{static_cast<float>(std::lround(left) + minX + inkX),
+                  static_cast<float>(std::lround(top) + minY + inkY), static_cast<float>(stack.w),
+                  static_cast<float>(stack.h)};
     impl_->Draw({stack.texture,
                  {0, 0, stack.w, stack.h},
                  dst,

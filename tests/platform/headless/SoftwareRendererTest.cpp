@@ -638,6 +638,18 @@ TEST(SoftwareRenderer, FrameStatsCountQuadsAndCoveredPixels) {
              r.DrawText("a\nb", {0, 0, 100, 50}, 12, Color::White(), TextAlign::Left, TextVAlign::Top, false);
          },
          2, -1},
+        {"a stack of text layers is one quad",
+         [](Renderer& r, TextureHandle) {
+             const TextLayer layers[] = {{{2, 3}, {0, 0, 0, 0.45f}}, {{0, 0}, Color::White()}};
+             r.DrawTextLayers("42", {0, 0, 100, 50}, 12, layers, 2, Color::White(), TextAlign::Left,
+                              TextVAlign::Top, false);
+         },
+         1, -1},
+        {"a line of spaces is no quad",
+         [](Renderer& r, TextureHandle) {
+             r.DrawText("   ", {0, 0, 100, 50}, 12, Color::White(), TextAlign::Left, TextVAlign::Top, false);
+         },
+         0, 0},
     };
     for (const Case& c : cases) {
         auto r = MakeSoftwareRenderer(100, 50);
@@ -654,6 +666,22 @@ TEST(SoftwareRenderer, FrameStatsCountQuadsAndCoveredPixels) {
             EXPECT_GT(stats.overdraw, 0) << c.what;
         }
     }
+}
+
+// Clear pixels cost a blend each like any other: a line's quad holds its letters, not the font's whole line
+// box with its gap, descent and bearings, and the letters stay where the box puts them.
+TEST(SoftwareRenderer, ATextQuadCoversItsInkNotItsLineBox) {
+    auto r = MakeSoftwareRenderer(200, 100);
+    const Vec2 box = r->MeasureText("ace", 48, false);
+    r->BeginFrame(Color::Black());
+    r->DrawText("ace", {20, 10, 160, 80}, 48, Color::White(), TextAlign::Center, TextVAlign::Middle, false);
+    r->EndFrame();
+    const RectI lit = Capture(*r, "ink").LitBox();
+    const double covered = r->LastFrameStats().overdraw * 200 * 100;
+    ASSERT_GT(lit.w, 0);
+    EXPECT_LT(covered, 0.6 * box.x * box.y) << "x-height letters fill little of the line box";
+    EXPECT_GE(covered, static_cast<double>(lit.w) * lit.h) << "the quad still holds every lit pixel";
+    EXPECT_NEAR(lit.x + lit.w * 0.5, 100, 4) << "centred as the whole line is";
 }
 
 // Quads drawn the same frame after frame are composed into one picture of the screen; every frame must still
