@@ -46,10 +46,10 @@ void TextMesh::Draw(const RenderContext& ctx) {
     if (alignment == TextAlign::Left) box.x = at.x;
     if (alignment == TextAlign::Right) box.x = at.x - width;
     if (shadow) {
-        Rect s = box;
-        s.x += px * 0.06f;
-        s.y += px * 0.08f;
-        ctx.renderer.DrawText(text, s, px, {0, 0, 0, color.a * 0.45f}, alignment, TextVAlign::Middle, bold);
+        // One stack, so a renderer that keeps stacks draws a popup as one picture, not two.
+        const TextLayer layers[] = {{{px * 0.06f, px * 0.08f}, {0, 0, 0, 0.45f}}, {{0, 0}, {1, 1, 1, 1}}};
+        ctx.renderer.DrawTextLayers(text, box, px, layers, 2, color, alignment, TextVAlign::Middle, bold);
+        return;
     }
     ctx.renderer.DrawText(text, box, px, color, alignment, TextVAlign::Middle, bold);
 }
