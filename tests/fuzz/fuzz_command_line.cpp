@@ -27,9 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     if (!args.empty() && args.back().empty()) args.pop_back();  // the file's last newline
     // Where --data-dir really is an option (not the value of another one).
-    static const std::vector<std::string> kTakesValue = {"--script", "--data-dir", "--resources",
-                                                         "--scene",  "--seed",     "--level",
-                                                         "--now",    "--ads",      "--window"};
+    static const std::vector<std::string> kTakesValue = {
+        "--script", "--data-dir", "--resources", "--scene",  "--seed",   "--level",    "--now",
+        "--ads",    "--window",   "--replay",    "--export", "--import", "--renderer", "--safe-area"};
     for (size_t i = 0; i + 1 < args.size(); ++i) {
         bool takes = false;
         for (const std::string& o : kTakesValue) takes |= args[i] == o;
@@ -48,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (cl.windowW < 120 || cl.windowH < 120 || cl.windowW > 8192 || cl.windowH > 8192)
         fuzz::Fail("a window size outside 120..8192 accepted");
     if (cl.game.level && *cl.game.level < 1) fuzz::Fail("a level below 1 accepted");
-    if (cl.headless && cl.script.empty()) fuzz::Fail("a headless run without a script accepted");
+    // Headless, something must say what to do: a script, a recording to replay, or a progress file to move.
+    const bool task = !cl.script.empty() || !cl.replay.empty() || !cl.exportFile.empty() ||
+                      !cl.importFile.empty() || cl.importUndo;
+    if (cl.headless && !task) fuzz::Fail("a headless run with nothing to do accepted");
     // An empty folder name would keep the player's progress in memory without a word.
     if (dataDirGiven && cl.game.dataDir.empty()) fuzz::Fail("an empty --data-dir accepted");
     // What parsing lets through, the check before the store opens must refuse in one line: an unknown
