@@ -49,7 +49,56 @@ struct Placed {
     RectI rect;
 };
 
-// Shelf packing, tallest first, into a roughly square image so it fits a GPU's texture limits.
+// Skyline packing, tallest first: each sprite goes where its top lands highest up, then furthest left, so
+// small sprites fill the room beside and under the tall ones that shelves would leave empty. `width` counts
+// the padding on both sides; returns the height the sprites need, padding included.
+int PackInto(const std::vector<Placed*>& order, int width) {
+    struct Step {
+        int x, y, w;  // the skyline: from x, w wide, everything below y is taken
+    };
+    std::vector<Step> sky{{kPadding, kPadding, width - kPadding}};
+    int height = kPadding;
+    for (Placed* p : order) {
+        const int w = p->rect.w + kPadding, h = p->rect.h + kPadding;
+        size_t best = sky.size();
+        int bestY = 0;
+        for (size_t i = 0; i < sky.size(); ++i) {
+            if (sky[i].x + w > width) break;
+            int y = 0;
+            for (size_t j = i, reach = 0; reach < static_cast<size_t>(w); ++j) {
+                y = std::max(y, sky[j].y);
+                reach = static_cast<size_t>(sky[j].x + sky[j].w - sky[i].x);
+            }
+            if (best == sky.size() || y < bestY) {
+                best = i;
+                bestY = y;
+            }
+        }
+        const int x = sky[best].x;
+        p->rect.x = x;
+        p->rect.y = bestY;
+        height = std::max(height, bestY + h);
+        // The new step covers [x, x + w); the steps it covers go, one it covers in part is cut.
+        std::vector<Step> next(sky.begin(), sky.begin() + static_cast<std::ptrdiff_t>(best));
+        next.push_back({x, bestY + h, w});
+        for (size_t j = best; j < sky.size(); ++j) {
+            const int end = sky[j].x + sky[j].w;
+            if (end <= x + w) continue;
+            const int from = std::max(sky[j].x, x + w);
+            next.push_back({from, sky[j].y, end - from});
+        }
+        sky.clear();
+        for (const Step& step : next)
+            if (!sky.empty() && sky.back().y == step.y)
+                sky.back().w += step.w;
+            else
+                sky.push_back(step);
+    }
+    return height;
+}
+
+// The narrowest square-ish image that holds every sprite with the least area: the atlas is the largest
+// piece of memory the game keeps. Neither side beyond 2048 at scale 1, so it fits weak GPUs' texture limit.
 int Pack(std::vector<Placed>& items, int& heightOut) {
     long long area = 0;
     int widest = 0;
@@ -57,26 +106,23 @@ int Pack(std::vector<Placed>& items, int& heightOut) {
         area += static_cast<long long>(p.rect.w + kPadding) * (p.rect.h + kPadding);
         widest = std::max(widest, p.rect.w + 2 * kPadding);
     }
-    int width = std::max(widest, static_cast<int>(std::ceil(std::sqrt(area * 1.15))));
     std::vector<Placed*> order;
     for (Placed& p : items) order.push_back(&p);
     std::stable_sort(order.begin(), order.end(), [](const Placed* a, const Placed* b) {
         return a->rect.h != b->rect.h ? a->rect.h > b->rect.h : a->rect.w > b->rect.w;
     });
-    int x = kPadding, y = kPadding, shelf = 0;
-    for (Placed* p : order) {
-        if (x + p->rect.w + kPadding > width) {
-            x = kPadding;
-            y += shelf + kPadding;
-            shelf = 0;
+    const int side = static_cast<int>(std::ceil(std::sqrt(static_cast<double>(area))));
+    int bestW = 0, bestH = 0;
+    for (int w = std::max(widest, side * 3 / 4); w <= std::max(widest, side * 3 / 2); w += 8) {
+        const int h = PackInto(order, w);
+        if (h > w * 3 / 2) continue;
+        if (bestW == 0 || static_cast<long long>(w) * h < static_cast<long long>(bestW) * bestH) {
+            bestW = w;
+            bestH = h;
         }
-        p->rect.x = x;
-        p->rect.y = y;
-        x += p->rect.w + kPadding;
-        shelf = std::max(shelf, p->rect.h);
     }
-    heightOut = y + shelf + kPadding;
-    return width;
+    heightOut = PackInto(order, bestW);
+    return bestW;
 }
 
 // cairo keeps premultiplied native-endian ARGB words; the game wants straight R,G,B,A bytes, in place.
