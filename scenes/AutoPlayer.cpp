@@ -23,6 +23,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/tween/Tweens.h"
 #include "scenes/GameApp.h"
+#include "scenes/Registrations.h"
 #include "screens/NoticeBanner.h"
 #include "services/AdsManager.h"
 #include "services/SoundManager.h"
@@ -170,32 +171,6 @@ bool Rising(const std::vector<GameObject*>& balls, const GameObject* which) {
         }
     return true;  // gone
 }
-
-// One process-wide registration a second game would take over, set aside for the look-ahead's lifetime.
-template <class T>
-class SetAside {
-public:
-    explicit SetAside(T*& slot) : slot_(slot), saved_(slot) { slot = nullptr; }
-    ~SetAside() { slot_ = saved_; }
-    SetAside(const SetAside&) = delete;
-    SetAside& operator=(const SetAside&) = delete;
-
-private:
-    T*& slot_;
-    T* saved_;
-};
-
-// Every registration of the game; a new one must be listed here.
-struct Registrations {
-    SetAside<GameManager> game{GameManager::Instance};
-    SetAside<LevelsManager> levels{LevelsManager::Instance};
-    SetAside<LevelSource> source{LevelSource::Current};
-    SetAside<SoundManager> sound{SoundManager::Instance};
-    SetAside<AdsManager> ads{AdsManager::Instance};
-    SetAside<Map_Manager> map{Map_Manager::Instance};
-    SetAside<NoticeBanner> banner{NoticeBanner::Instance};
-    SetAside<Notices> notices{Notices::Current};
-};
 
 // What a look-ahead copies from the real game.
 struct BrickState {
