@@ -95,6 +95,7 @@ int RunHeadless(const CommandLine& options) {
     GameReports reports(app);
     app.engine().SetSafeAreaInsets(options.safeArea);
     RunRecorder runs(app, options.game);  // a run the script leaves unfinished is kept as far as it went
+    KeptRuns kept(options.game);
     app.Boot();
     if (!reports.Check()) return 2;
     Engine& engine = app.engine();
@@ -113,6 +114,8 @@ int RunHeadless(const CommandLine& options) {
         app.Frame(kFrame, runs.Before(kFrame, frame, renderer->Width(), renderer->Height()), false);
         runs.After();
         touch.AfterFrame();
+        // A best run the map asked to show plays to its end before the script goes on at the map.
+        if (const std::string watch = kept.TakeRequest(); !watch.empty()) WatchHeadless(watch, options.game);
         return reports.Check();
     };
     for (const ScriptCommand& c : script.commands) {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <utility>
 
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
@@ -14,6 +16,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/resources/Files.h"
 #include "scenes/GameApp.h"
+#include "scenes/Registrations.h"
 
 namespace {
 // A level's recording is a few kilobytes; the cap keeps a huge file from taking the memory.
@@ -125,4 +128,50 @@ void RunRecorder::Stop() {
     if (!recorder_.Recording()) return;
     recorder_.Cut(app_);
     KeepRecording(recorder_, config_);
+}
+
+KeptRuns::KeptRuns(const GameConfig& config) : dataDir_(config.dataDir) {
+    if (!dataDir_.empty() && !BestRuns::Instance) BestRuns::Instance = this;
+}
+
+KeptRuns::~KeptRuns() {
+    if (BestRuns::Instance == this) BestRuns::Instance = nullptr;
+}
+
+bool KeptRuns::Has(int level) const {
+    if (dataDir_.empty() || level < 1) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(ReplayStore::BestPath(dataDir_, level), ec);
+}
+
+std::string KeptRuns::TakeRequest() {
+    const int level = std::exchange(pending_, 0);
+    return level > 0 && Has(level) ? ReplayStore::BestPath(dataDir_, level) : "";
+}
+
+void WatchHeadless(const std::string& path, const GameConfig& base) {
+    std::string error;
+    std::optional<ReplayPlayer> player = LoadReplay(path, base.resourcesDir, error);
+    if (!player) {
+        Debug::Log("best run " + path + " cannot be shown: " + error);
+        return;
+    }
+    const Recording& rec = player->recording();
+    std::unique_ptr<Renderer> renderer = MakeSoftwareRenderer(rec.screenW, rec.screenH);
+    Registrations aside;  // the map's game is still there, waiting
+    RecordingMixer mixer;
+    GameConfig config = ReplayConfig(rec, base);
+    config.assets.synthesizeSound = false;
+    GameApp app(config, *renderer, mixer);
+    app.application().SetShowingReplay(true);
+    player->Restore(app);
+    app.Boot();
+    player->Start(app);
+    std::string parted;
+    while (!player->Done()) {
+        app.Frame(player->NextDt(), player->NextInput(rec.screenW, rec.screenH), false);
+        if (std::optional<std::string> m = player->AfterFrame(app); m && parted.empty()) parted = *m;
+    }
+    Debug::Log("best run of level " + std::to_string(rec.level) + " shown: " + GameStateNow(app) +
+               ", score " + std::to_string(GameScore(app)) + (parted.empty() ? "" : " (" + parted + ")"));
 }

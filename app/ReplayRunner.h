@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/Replay.h"
+#include "services/BestRuns.h"
 
 struct CommandLine;
 struct GameConfig;
@@ -47,3 +48,25 @@ private:
     bool wasInGame_ = false;
     std::vector<PlayerPrefs::Entry> before_;  // the store as the last frame outside the game left it
 };
+
+// The best wins kept in the data folder, offered by the map. Registered for its lifetime when the game has a
+// data folder; the map's request waits until the front end takes it after the frame.
+class KeptRuns : public BestRuns {
+public:
+    explicit KeptRuns(const GameConfig& config);
+    ~KeptRuns() override;
+    KeptRuns(const KeptRuns&) = delete;
+    KeptRuns& operator=(const KeptRuns&) = delete;
+    bool Has(int level) const override;
+    void Watch(int level) override { pending_ = level; }
+    // The path of the recording asked for since the last call, or "".
+    std::string TakeRequest();
+
+private:
+    std::string dataDir_;
+    int pending_ = 0;
+};
+
+// A kept best run played headless to its end, in a game of its own that saves nothing; the log says how it
+// ended, or why it could not be shown.
+void WatchHeadless(const std::string& path, const GameConfig& base);

@@ -12,15 +12,17 @@
 #include "app/HeadlessRunner.h"
 #include "app/ProgressCommands.h"
 #include "app/ReplayRunner.h"
+#include "platform/audio/Mixer.h"
 #include "platform/os/Debug.h"
 #include "platform/os/FramePacer.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "scenes/AutoPlayer.h"
 #include "scenes/GameApp.h"
+#include "scenes/Registrations.h"
 
 namespace {
-// A recorded run shown in the window, a recorded frame each display frame; Escape or closing skips it.
+// A recorded run shown in the window, a recorded frame each display frame; a tap, Escape or closing skips it.
 int ReplayWindow(const CommandLine& options, SdlWindow& window) {
     std::string error;
     std::optional<ReplayPlayer> player = LoadReplay(options.replay, options.game.resourcesDir, error);
@@ -30,6 +32,7 @@ int ReplayWindow(const CommandLine& options, SdlWindow& window) {
         return 2;
     }
     GameApp app(ReplayConfig(player->recording(), options.game), window.GetRenderer(), window.GetMixer());
+    app.application().SetShowingReplay(true);
     player->Restore(app);
     app.Boot();
     player->Start(app);
@@ -37,7 +40,9 @@ int ReplayWindow(const CommandLine& options, SdlWindow& window) {
     Renderer& screen = window.GetRenderer();
     while (!player->Done()) {
         InputFrame input = window.Poll();
-        if (input.quit ||
+        const bool tapped = std::any_of(input.touches.begin(), input.touches.end(),
+                                        [](const Touch& t) { return t.phase == TouchPhase::Ended; });
+        if (input.quit || tapped ||
             std::find(input.keysDown.begin(), input.keysDown.end(), Key::Escape) != input.keysDown.end())
             return 0;
         app.Frame(player->NextDt(), player->NextInput(screen.Width(), screen.Height()), true);
@@ -49,6 +54,54 @@ int ReplayWindow(const CommandLine& options, SdlWindow& window) {
         if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }
     return 0;
+}
+
+// The best run the map asked for, shown in a game of its own that saves nothing, over the map that waits
+// untouched. A tap, a key or Back returns to the map, as does the end of the run after its end screen has
+// been seen. True when the window was closed meanwhile.
+bool WatchInWindow(const std::string& path, SdlWindow& window, const CommandLine& options) {
+    std::string error;
+    std::optional<ReplayPlayer> player = LoadReplay(path, options.game.resourcesDir, error);
+    if (!player) {
+        Debug::Log("best run " + path + " cannot be shown: " + error);
+        return false;
+    }
+    // Silent: the map's music plays on, and the run's own effects would sound over it.
+    Registrations aside;  // the map's game is still there, waiting
+    RecordingMixer silent;
+    GameConfig config = ReplayConfig(player->recording(), options.game);
+    config.assets.synthesizeSound = false;
+    GameApp replay(config, window.GetRenderer(), silent);
+    replay.application().SetShowingReplay(true);
+    replay.engine().SetSafeAreaInsets(options.safeArea);
+    player->Restore(replay);
+    replay.Boot();
+    player->Start(replay);
+    FramePacer pacer(1.0 / 60);
+    Renderer& screen = window.GetRenderer();
+    constexpr int kEndScreenFrames = 150;
+    bool parted = false;
+    for (int after = 0; after < kEndScreenFrames;) {
+        const InputFrame input = window.Poll();
+        if (input.quit) return true;
+        if (!input.keysDown.empty()) break;
+        if (std::any_of(input.touches.begin(), input.touches.end(),
+                        [](const Touch& t) { return t.phase == TouchPhase::Ended; }))
+            break;
+        if (player->Done()) {
+            replay.Frame(1.f / 60, {}, true);
+            ++after;
+        } else {
+            replay.Frame(player->NextDt(), player->NextInput(screen.Width(), screen.Height()), true);
+            if (std::optional<std::string> m = player->AfterFrame(replay); m && !parted) {
+                Debug::Log("best run " + path + ": " + *m);
+                parted = true;
+            }
+        }
+        double wait = pacer.NextDeadline(window.Seconds()) - window.Seconds();
+        if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+    return false;
 }
 
 int RunWindow(const CommandLine& options) {
@@ -64,6 +117,7 @@ int RunWindow(const CommandLine& options) {
     // A desktop window has no notch; the option tries one out.
     app.engine().SetSafeAreaInsets(options.safeArea);
     RunRecorder runs(app, options.game);
+    KeptRuns kept(options.game);
     app.Boot();
     double last = window->Seconds();
     double fpsClock = last;
@@ -81,6 +135,10 @@ int RunWindow(const CommandLine& options) {
         Renderer& screen = window->GetRenderer();
         app.Frame(dt, runs.Before(dt, input, screen.Width(), screen.Height()), true);
         runs.After();
+        if (const std::string watch = kept.TakeRequest(); !watch.empty()) {
+            if (WatchInWindow(watch, *window, options)) break;
+            last = window->Seconds();  // the map did not live through the replay's time
+        }
         if (options.showFps && ++frames >= 60) {
             // Frames drawn are fewer than frames run when the screen stands still.
             auto* sdl = dynamic_cast<SdlRenderer*>(&window->GetRenderer());

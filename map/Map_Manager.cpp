@@ -22,6 +22,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
+#include "services/BestRuns.h"
 #include "services/SoundManager.h"
 
 Map_Manager* Map_Manager::Instance = nullptr;
@@ -228,7 +229,13 @@ void Map_Manager::OnClickLevels(GameObject& level) {
         show(star2, state >= 3);
         show(star3, state >= 4);
     }
+    if (watchBestRun) watchBestRun->SetActive(BestRuns::Instance && BestRuns::Instance->Has(currentLevel));
     Keys::Set(store, Keys::CurrentLevel, currentLevel);
+}
+
+void Map_Manager::WatchBestRun() {
+    Click();
+    if (BestRuns::Instance && BestRuns::Instance->Has(currentLevel)) BestRuns::Instance->Watch(currentLevel);
 }
 
 void Map_Manager::PlayGame() {

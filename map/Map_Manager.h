@@ -30,7 +30,8 @@ public:
     Image* star1 = nullptr;
     Image* star2 = nullptr;
     Image* star3 = nullptr;
-    GameObject* playPanel = nullptr;  // with the animation switch "playCanvas"
+    GameObject* playPanel = nullptr;     // with the animation switch "playCanvas"
+    GameObject* watchBestRun = nullptr;  // on the play panel, shown when the level's best win is kept
     GameObject* settings = nullptr;
     GameObject* allLevels = nullptr;
     GameObject* _rateUsButton = nullptr;
@@ -75,6 +76,7 @@ public:
 
     void OnClickLevels(GameObject& level);
     void ClosePlay();
+    void WatchBestRun();
     void ShowCloseSettings();
     void SoundClick();
     void MusicClick();

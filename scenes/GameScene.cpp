@@ -211,6 +211,18 @@ void AddPlayInterruptions(Scene& scene, const Assets& assets, UiManager& hud) {
     hud.interruptions = &interruptions;
 }
 
+// A recorded run shown to the player: said in the thumb zone under the paddle, where no ball goes. The front
+// end takes the player's own taps to skip it; the recorded taps never reach this.
+void AddReplayBadge(Scene& scene, const Assets& assets) {
+    GameObject& canvas = scene.CreateObject("ReplayCanvas");
+    canvas.AddComponent<Canvas>().sortingOrder = 6;
+    ScreenKit ui(scene, assets, kGameScreens);
+    GameObject& badge =
+        ui.Picture("_replayBadge", canvas, "bar_back", {0.5f, 0}, {0, 110}, {560, 130}).gameObject();
+    ui.Label("replayTitle", badge, "Replay", 52, {0.5f, 0.5f}, {0, 18}, {520, 64}, kGold);
+    ui.Label("replayHint", badge, "Tap to skip", 30, {0.5f, 0.5f}, {0, -34}, {520, 44}, kPale);
+}
+
 }  // namespace
 
 void BuildGameScene(Scene& scene, const Assets& assets) {
@@ -300,4 +312,5 @@ void BuildGameScene(Scene& scene, const Assets& assets) {
     UiManager& hud = BuildGameHud(scene, assets);
     gm.uiManager = &hud;
     AddPlayInterruptions(scene, assets, hud);
+    if (engine.application().ShowingReplay()) AddReplayBadge(scene, assets);
 }

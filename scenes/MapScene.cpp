@@ -175,6 +175,13 @@ void BuildPlayPanel(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
 
     b.PillButton("_playButton", *box, "button_green", "PLAY", "icon_play", {0.5f, 0}, {0, 140}, {520, 175},
                  [&map] { map.PlayGame(); });
+
+    // Beside the limit, for a level whose best win is kept.
+    Button& watch = b.RoundButton("_watchBestRunButton", *box, "icon_video", {0.5f, 0.5f}, {355, -10}, 120,
+                                  [&map] { map.WatchBestRun(); });
+    b.Label("caption", watch.gameObject(), "Watch\nbest run", 26, {0.5f, 0}, {0, -40}, {170, 70});
+    watch.gameObject().SetActive(false);
+    map.watchBestRun = &watch.gameObject();
 }
 
 // The play-for-everyone switches, one row each along the bottom of the settings panel: what it is on the

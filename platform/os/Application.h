@@ -32,6 +32,10 @@ public:
     void SetPrefersReducedMotion(bool prefers) { prefersReducedMotion_ = prefers; }
     bool PrefersReducedMotion() const { return prefersReducedMotion_; }
 
+    // The front end is showing a recorded run, not taking the player's input: the game says so on screen.
+    void SetShowingReplay(bool showing) { showingReplay_ = showing; }
+    bool ShowingReplay() const { return showingReplay_; }
+
     // The game asks to end (the back key on the title screen); the front end stops after this frame.
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
@@ -48,5 +52,6 @@ private:
     std::function<void(int)> vibrator_;
     std::vector<int> vibrations_;
     bool prefersReducedMotion_ = false;
+    bool showingReplay_ = false;
     bool quitRequested_ = false;
 };

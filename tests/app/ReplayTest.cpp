@@ -8,7 +8,12 @@
 
 #include "app/Replay.h"
 #include "app/ReplayRunner.h"
+#include "app/StateDump.h"
+#include "map/Map_Manager.h"
 #include "platform/audio/Mixer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/headless/SoftwareRenderer.h"
 #include "platform/os/Debug.h"
 #include "platform/render/Renderer.h"
 #include "scenes/AutoPlayer.h"
@@ -170,5 +175,78 @@ TEST_F(ReplayTest, TheDataFolderKeepsTheLastRunsAndEachLevelsBestWin) {
     ASSERT_TRUE(kept) << error;
     EXPECT_EQ(kept->score, 5000);
     EXPECT_EQ(kept->endState, "Won");
+}
+
+// The map offers the best win kept in the data folder and nothing else; showing it plays the run in a game
+// of its own that leaves the map's game, its store and its registrations as they were.
+TEST_F(ReplayTest, TheMapOffersTheKeptBestWinAndShowingItChangesNothing) {
+    ScratchDir dir("replay-watch");
+    Recording won = Record(1, 3);
+    ASSERT_EQ(won.endState, "Won");
+    std::string error;
+    ASSERT_FALSE(ReplayStore::Keep(dir.Path(), won, error).empty()) << error;
+
+    GameConfig config = GameConfig::Bare(REBOUND_DATA_DIR);
+    config.dataDir = dir.Path();
+    config.firstScene = "Map";
+    NullRenderer renderer{kW, kH};
+    RecordingMixer mixer;
+    GameApp app(config, renderer, mixer);
+    KeptRuns kept(config);
+    ASSERT_EQ(BestRuns::Instance, &kept);
+    EXPECT_TRUE(kept.Has(1));
+    EXPECT_FALSE(kept.Has(2));
+    app.Boot();
+    app.Frame(1.f / 60, {}, false);
+    Map_Manager* map = Map_Manager::Instance;
+    ASSERT_TRUE(map && map->watchBestRun);
+    for (int level : {2, 1}) {
+        map->OnClickLevels(*map->Buttons().at(static_cast<size_t>(level - 1)));
+        EXPECT_EQ(map->watchBestRun->activeSelf(), level == 1) << "level " << level;
+    }
+    map->WatchBestRun();
+    const std::string path = kept.TakeRequest();
+    EXPECT_EQ(path, ReplayStore::BestPath(dir.Path(), 1));
+    EXPECT_EQ(kept.TakeRequest(), "") << "a request is taken once";
+
+    const std::vector<PlayerPrefs::Entry> before = app.prefs().All();
+    WatchHeadless(path, config);
+    EXPECT_EQ(Map_Manager::Instance, map);
+    EXPECT_EQ(BestRuns::Instance, &kept);
+    EXPECT_EQ(app.engine().activeScene().name(), "Map");
+    const std::vector<PlayerPrefs::Entry> after = app.prefs().All();
+    ASSERT_EQ(after.size(), before.size());
+    for (size_t i = 0; i < after.size(); ++i) {
+        const PlayerPrefs::Entry &a = after[i], &b = before[i];
+        EXPECT_TRUE(a.key == b.key && a.i == b.i && a.f == b.f && a.s == b.s) << a.key;
+    }
+    app.Frame(1.f / 60, {}, false);  // the map plays on
+}
+
+// A run shown, not played, says so under the paddle, inside the screen; a played one shows no badge.
+TEST_F(ReplayTest, AShownRunWearsItsBadgeBelowThePaddle) {
+    for (bool showing : {false, true}) {
+        std::unique_ptr<Renderer> renderer = MakeSoftwareRenderer(540, 960);
+        RecordingMixer mixer;
+        GameConfig config = GameConfig::Bare(REBOUND_DATA_DIR);
+        config.level = 1;
+        GameApp app(config, *renderer, mixer);
+        app.application().SetShowingReplay(showing);
+        app.Boot();
+        app.Frame(1.f / 60, {}, true);
+        const nlohmann::json dump = DumpState(app, &mixer);
+        const nlohmann::json* badge = nullptr;
+        for (const nlohmann::json& w : dump["widgets"])
+            if (w["name"] == "_replayBadge") badge = &w;
+        ASSERT_EQ(badge != nullptr, showing);
+        if (!badge) continue;
+        const nlohmann::json& at = (*badge)["rect"];
+        const float x = at[0], y = at[1], w = at[2], h = at[3];
+        // The paddle stands 15 % of the field above its bottom; the badge keeps below that.
+        EXPECT_GT(y, 0.85f * 960) << "under the paddle, where the ball never goes";
+        EXPECT_LE(y + h, 960.f);
+        EXPECT_GE(x, 0.f);
+        EXPECT_LE(x + w, 540.f);
+    }
 }
 }  // namespace

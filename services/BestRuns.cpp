@@ -1,0 +1,3 @@
+#include "services/BestRuns.h"
+
+BestRuns* BestRuns::Instance = nullptr;

@@ -1,0 +1,12 @@
+#pragma once
+// The best win of each level, kept by the front end as a recording beside the store. The map offers to show
+// one; the front end shows it once the frame that asked is over, in a game of its own that saves nothing.
+// Registered by the front end for as long as it keeps recordings; absent (nullptr) in tests and tools.
+class BestRuns {
+public:
+    static BestRuns* Instance;
+
+    virtual ~BestRuns() = default;
+    virtual bool Has(int level) const = 0;
+    virtual void Watch(int level) = 0;
+};
