@@ -213,25 +213,28 @@ void BuildAccessRows(ScreenKit& b, GameObject& box) {
 }
 
 void BuildSettings(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
-    ScreenKit::Screen screen = b.HiddenScreen("settings", canvas, 1100);
+    ScreenKit::Screen screen = b.HiddenScreen("settings", canvas, 1240);
     GameObject* box = &screen.panel;
     map.settings = &screen.root;
     b.Title(*box, "SETTINGS", "button_blue");
     b.CloseButton("closeSettings", *box, [&map] { map.ShowCloseSettings(); });
-    map._soundButton = &b.RoundButton("_soundButton", *box, "icon_sound_on", {0.5f, 0.5f}, {-150, 10}, 190,
+    map._soundButton = &b.RoundButton("_soundButton", *box, "icon_sound_on", {0.5f, 0.5f}, {-150, -40}, 190,
                                       [&map] { map.SoundClick(); });
-    map._musicButton = &b.RoundButton("_musicButton", *box, "icon_music_on", {0.5f, 0.5f}, {150, 10}, 190,
+    map._musicButton = &b.RoundButton("_musicButton", *box, "icon_music_on", {0.5f, 0.5f}, {150, -40}, 190,
                                       [&map] { map.MusicClick(); });
-    b.Label("soundCaption", *box, "SOUND", 40, {0.5f, 0.5f}, {-150, -130}, {240, 60}, kCaption);
-    b.Label("musicCaption", *box, "MUSIC", 40, {0.5f, 0.5f}, {150, -130}, {240, 60}, kCaption);
+    b.Label("soundCaption", *box, "SOUND", 40, {0.5f, 0.5f}, {-150, -180}, {240, 60}, kCaption);
+    b.Label("musicCaption", *box, "MUSIC", 40, {0.5f, 0.5f}, {150, -180}, {240, 60}, kCaption);
     b.Label("settingsHint", *box, "Tap to switch on or off", 34, {0.5f, 0}, {0, 70}, {700, 50}, kPale);
-    // The progress as a file the player keeps: the data folder's rebound-progress.json, named in a notice.
+    // The progress as a file the player keeps (a download where the platform has them, else the data
+    // folder's rebound-progress.json, named in a notice), and one step back from an import.
     Engine& engine = b.scene().engine();
-    b.Label("progressFileCaption", *box, "PROGRESS FILE", 34, {0.5f, 0.5f}, {0, 325}, {700, 50}, kPale);
-    b.PillButton("exportProgressButton", *box, "button_blue", "EXPORT", "", {0.5f, 0.5f}, {-200, 225},
+    b.Label("progressFileCaption", *box, "PROGRESS FILE", 34, {0.5f, 0.5f}, {0, 405}, {700, 50}, kPale);
+    b.PillButton("exportProgressButton", *box, "button_blue", "EXPORT", "", {0.5f, 0.5f}, {-200, 305},
                  {360, 130}, [&engine] { ExportProgressFromSettings(engine); });
-    b.PillButton("importProgressButton", *box, "button_green", "IMPORT", "", {0.5f, 0.5f}, {200, 225},
+    b.PillButton("importProgressButton", *box, "button_green", "IMPORT", "", {0.5f, 0.5f}, {200, 305},
                  {360, 130}, [&engine] { ImportProgressFromSettings(engine); });
+    b.PillButton("undoImportButton", *box, "button_orange", "UNDO IMPORT", "", {0.5f, 0.5f}, {0, 165},
+                 {460, 100}, [&engine] { UndoImportFromSettings(engine); });
     BuildAccessRows(b, *box);
 }
 

@@ -7,6 +7,7 @@
 #include "keys/ProgressFile.h"
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
+#include "platform/os/Application.h"
 #include "platform/os/Debug.h"
 #include "platform/resources/Resources.h"
 
@@ -37,19 +38,54 @@ void ExportProgressFromSettings(Engine& engine) {
     const std::string path = ProgressFile::ExportPath(dir);
     ProgressFile::Outcome o = ProgressFile::ExportToFile(engine.prefs(), BoundsOf(engine), path);
     if (!o.ok) return Tell("NOTHING EXPORTED", o.message);
-    Tell("PROGRESS EXPORTED", "Saved to " + path);
+    Application& system = engine.application();
+    const std::string name = std::filesystem::path(path).filename().string();
+    if (!system.HandsFilesOver()) return Tell("PROGRESS EXPORTED", "Saved to " + path);
+    system.OfferFile(path, name);
+    Tell("PROGRESS EXPORTED", "Downloaded as " + name);
 }
+
+namespace {
+void ImportFrom(Engine& engine, const std::string& path, const std::string& undo) {
+    ProgressFile::Outcome o = ProgressFile::ImportFile(engine.prefs(), path, BoundsOf(engine), undo);
+    if (!o.ok) return Tell("NOTHING IMPORTED", o.message);
+    Tell("PROGRESS IMPORTED", engine.application().PicksFiles()
+                                  ? std::string("The old progress is kept: UNDO IMPORT brings it back")
+                                  : "From " + path + "; UNDO IMPORT brings the old back");
+    engine.scenes().LoadScene("Map");
+}
+}  // namespace
 
 void ImportProgressFromSettings(Engine& engine) {
     const std::string dir = DataFolder(engine);
     if (dir.empty()) return Tell("NOTHING IMPORTED", "This run keeps its progress in memory only");
+    const std::string undo = ProgressFile::UndoPath(dir);
+    if (engine.application().PicksFiles()) {
+        // The picked file is copied beside the store, read, and gone again whatever the outcome.
+        const std::string picked = dir + "/rebound-progress-picked.json";
+        engine.application().PickFile(picked, [&engine, picked, undo](bool ok) {
+            if (!ok) return Tell("NOTHING IMPORTED", "No file was picked");
+            ImportFrom(engine, picked, undo);
+            std::error_code ec;
+            std::filesystem::remove(picked, ec);
+        });
+        return;
+    }
     const std::string path = ProgressFile::ExportPath(dir);
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return Tell("NOTHING IMPORTED", "Put a progress file at " + path + " first");
-    ProgressFile::Outcome o =
-        ProgressFile::ImportFile(engine.prefs(), path, BoundsOf(engine), ProgressFile::UndoPath(dir));
-    if (!o.ok) return Tell("NOTHING IMPORTED", o.message);
-    Tell("PROGRESS IMPORTED", "From " + path + "; rebound --import-undo puts the old back");
+    ImportFrom(engine, path, undo);
+}
+
+void UndoImportFromSettings(Engine& engine) {
+    const std::string dir = DataFolder(engine);
+    if (dir.empty()) return Tell("NOTHING TO UNDO", "This run keeps its progress in memory only");
+    const std::string undo = ProgressFile::UndoPath(dir);
+    std::error_code ec;
+    if (!std::filesystem::exists(undo, ec)) return Tell("NOTHING TO UNDO", "No progress was imported here");
+    ProgressFile::Outcome o = ProgressFile::UndoImport(engine.prefs(), BoundsOf(engine), undo);
+    if (!o.ok) return Tell("NOTHING UNDONE", o.message);
+    Tell("IMPORT UNDONE", "The progress from before the import is back");
     engine.scenes().LoadScene("Map");
 }

@@ -1,8 +1,11 @@
 #pragma once
-// The settings' "Export progress" and "Import progress". A phone window has no file chooser, so both use one
-// well-known file in the data folder (rebound-progress.json) and a notice tells the player where it is, or
-// why nothing changed. An import reloads the map, which rebuilds itself from the store.
+// The settings' "Export progress", "Import progress" and the undo of an import. Where the platform hands
+// files over (a browser: a download and its file picker) the file goes to and comes from the player; a
+// desktop window has neither, so both use one well-known file in the data folder (rebound-progress.json). A
+// notice says where the file went, or why nothing changed. An import or its undo reloads the map, which
+// rebuilds itself from the store.
 class Engine;
 
 void ExportProgressFromSettings(Engine& engine);
 void ImportProgressFromSettings(Engine& engine);
+void UndoImportFromSettings(Engine& engine);

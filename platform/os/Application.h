@@ -32,6 +32,27 @@ public:
     void SetPrefersReducedMotion(bool prefers) { prefersReducedMotion_ = prefers; }
     bool PrefersReducedMotion() const { return prefersReducedMotion_; }
 
+    // Files the player takes away or brings: a browser downloads a file handed over and picks one with its
+    // file picker; the desktop has neither, and the game says where the file lies instead. `picked` runs
+    // once, maybe frames later, with true when the player's file has been copied to `into`.
+    using FileOffer = std::function<void(const std::string& path, const std::string& name)>;
+    using FilePicker = std::function<void(const std::string& into, std::function<void(bool picked)> done)>;
+    void SetFileHandling(FileOffer offer, FilePicker picker) {
+        offer_ = std::move(offer);
+        picker_ = std::move(picker);
+    }
+    bool HandsFilesOver() const { return offer_ != nullptr; }
+    void OfferFile(const std::string& path, const std::string& name) {
+        if (offer_) offer_(path, name);
+    }
+    bool PicksFiles() const { return picker_ != nullptr; }
+    void PickFile(const std::string& into, std::function<void(bool)> done) {
+        if (picker_)
+            picker_(into, std::move(done));
+        else
+            done(false);
+    }
+
     // The front end is showing a recorded run, not taking the player's input: the game says so on screen.
     void SetShowingReplay(bool showing) { showingReplay_ = showing; }
     bool ShowingReplay() const { return showingReplay_; }
@@ -50,6 +71,8 @@ private:
     std::vector<std::string> opened_;
     std::vector<std::string> errors_;
     std::function<void(int)> vibrator_;
+    FileOffer offer_;
+    FilePicker picker_;
     std::vector<int> vibrations_;
     bool prefersReducedMotion_ = false;
     bool showingReplay_ = false;

@@ -7,11 +7,14 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
 
 #include "gameplay/GameManager.h"
+#include "platform/core/Engine.h"
+#include "platform/os/Application.h"
 #include "platform/core/GameObject.h"
 #include "platform/os/Debug.h"
 #include "platform/store/PlayerPrefs.h"
@@ -304,6 +307,71 @@ TEST(ProgressFile, TheSettingsExportAndImportTheDataFoldersFile) {
     EXPECT_EQ(h.Prefs().GetInt("Gold"), 4321);
     EXPECT_EQ(ReadAll(ProgressFile::UndoPath(dir.Path())), exported);
     EXPECT_EQ(Shown(h, "Gold"), "4321");
+}
+
+// Where the platform hands files over (a browser), the export is handed to the player and the import comes
+// from the file the player picks; the undo of an import is a button too, and one step both ways.
+TEST(ProgressFile, TheSettingsHandFilesOverWhereThePlatformDoesAndUndoAnImport) {
+    ScratchDir dir("progress-hand-over");
+    HarnessOptions o;
+    o.firstScene = "Map";
+    o.dataDir = dir.Path();
+    for (int n = 1; n <= 3; ++n)
+        o.Level(n, LevelText({"10 00 00 00 00 00 00 00 00 00"}, 30, 100, 200, 300, n));
+    GameHarness h(o);
+    std::vector<std::pair<std::string, std::string>> handed;
+    std::string toPick;  // "" picks nothing
+    std::vector<std::string> pickedInto;
+    h.Engine().application().SetFileHandling(
+        [&](const std::string& path, const std::string& name) { handed.emplace_back(path, name); },
+        [&](const std::string& into, std::function<void(bool)> done) {
+            pickedInto.push_back(into);
+            if (!toPick.empty()) WriteAll(into, toPick);
+            done(!toPick.empty());
+        });
+    h.RunSeconds(1);
+    ASSERT_TRUE(h.Press("_settingsButton"));
+    h.RunSeconds(1);
+
+    ASSERT_TRUE(h.Press("undoImportButton"));
+    h.RunFrames(2);
+    EXPECT_EQ(Shown(h, "_noticeTitle"), "NOTHING TO UNDO");
+
+    ASSERT_TRUE(h.Press("exportProgressButton"));
+    h.RunSeconds(8);
+    EXPECT_EQ(Shown(h, "_noticeTitle"), "PROGRESS EXPORTED");
+    ASSERT_EQ(handed.size(), 1u);
+    EXPECT_EQ(handed[0].second, "rebound-progress.json");
+    const std::string exported = ReadAll(handed[0].first);
+    const int gold = h.Prefs().GetInt("Gold");
+
+    ASSERT_TRUE(h.Press("importProgressButton"));  // the player picks nothing
+    h.RunSeconds(8);
+    EXPECT_EQ(Shown(h, "_noticeTitle"), "NOTHING IMPORTED");
+    EXPECT_FALSE(std::filesystem::exists(ProgressFile::UndoPath(dir.Path())));
+
+    std::string richer = exported;
+    const std::string field = "\"Gold\": " + std::to_string(gold);
+    ASSERT_NE(richer.find(field), std::string::npos);
+    toPick = richer.replace(richer.find(field), field.size(), "\"Gold\": 4321");
+    ASSERT_TRUE(h.Press("importProgressButton"));
+    h.RunSeconds(8);
+    EXPECT_EQ(Shown(h, "_noticeTitle"), "PROGRESS IMPORTED");
+    EXPECT_EQ(h.Prefs().GetInt("Gold"), 4321);
+    ASSERT_EQ(pickedInto.size(), 2u);
+    EXPECT_FALSE(std::filesystem::exists(pickedInto[1])) << "the picked copy does not stay";
+
+    ASSERT_TRUE(h.Press("_settingsButton"));  // the import reloaded the map
+    h.RunSeconds(1);
+    ASSERT_TRUE(h.Press("undoImportButton"));
+    h.RunSeconds(8);
+    EXPECT_EQ(Shown(h, "_noticeTitle"), "IMPORT UNDONE");
+    EXPECT_EQ(h.Prefs().GetInt("Gold"), gold);
+    ASSERT_TRUE(h.Press("_settingsButton"));
+    h.RunSeconds(1);
+    ASSERT_TRUE(h.Press("undoImportButton"));
+    h.RunSeconds(2);
+    EXPECT_EQ(h.Prefs().GetInt("Gold"), 4321) << "undone twice is imported again";
 }
 
 }  // namespace
