@@ -19,6 +19,7 @@
 #include "platform/ui/Widgets.h"
 #include "scenes/AutoPlayer.h"
 #include "scenes/GameApp.h"
+#include "scenes/Registrations.h"
 #include "scenes/Scenes.h"
 
 namespace {
@@ -201,4 +202,62 @@ int RunHeadless(const CommandLine& options) {
         if (!going) return 2;
     }
     return 0;
+}
+
+int RunReplayHeadless(const CommandLine& options) {
+    const std::string name = EchoText(options.replay, 120);
+    std::string error;
+    std::optional<ReplayPlayer> player = LoadReplay(options.replay, options.game.resourcesDir, error);
+    if (!player) {
+        std::fprintf(stderr, "rebound: replay %s: %s\n", name.c_str(), error.c_str());
+        return 2;
+    }
+    const Recording& rec = player->recording();
+    std::unique_ptr<Renderer> renderer = MakeSoftwareRenderer(rec.screenW, rec.screenH);
+    RecordingMixer mixer;
+    GameApp app(ReplayConfig(rec, options.game), *renderer, mixer);
+    GameReports reports(app);
+    player->Restore(app);
+    app.engine().SetSafeAreaInsets(options.safeArea);
+    app.Boot();
+    player->Start(app);
+    if (!reports.Check()) return 2;
+    while (!player->Done()) {
+        app.Frame(player->NextDt(), player->NextInput(rec.screenW, rec.screenH), false);
+        if (!reports.Check()) return 2;
+        if (std::optional<std::string> m = player->AfterFrame(app)) {
+            std::fprintf(stderr, "rebound: replay %s: %s\n", name.c_str(), m->c_str());
+            return 2;
+        }
+    }
+    std::printf("rebound: replay %s: level %d reproduced: %s, score %d, %zu frames\n", name.c_str(),
+                rec.level, rec.endState.c_str(), rec.score, rec.frames.size());
+    return 0;
+}
+
+void WatchHeadless(const std::string& path, const GameConfig& base) {
+    std::string error;
+    std::optional<ReplayPlayer> player = LoadReplay(path, base.resourcesDir, error);
+    if (!player) {
+        Debug::Log("best run " + path + " cannot be shown: " + error);
+        return;
+    }
+    const Recording& rec = player->recording();
+    std::unique_ptr<Renderer> renderer = MakeSoftwareRenderer(rec.screenW, rec.screenH);
+    Registrations aside;  // the map's game is still there, waiting
+    RecordingMixer mixer;
+    GameConfig config = ReplayConfig(rec, base);
+    config.assets.synthesizeSound = false;
+    GameApp app(config, *renderer, mixer);
+    app.application().SetShowingReplay(true);
+    player->Restore(app);
+    app.Boot();
+    player->Start(app);
+    std::string parted;
+    while (!player->Done()) {
+        app.Frame(player->NextDt(), player->NextInput(rec.screenW, rec.screenH), false);
+        if (std::optional<std::string> m = player->AfterFrame(app); m && parted.empty()) parted = *m;
+    }
+    Debug::Log("best run of level " + std::to_string(rec.level) + " shown: " + GameStateNow(app) +
+               ", score " + std::to_string(GameScore(app)) + (parted.empty() ? "" : " (" + parted + ")"));
 }

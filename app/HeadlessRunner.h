@@ -6,6 +6,7 @@
 #include <string>
 
 struct CommandLine;
+struct GameConfig;
 class GameApp;
 
 // What the game reported, said once each on `out`: a fault it cannot play past (Application::Errors) ends the
@@ -24,3 +25,8 @@ private:
 };
 
 int RunHeadless(const CommandLine& options);
+// Plays --replay FILE without a window; 0 when it reproduced the run, 2 when it cannot or did not.
+int RunReplayHeadless(const CommandLine& options);
+// A kept best run played headless to its end, in a game of its own that saves nothing; the log says how it
+// ended, or why it could not be shown.
+void WatchHeadless(const std::string& path, const GameConfig& base);

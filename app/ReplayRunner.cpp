@@ -5,12 +5,9 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/CommandLine.h"
-#include "app/HeadlessRunner.h"
 #include "keys/Keys.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Scene.h"
-#include "platform/headless/SoftwareRenderer.h"
 #include "platform/os/Debug.h"
 #include "platform/os/Random.h"
 #include "platform/render/Renderer.h"
@@ -43,37 +40,6 @@ GameConfig ReplayConfig(const Recording& r, const GameConfig& base) {
     config.level = r.level;
     config.firstScene = "Game";
     return config;
-}
-
-int RunReplayHeadless(const CommandLine& options) {
-    const std::string name = EchoText(options.replay, 120);
-    std::string error;
-    std::optional<ReplayPlayer> player = LoadReplay(options.replay, options.game.resourcesDir, error);
-    if (!player) {
-        std::fprintf(stderr, "rebound: replay %s: %s\n", name.c_str(), error.c_str());
-        return 2;
-    }
-    const Recording& rec = player->recording();
-    std::unique_ptr<Renderer> renderer = MakeSoftwareRenderer(rec.screenW, rec.screenH);
-    RecordingMixer mixer;
-    GameApp app(ReplayConfig(rec, options.game), *renderer, mixer);
-    GameReports reports(app);
-    player->Restore(app);
-    app.engine().SetSafeAreaInsets(options.safeArea);
-    app.Boot();
-    player->Start(app);
-    if (!reports.Check()) return 2;
-    while (!player->Done()) {
-        app.Frame(player->NextDt(), player->NextInput(rec.screenW, rec.screenH), false);
-        if (!reports.Check()) return 2;
-        if (std::optional<std::string> m = player->AfterFrame(app)) {
-            std::fprintf(stderr, "rebound: replay %s: %s\n", name.c_str(), m->c_str());
-            return 2;
-        }
-    }
-    std::printf("rebound: replay %s: level %d reproduced: %s, score %d, %zu frames\n", name.c_str(),
-                rec.level, rec.endState.c_str(), rec.score, rec.frames.size());
-    return 0;
 }
 
 bool BeginRecording(Recorder& recorder, GameApp& app, const GameConfig& config,
@@ -149,29 +115,49 @@ std::string KeptRuns::TakeRequest() {
     return level > 0 && Has(level) ? ReplayStore::BestPath(dataDir_, level) : "";
 }
 
-void WatchHeadless(const std::string& path, const GameConfig& base) {
+std::unique_ptr<ShownRun> ShownRun::Open(const std::string& path, const GameConfig& base, Renderer& renderer,
+                                         const Insets& safeArea) {
     std::string error;
     std::optional<ReplayPlayer> player = LoadReplay(path, base.resourcesDir, error);
     if (!player) {
         Debug::Log("best run " + path + " cannot be shown: " + error);
-        return;
+        return nullptr;
     }
-    const Recording& rec = player->recording();
-    std::unique_ptr<Renderer> renderer = MakeSoftwareRenderer(rec.screenW, rec.screenH);
-    Registrations aside;  // the map's game is still there, waiting
-    RecordingMixer mixer;
-    GameConfig config = ReplayConfig(rec, base);
+    std::unique_ptr<ShownRun> run(new ShownRun);
+    run->path_ = path;
+    run->aside_ = std::make_unique<Registrations>();
+    run->silent_ = std::make_unique<RecordingMixer>();
+    run->player_ = std::move(player);
+    GameConfig config = ReplayConfig(run->player_->recording(), base);
     config.assets.synthesizeSound = false;
-    GameApp app(config, *renderer, mixer);
-    app.application().SetShowingReplay(true);
-    player->Restore(app);
-    app.Boot();
-    player->Start(app);
-    std::string parted;
-    while (!player->Done()) {
-        app.Frame(player->NextDt(), player->NextInput(rec.screenW, rec.screenH), false);
-        if (std::optional<std::string> m = player->AfterFrame(app); m && parted.empty()) parted = *m;
+    run->game_ = std::make_unique<GameApp>(config, renderer, *run->silent_);
+    GameApp& game = *run->game_;
+    game.application().SetShowingReplay(true);
+    game.engine().SetSafeAreaInsets(safeArea);
+    run->player_->Restore(game);
+    game.Boot();
+    run->player_->Start(game);
+    Debug::Log("showing the best run of level " + std::to_string(run->player_->recording().level));
+    return run;
+}
+
+ShownRun::~ShownRun() {
+    game_.reset();  // before the registrations come back
+}
+
+bool ShownRun::Step(const InputFrame& real, int screenW, int screenH) {
+    if (!real.keysDown.empty() || real.quit) return false;
+    if (std::any_of(real.touches.begin(), real.touches.end(),
+                    [](const Touch& t) { return t.phase == TouchPhase::Ended; }))
+        return false;
+    if (player_->Done()) {
+        game_->Frame(1.f / 60, {}, true);
+        return ++after_ < kEndScreenFrames;
     }
-    Debug::Log("best run of level " + std::to_string(rec.level) + " shown: " + GameStateNow(app) +
-               ", score " + std::to_string(GameScore(app)) + (parted.empty() ? "" : " (" + parted + ")"));
+    game_->Frame(player_->NextDt(), player_->NextInput(screenW, screenH), true);
+    if (std::optional<std::string> m = player_->AfterFrame(*game_); m && !parted_) {
+        Debug::Log("best run " + path_ + ": " + *m);
+        parted_ = true;
+    }
+    return true;
 }

@@ -1,9 +1,11 @@
 #pragma once
 // Playing a recorded run back, and keeping the runs a front end records.
+#include <memory>
 #include <optional>
 #include <string>
 
 #include "app/Replay.h"
+#include "platform/core/ScreenShape.h"
 #include "services/BestRuns.h"
 
 struct CommandLine;
@@ -14,9 +16,6 @@ std::optional<ReplayPlayer> LoadReplay(const std::string& path, const std::strin
                                        std::string& error);
 // The game a replay boots: the recorded seed and level, straight into the game scene, saving nothing.
 GameConfig ReplayConfig(const Recording& r, const GameConfig& base);
-// Plays --replay FILE without a window; 0 when it reproduced the run, 2 when it cannot or did not.
-int RunReplayHeadless(const CommandLine& options);
-
 // Starts a recording of the level the game scene holds, before its next frame. The game's random numbers are
 // seeded afresh from themselves, so a replay that seeds them the same way starts where the run started.
 // False (and nothing recorded) when the level cannot be read.
@@ -67,6 +66,31 @@ private:
     int pending_ = 0;
 };
 
-// A kept best run played headless to its end, in a game of its own that saves nothing; the log says how it
-// ended, or why it could not be shown.
-void WatchHeadless(const std::string& path, const GameConfig& base);
+class Registrations;
+class RecordingMixer;
+class Renderer;
+
+// A kept best run shown to the player a frame at a time, in a game of its own on the front end's renderer
+// that saves nothing and stays silent (the map's music plays on), over the map's game that waits untouched.
+class ShownRun {
+public:
+    // nullptr, with the reason in the log, when the recording cannot be shown.
+    static std::unique_ptr<ShownRun> Open(const std::string& path, const GameConfig& base, Renderer& renderer,
+                                          const Insets& safeArea);
+    ~ShownRun();
+    // One display frame with the player's own input: false once the run is over, the player has tapped or
+    // pressed a key, or the end screen has been seen.
+    bool Step(const InputFrame& real, int screenW, int screenH);
+    GameApp& game() { return *game_; }
+
+private:
+    ShownRun() = default;
+    static constexpr int kEndScreenFrames = 150;
+    std::unique_ptr<Registrations> aside_;  // made first and gone last: it outlives the game
+    std::unique_ptr<RecordingMixer> silent_;
+    std::optional<ReplayPlayer> player_;
+    std::unique_ptr<GameApp> game_;
+    std::string path_;
+    int after_ = 0;
+    bool parted_ = false;
+};

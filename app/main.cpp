@@ -12,14 +12,12 @@
 #include "app/HeadlessRunner.h"
 #include "app/ProgressCommands.h"
 #include "app/ReplayRunner.h"
-#include "platform/audio/Mixer.h"
 #include "platform/os/Debug.h"
 #include "platform/os/FramePacer.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "scenes/AutoPlayer.h"
 #include "scenes/GameApp.h"
-#include "scenes/Registrations.h"
 
 namespace {
 // A recorded run shown in the window, a recorded frame each display frame; a tap, Escape or closing skips it.
@@ -56,48 +54,16 @@ int ReplayWindow(const CommandLine& options, SdlWindow& window) {
     return 0;
 }
 
-// The best run the map asked for, shown in a game of its own that saves nothing, over the map that waits
-// untouched. A tap, a key or Back returns to the map, as does the end of the run after its end screen has
-// been seen. True when the window was closed meanwhile.
+// The best run the map asked for, shown over the map, which waits untouched. True when the window was closed
+// meanwhile.
 bool WatchInWindow(const std::string& path, SdlWindow& window, const CommandLine& options) {
-    std::string error;
-    std::optional<ReplayPlayer> player = LoadReplay(path, options.game.resourcesDir, error);
-    if (!player) {
-        Debug::Log("best run " + path + " cannot be shown: " + error);
-        return false;
-    }
-    // Silent: the map's music plays on, and the run's own effects would sound over it.
-    Registrations aside;  // the map's game is still there, waiting
-    RecordingMixer silent;
-    GameConfig config = ReplayConfig(player->recording(), options.game);
-    config.assets.synthesizeSound = false;
-    GameApp replay(config, window.GetRenderer(), silent);
-    replay.application().SetShowingReplay(true);
-    replay.engine().SetSafeAreaInsets(options.safeArea);
-    player->Restore(replay);
-    replay.Boot();
-    player->Start(replay);
-    FramePacer pacer(1.0 / 60);
     Renderer& screen = window.GetRenderer();
-    constexpr int kEndScreenFrames = 150;
-    bool parted = false;
-    for (int after = 0; after < kEndScreenFrames;) {
+    std::unique_ptr<ShownRun> run = ShownRun::Open(path, options.game, screen, options.safeArea);
+    FramePacer pacer(1.0 / 60);
+    while (run) {
         const InputFrame input = window.Poll();
         if (input.quit) return true;
-        if (!input.keysDown.empty()) break;
-        if (std::any_of(input.touches.begin(), input.touches.end(),
-                        [](const Touch& t) { return t.phase == TouchPhase::Ended; }))
-            break;
-        if (player->Done()) {
-            replay.Frame(1.f / 60, {}, true);
-            ++after;
-        } else {
-            replay.Frame(player->NextDt(), player->NextInput(screen.Width(), screen.Height()), true);
-            if (std::optional<std::string> m = player->AfterFrame(replay); m && !parted) {
-                Debug::Log("best run " + path + ": " + *m);
-                parted = true;
-            }
-        }
+        if (!run->Step(input, screen.Width(), screen.Height())) break;
         double wait = pacer.NextDeadline(window.Seconds()) - window.Seconds();
         if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }

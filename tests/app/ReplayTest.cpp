@@ -6,6 +6,7 @@
 #include <fstream>
 #include <memory>
 
+#include "app/HeadlessRunner.h"
 #include "app/Replay.h"
 #include "app/ReplayRunner.h"
 #include "app/StateDump.h"
@@ -221,6 +222,37 @@ TEST_F(ReplayTest, TheMapOffersTheKeptBestWinAndShowingItChangesNothing) {
         EXPECT_TRUE(a.key == b.key && a.i == b.i && a.f == b.f && a.s == b.s) << a.key;
     }
     app.Frame(1.f / 60, {}, false);  // the map plays on
+}
+
+// A run shown to the player plays its recording, lingers on its end screen and stops; a tap of the player's
+// own stops it at once, and a file that is not a recording is never shown.
+TEST_F(ReplayTest, AShownRunEndsAfterItsEndScreenOrAtATap) {
+    ScratchDir dir("replay-shown");
+    Recording won = Record(1, 3);
+    std::string error;
+    const std::string path = ReplayStore::Keep(dir.Path(), won, error);
+    ASSERT_FALSE(path.empty()) << error;
+    GameConfig base = GameConfig::Bare(REBOUND_DATA_DIR);
+    NullRenderer renderer{kW, kH};
+
+    std::unique_ptr<ShownRun> run = ShownRun::Open(path, base, renderer, {});
+    ASSERT_TRUE(run);
+    size_t steps = 0;
+    while (run->Step({}, kW, kH) && steps < won.frames.size() + 1000) ++steps;
+    EXPECT_GT(steps, won.frames.size()) << "the end screen is seen";
+    EXPECT_LT(steps, won.frames.size() + 1000) << "and then the run stops by itself";
+
+    run.reset();  // second games nest: one is gone before the next is made
+    run = ShownRun::Open(path, base, renderer, {});
+    ASSERT_TRUE(run);
+    EXPECT_TRUE(run->Step({}, kW, kH));
+    InputFrame tap;
+    tap.touches.push_back({0, TouchPhase::Ended, {500, 900}});
+    EXPECT_FALSE(run->Step(tap, kW, kH));
+
+    const std::string junk = dir.Path() + "/junk.replay";
+    std::ofstream(junk) << "not a recording";
+    EXPECT_FALSE(ShownRun::Open(junk, base, renderer, {}));
 }
 
 // A run shown, not played, says so under the paddle, inside the screen; a played one shows no badge.
