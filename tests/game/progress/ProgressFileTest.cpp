@@ -14,8 +14,8 @@
 
 #include "gameplay/GameManager.h"
 #include "platform/core/Engine.h"
-#include "platform/os/Application.h"
 #include "platform/core/GameObject.h"
+#include "platform/os/Application.h"
 #include "platform/os/Debug.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Widgets.h"
