@@ -143,10 +143,11 @@ bool WriteReplacing(const std::string& path, std::string_view bytes, std::string
         error = "cannot write " + Name(path) + ": " + Reason();
         return false;
     }
-    // mkostemp makes the file private; the finished one gets the usual permissions.
+    // mkostemp makes the file private; the finished one gets the usual permissions, and whatever the mask
+    // says (the browser's file system starts with one that takes every bit away) its owner can read it back.
     mode_t mask = ::umask(0);
     ::umask(mask);
-    ::fchmod(fd, 0666 & ~mask);
+    ::fchmod(fd, (0666 & ~mask) | 0600);
     bool ok = WriteAll(fd, bytes) && (::fsync(fd) == 0 || errno == EINVAL);
     int writeErrno = errno;
     bool closed = CloseChecked(fd);

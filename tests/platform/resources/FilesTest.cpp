@@ -113,6 +113,20 @@ TEST(Files, ReplacingWritesTheWholeFileOrLeavesTheOldOne) {
     EXPECT_EQ(Listing(d), std::vector<std::string>{"shot.png"}) << "no half file, no temporary left";
 }
 
+// A mask that takes every bit away (a browser's file system starts with one) still leaves the owner a file it
+// can read back and replace.
+TEST(Files, AReplacedFileStaysTheOwnersWhateverTheMask) {
+    EngineTestDir dir;
+    const std::string path = dir.Path() + "/run.replay";
+    const mode_t old = ::umask(0777);
+    std::string error;
+    const bool written = Files::WriteReplacing(path, "frames", error);
+    ::umask(old);
+    ASSERT_TRUE(written) << error;
+    const fs::perms owner = fs::perms::owner_read | fs::perms::owner_write;
+    EXPECT_EQ(fs::status(path).permissions() & owner, owner);
+}
+
 TEST(Files, ReplacingRefusesWhatItCannotWriteAndWritesDevicesInPlace) {
     EngineTestDir dir;
     const std::string d = dir.Path();
