@@ -1,7 +1,6 @@
 #include "app/Replay.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +15,17 @@
 #include "scenes/GameApp.h"
 
 namespace {
+// A float's bits and back (std::bit_cast is missing from the web build's library).
+uint32_t FloatBits(float f) {
+    uint32_t u = 0;
+    std::memcpy(&u, &f, sizeof u);
+    return u;
+}
+float BitsFloat(uint32_t u) {
+    float f = 0;
+    std::memcpy(&f, &u, sizeof f);
+    return f;
+}
 constexpr char kMagic[4] = {'R', 'B', 'R', 'P'};
 constexpr float kUnitsAcross = 1080.f * 4.f;  // quarters of a canvas unit across the screen
 // Bounds that keep a damaged file from asking for the memory of a huge one.
@@ -157,7 +167,7 @@ void WriteFrame(Writer& w, const ReplayFrame& f, const ReplayFrame& prev) {
         f.pointerX != prev.pointerX || f.pointerY != prev.pointerY)
         flags |= kPointer;
     w.Byte(flags);
-    if (flags & kDt) w.Fixed(std::bit_cast<uint32_t>(f.dt), 4);
+    if (flags & kDt) w.Fixed(FloatBits(f.dt), 4);
     if (flags & kTouches) {
         w.Var(f.touches.size());
         for (const ReplayTouch& t : f.touches) {
@@ -190,7 +200,7 @@ bool ReadFrame(Reader& r, uint8_t flags, const ReplayFrame& prev, ReplayFrame& f
     if (flags & ~(kDt | kTouches | kKeysDown | kKeysHeld | kFocus | kPointer | kMoves)) return false;
     if ((flags & kMoves) && ((flags & kTouches) || f.touches.empty())) return false;
     if (flags & kDt) {
-        f.dt = std::bit_cast<float>(static_cast<uint32_t>(r.Fixed(4)));
+        f.dt = BitsFloat(static_cast<uint32_t>(r.Fixed(4)));
         if (!(f.dt > 0.f && f.dt <= 1.f)) return false;
     }
     if (flags & kTouches) {
@@ -280,7 +290,7 @@ std::string EncodeRecording(const Recording& r) {
                 w.Signed(e.i);
                 break;
             case PlayerPrefs::Entry::Type::Float:
-                w.Fixed(std::bit_cast<uint32_t>(e.f), 4);
+                w.Fixed(FloatBits(e.f), 4);
                 break;
             case PlayerPrefs::Entry::Type::String:
                 w.Text(e.s);
@@ -360,7 +370,7 @@ std::optional<Recording> DecodeRecording(std::string_view bytes, std::string& er
                 e.i = r.Small(INT32_MAX);
                 break;
             case PlayerPrefs::Entry::Type::Float:
-                e.f = std::bit_cast<float>(static_cast<uint32_t>(r.Fixed(4)));
+                e.f = BitsFloat(static_cast<uint32_t>(r.Fixed(4)));
                 break;
             case PlayerPrefs::Entry::Type::String:
                 e.s = r.Text(kMaxText);
