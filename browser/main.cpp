@@ -6,10 +6,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
+#include <utility>
 
 #include "app/CommandLine.h"
+#include "app/ReplayRunner.h"
 #include "app/StateDump.h"
 #include "platform/os/Debug.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -25,6 +28,9 @@ struct WebGame {
     std::unique_ptr<SdlWindow> window;
     std::unique_ptr<GameApp> app;
     std::unique_ptr<AutoPlayer> autoPlayer;
+    std::unique_ptr<RunRecorder> runs;  // every level played is recorded, as on the desktop
+    std::unique_ptr<KeptRuns> kept;
+    std::unique_ptr<ShownRun> shown;  // a best run shown over the map, while there is one
     double last = 0;
     double fpsClock = 0;
     int frames = 0;
@@ -41,11 +47,20 @@ void RunFrame(WebGame& g, bool paced) {
     const double period = 1.0 / std::max(1, g.app->engine().time().targetFrameRate);
     if (paced && g.framesRun > 0 && now - g.last < period * 0.75) return;
     InputFrame input = g.window->Poll();
+    Renderer& screen = g.window->GetRenderer();
+    if (g.shown) {
+        if (!g.shown->Step(input, screen.Width(), screen.Height())) g.shown.reset();
+        g.last = now;  // the map did not live through the run's time
+        return;
+    }
     if (g.options.autoplay) g.autoPlayer->Fill(g.app->engine(), input);
     const float dt = static_cast<float>(std::clamp(now - g.last, 0.0, 0.1));
     g.last = now;
     const double began = emscripten_get_now();
-    g.app->Frame(dt, input, true);
+    g.app->Frame(dt, g.runs->Before(dt, input, screen.Width(), screen.Height()), true);
+    g.runs->After();
+    if (const std::string watch = g.kept->TakeRequest(); !watch.empty())
+        g.shown = ShownRun::Open(watch, g.options.game, screen, WebPage::SafeArea());
     if (++g.framesRun <= 3)
         Debug::Log("web: frame " + std::to_string(g.framesRun) + " took " +
                    std::to_string(static_cast<int>(emscripten_get_now() - began)) + " ms");
@@ -76,10 +91,13 @@ int Fail(const std::string& line) {
 }  // namespace
 
 extern "C" {
-// window.rebound.dump(): the same picture of the game as the headless runner's dump command, as JSON text.
-// The caller frees it.
+// window.rebound.dump(): the same picture of the game as the headless runner's dump command, as JSON text
+// (of the best run's game while one is shown over the map). The caller frees it.
 EMSCRIPTEN_KEEPALIVE char* rebound_dump() {
-    std::string text = g_game && g_game->app ? DumpState(*g_game->app, nullptr).dump() : "null";
+    // While a best run is shown, that game is the one on the screen.
+    GameApp* shown = g_game && g_game->shown ? &g_game->shown->game() : nullptr;
+    GameApp* app = shown ? shown : g_game ? g_game->app.get() : nullptr;
+    std::string text = app ? DumpState(*app, nullptr).dump() : "null";
     char* out = static_cast<char*>(std::malloc(text.size() + 1));
     if (out) std::memcpy(out, text.c_str(), text.size() + 1);
     return out;
@@ -116,6 +134,14 @@ int main() {
         }
         WebPage::OpenTab(address);
     });
+    Application& system = g->app->application();
+    system.SetPrefersReducedMotion(WebPage::PrefersReducedMotion());
+    system.SetVibrator([](int ms) { WebPage::Vibrate(ms); });
+    system.SetFileHandling(
+        [](const std::string& path, const std::string& name) { WebPage::Download(path, name); },
+        [](const std::string& into, std::function<void(bool)> done) {
+            WebPage::PickFile(into, ".json,application/json", std::move(done));
+        });
     PlayerPrefs& prefs = g->app->prefs();
     prefs.OnCommit([&prefs] { WebPage::StoreCommitted(prefs.Path()); });
     if (!prefs.Path().empty()) WebPage::StoreCommitted(prefs.Path());  // what opening the store wrote
@@ -126,6 +152,8 @@ int main() {
     Debug::Log("web: canvas " + std::to_string(w) + "x" + std::to_string(h) + " CSS px; safe area " +
                std::to_string(insets.top) + " " + std::to_string(insets.right) + " " +
                std::to_string(insets.bottom) + " " + std::to_string(insets.left) + " px");
+    g->runs = std::make_unique<RunRecorder>(*g->app, g->options.game);
+    g->kept = std::make_unique<KeptRuns>(g->options.game);
     g->app->Boot();
     g_game = g;
     WebPage::Install([g] { RunFrame(*g, false); },

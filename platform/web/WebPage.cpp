@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <utility>
 
 extern "C" {
 // platform/web/page/library.js
@@ -17,11 +18,16 @@ void rebound_page_open_tab(const char* url);
 void rebound_page_first_frame();
 void rebound_page_status(const char* text);
 void rebound_page_error(const char* line);
+int rebound_page_prefers_reduced_motion();
+void rebound_page_vibrate(int milliseconds);
+void rebound_page_download(const char* file, const char* name);
+void rebound_page_pick_file(const char* into, const char* accept);
 }
 
 namespace {
 std::function<void()> g_hidden;
 std::function<void()> g_resized;
+std::function<void(bool)> g_picked;
 
 void PushWindowEvent(Uint8 event) {
     SDL_Event e{};
@@ -50,6 +56,12 @@ EMSCRIPTEN_KEEPALIVE void rebound_page_visibility(int visible) {
 
 EMSCRIPTEN_KEEPALIVE void rebound_page_resized() {
     if (g_resized) g_resized();
+}
+
+EMSCRIPTEN_KEEPALIVE void rebound_page_picked(int ok) {
+    std::function<void(bool)> done = std::move(g_picked);
+    g_picked = nullptr;
+    if (done) done(ok != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void rebound_page_back() {
@@ -107,5 +119,23 @@ void ShowStatus(const std::string& text) {
 
 void ShowError(const std::string& line) {
     rebound_page_error(line.c_str());
+}
+
+bool PrefersReducedMotion() {
+    return rebound_page_prefers_reduced_motion() != 0;
+}
+
+void Vibrate(int milliseconds) {
+    rebound_page_vibrate(milliseconds);
+}
+
+void Download(const std::string& file, const std::string& name) {
+    rebound_page_download(file.c_str(), name.c_str());
+}
+
+void PickFile(const std::string& into, const std::string& accept, std::function<void(bool)> done) {
+    // A picker still open is given up for the new one: only the last tap's file is wanted.
+    if (std::function<void(bool)> earlier = std::exchange(g_picked, std::move(done))) earlier(false);
+    rebound_page_pick_file(into.c_str(), accept.c_str());
 }
 }  // namespace WebPage

@@ -35,4 +35,12 @@ void OpenTab(const std::string& url);  // a new tab; when the browser blocks it,
 void FirstFrameDrawn();                // the loading screen goes
 void ShowStatus(const std::string& text);
 void ShowError(const std::string& line);  // a start that cannot go on, said on the page and in the console
+
+bool PrefersReducedMotion();     // the browser's prefers-reduced-motion
+void Vibrate(int milliseconds);  // where the browser has a vibrator; nothing where it has none
+// A file of the game's folders handed to the player as a download named `name`.
+void Download(const std::string& file, const std::string& name);
+// The browser's file picker: the file the player picks is copied to `into`, then `done` runs with true; with
+// false when the player picked none or the file could not be read. Frames may run meanwhile.
+void PickFile(const std::string& into, const std::string& accept, std::function<void(bool)> done);
 }  // namespace WebPage

@@ -148,11 +148,59 @@ test('a reload right after a win keeps the win', async () => {
     const prefs = (await dump(page)).prefs;
     assert.ok(prefs['1'] >= 2, `level 1 won, reloaded after ${delay} ms: ${JSON.stringify(prefs)}`);
     assert.ok(prefs['2'] >= 1, `level 2 open after a reload ${delay} ms after the win`);
-    // One file in the saved folder: the rollback journal leaves no -wal or -shm, analytics and the log go to
-    // the console.
-    assert.deepEqual(await quietly(page, 'FS.readdir("/rebound").filter((n) => n[0] !== ".")'), ['prefs.db']);
+    // The store alone in the saved folder, beside the recorded runs: the rollback journal leaves no -wal or
+    // -shm, analytics and the log go to the console.
+    const saved = await quietly(page, 'FS.readdir("/rebound").filter((n) => n[0] !== "." && n !== "replays")');
+    assert.deepEqual(saved, ['prefs.db']);
     await context.close();
   }));
+});
+
+// A won level's run is kept and shown again from its play panel, with its badge, until a tap; the progress
+// goes out as a download and comes back through the file picker.
+test('the best run is shown again, and the progress goes out and comes back as a file', async () => {
+  const { context, page } = await phone();
+  await open(page, '?level=1&autoplay');
+  await until(page, 'level 1 won by the autoplayer', (x) => x.game && x.game.state === 'Won', 150000);
+  const kept = await quietly(page, 'FS.analyzePath("/rebound/replays").exists ? FS.readdir("/rebound/replays") : []');
+  assert.ok(kept.includes('best-1.replay'), 'the win is kept; log: ' + page.logs.filter((l) => /replay/.test(l)).join('\n'));
+  await tapButton(page, '_winMapButton');
+  await until(page, 'the map', (x) => x.scene === 'Map');
+  await page.waitForTimeout(1500);
+  await tapButton(page, 'allLevels/Level1');
+  await tapButton(page, '_watchBestRunButton');
+  const shown = await until(page, 'the best run shown', (x) => x.scene === 'Game' && x.widgets.some((w) => w.name === '_replayBadge'));
+  assert.equal(shown.game.level, 1);
+  await page.waitForTimeout(1500);
+  await shot(page, 'replay');
+  await tap(page, 0.5, 0.5);
+  await until(page, 'back at the map after a tap', (x) => x.scene === 'Map');
+  await tapButton(page, 'closePlay');  // the play panel waited where it was
+  await page.waitForTimeout(600);
+
+  const notice = (x) => (x.widgets.find((w) => w.name === '_noticeTitle' && w.visible) || {}).text;
+  await tapButton(page, '_settingsButton');
+  const download = page.waitForEvent('download', { timeout: 10000 }).catch((e) => e);
+  await tapButton(page, 'exportProgressButton');
+  await until(page, 'the export said', (x) => notice(x) === 'PROGRESS EXPORTED');
+  const got = await download;
+  assert.ok(!(got instanceof Error), 'a download: ' + got + '\nlog: ' + page.logs.slice(-6).join('\n'));
+  const file = await got.path();
+  assert.equal(got.suggestedFilename(), 'rebound-progress.json');
+  const fs = await import('node:fs');
+  const text = fs.readFileSync(file, 'utf8');
+  assert.match(text, /"Gold"/);
+  const richer = text.replace(/"Gold": \d+/, '"Gold": 4321');
+  await page.waitForTimeout(6000);  // the export's notice goes
+  const chooser = page.waitForEvent('filechooser', { timeout: 10000 }).catch((e) => e);
+  await tapButton(page, 'importProgressButton');
+  const picker = await chooser;
+  assert.ok(!(picker instanceof Error), 'a file picker: ' + picker + '\nlog: ' + page.logs.slice(-6).join('\n'));
+  await picker.setFiles({ name: 'progress.json', mimeType: 'application/json', buffer: Buffer.from(richer) });
+  const d = await until(page, 'the imported gold', (x) => x.prefs.Gold === 4321);
+  assert.equal(d.scene, 'Map');
+  assert.ok(!(await quietly(page, 'FS.readdir("/rebound")')).includes('rebound-progress-picked.json'), 'the picked copy is gone');
+  await context.close();
 });
 
 test('a second tab says the game is open elsewhere and leaves the store alone', async () => {

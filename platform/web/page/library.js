@@ -97,6 +97,66 @@ mergeInto(LibraryManager.library, {
     else Rebound.pendingTab = address;
   },
 
+  rebound_page_prefers_reduced_motion: function () {
+    return typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+  },
+
+  rebound_page_vibrate: function (ms) {
+    if (navigator.vibrate) navigator.vibrate(ms);
+  },
+
+  // A file of the game's folders as a download: the bytes in a blob, fetched by a link clicked for the player.
+  rebound_page_download__deps: ['$FS'],
+  rebound_page_download: function (file, name) {
+    var path = UTF8ToString(file);
+    try {
+      var url = URL.createObjectURL(new Blob([FS.readFile(path)], { type: 'application/json' }));
+      var link = document.createElement('a');
+      link.href = url;
+      link.download = UTF8ToString(name);
+      document.body.appendChild(link);
+      link.click();
+      link.remove();
+      setTimeout(function () { URL.revokeObjectURL(url); }, 60000);
+      Rebound.downloads.push(link.download);
+    } catch (e) {
+      console.error('rebound: cannot hand ' + path + ' over: ' + e);
+    }
+  },
+
+  // The browser's file picker, opened on the tap that asked (a picker needs one); the file picked is copied
+  // into the game's folder and the game told. A file far beyond any progress file is not read at all.
+  rebound_page_pick_file__deps: ['$FS'],
+  rebound_page_pick_file: function (into, accept) {
+    var path = UTF8ToString(into);
+    var input = document.createElement('input');
+    input.type = 'file';
+    input.accept = UTF8ToString(accept);
+    input.style.display = 'none';
+    var answered = false;
+    var answer = function (ok) {
+      if (answered) return;
+      answered = true;
+      input.remove();
+      Module._rebound_page_picked(ok ? 1 : 0);
+    };
+    input.addEventListener('cancel', function () { answer(false); });
+    input.addEventListener('change', function () {
+      var file = input.files && input.files[0];
+      if (!file) return answer(false);
+      if (file.size > (16 << 20)) {
+        console.error('rebound: ' + file.name + ' is too big to be a progress file');
+        return answer(false);
+      }
+      file.arrayBuffer().then(function (bytes) {
+        FS.writeFile(path, new Uint8Array(bytes));
+        answer(true);
+      }, function () { answer(false); });
+    });
+    document.body.appendChild(input);
+    input.click();
+  },
+
   rebound_page_first_frame: function () {
     Rebound.firstFrame();
   },
