@@ -495,6 +495,14 @@ void Recorder::Cut(GameApp& app) {
     finished_ = true;
 }
 
+::Recording Recorder::SoFar(GameApp& app) const {
+    ::Recording r = rec_;
+    r.digests.push_back(GameDigest(app));
+    r.endState = GameStateNow(app);
+    r.score = GameScore(app);
+    return r;
+}
+
 std::optional<std::string> DigestMismatch(const Recording& r, size_t index, uint32_t digest, size_t frame) {
     if (index >= r.digests.size() || r.digests[index] == digest) return std::nullopt;
     const size_t lastGood = index == 0 ? 0 : index * Recording::kDigestEvery;
@@ -507,6 +515,12 @@ namespace fs = std::filesystem;
 
 std::string Folder(const std::string& dataDir) {
     return dataDir + "/replays";
+}
+std::string UnfinishedPath(const std::string& dataDir) {
+    return Folder(dataDir) + "/unfinished.replay";
+}
+std::string CrashPath(const std::string& dataDir) {
+    return dataDir + "/crash.replay";
 }
 std::string BestPath(const std::string& dataDir, int level) {
     return Folder(dataDir) + "/best-" + std::to_string(level) + ".replay";

@@ -76,6 +76,8 @@ public:
     const ::Recording& Result() const { return rec_; }
     // Ends a run cut short (the window closed), with the digest of where it stood.
     void Cut(GameApp& app);
+    // The run so far as a finished recording would hold it, ending where it stands; the run goes on.
+    ::Recording SoFar(GameApp& app) const;
 
 private:
     ::Recording rec_;
@@ -93,6 +95,10 @@ std::string BestPath(const std::string& dataDir, int level);
 // Keeps the run (dropping the oldest beyond kKeptRuns) and, when it is a win better than the kept best,
 // as the level's best. The path the run was written to, or "" and `error`.
 std::string Keep(const std::string& dataDir, const Recording& r, std::string& error);
+// The run under way, written every few seconds so that a crash leaves it behind; at the next start it moves
+// beside the log as the crash's recording.
+std::string UnfinishedPath(const std::string& dataDir);  // replays/unfinished.replay
+std::string CrashPath(const std::string& dataDir);       // crash.replay, beside rebound.log
 }  // namespace ReplayStore
 
 // Where a replay's digest after its digest number `index` parts from the recording's, as one line, or

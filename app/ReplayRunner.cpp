@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <utility>
 
 #include "keys/Keys.h"
@@ -64,7 +65,39 @@ void KeepRecording(const Recorder& recorder, const GameConfig& config) {
 }
 
 RunRecorder::RunRecorder(GameApp& app, const GameConfig& config)
-    : app_(app), config_(config), before_(app.prefs().All()) {}
+    : app_(app), config_(config), before_(app.prefs().All()) {
+    if (config_.dataDir.empty()) return;
+    // A run still unfinished from the last start ended with the process: a crash, or the system stopping it.
+    const std::string unfinished = ReplayStore::UnfinishedPath(config_.dataDir);
+    const std::string crash = ReplayStore::CrashPath(config_.dataDir);
+    std::error_code ec;
+    if (!std::filesystem::exists(unfinished, ec)) return;
+    std::filesystem::rename(unfinished, crash, ec);
+    if (ec)
+        Debug::Log("the run under way when the game last stopped could not be kept: " + ec.message());
+    else
+        Debug::Log("the game last stopped in the middle of a run; its recording is kept: " + crash);
+}
+
+// Written plainly, without waiting for the disk: a crash of the process leaves it all the same, and a run
+// is worth no flash wear every two seconds.
+void RunRecorder::WriteUnfinished() {
+    const std::string path = ReplayStore::UnfinishedPath(config_.dataDir);
+    const std::string temp = path + ".next";
+    std::error_code ec;
+    std::filesystem::create_directories(ReplayStore::Folder(config_.dataDir), ec);
+    {
+        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+        out << EncodeRecording(recorder_.SoFar(app_));
+        if (!out.flush()) return;
+    }
+    std::filesystem::rename(temp, path, ec);
+}
+
+void RunRecorder::DropUnfinished() {
+    std::error_code ec;
+    std::filesystem::remove(ReplayStore::UnfinishedPath(config_.dataDir), ec);
+}
 
 InputFrame RunRecorder::Before(float dt, const InputFrame& raw, int screenW, int screenH) {
     if (config_.dataDir.empty()) return raw;
@@ -87,13 +120,20 @@ InputFrame RunRecorder::Before(float dt, const InputFrame& raw, int screenW, int
 }
 
 void RunRecorder::After() {
-    if (recorder_.Recording() && recorder_.AfterFrame(app_)) KeepRecording(recorder_, config_);
+    if (!recorder_.Recording()) return;
+    if (recorder_.AfterFrame(app_)) {
+        KeepRecording(recorder_, config_);
+        DropUnfinished();
+    } else if (recorder_.Result().frames.size() % kUnfinishedEvery == 0) {
+        WriteUnfinished();
+    }
 }
 
 void RunRecorder::Stop() {
     if (!recorder_.Recording()) return;
     recorder_.Cut(app_);
     KeepRecording(recorder_, config_);
+    DropUnfinished();
 }
 
 KeptRuns::KeptRuns(const GameConfig& config) : dataDir_(config.dataDir) {

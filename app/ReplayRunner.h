@@ -38,8 +38,13 @@ public:
     void After();
     void Stop();  // the front end ends: a run under way is kept as far as it went
     const Recorder& recorder() const { return recorder_; }
+    // Frames between two writes of the run under way: a crash loses at most this much of it.
+    static constexpr int kUnfinishedEvery = 120;
 
 private:
+    void WriteUnfinished();
+    void DropUnfinished();
+
     GameApp& app_;
     const GameConfig& config_;
     Recorder recorder_;

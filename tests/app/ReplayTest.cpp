@@ -224,6 +224,54 @@ TEST_F(ReplayTest, TheMapOffersTheKeptBestWinAndShowingItChangesNothing) {
     app.Frame(1.f / 60, {}, false);  // the map plays on
 }
 
+// The run under way is on disk every few seconds; when the process dies with it, the next start keeps it
+// beside the log as the crash's recording, which replays to where the run stood.
+TEST_F(ReplayTest, ARunCutShortByACrashIsKeptAtTheNextStart) {
+    ScratchDir dir("replay-crash");
+    GameConfig config = GameConfig::Bare(REBOUND_DATA_DIR);
+    config.dataDir = dir.Path();
+    config.level = 2;
+    config.seed = 5;
+    const std::string unfinished = ReplayStore::UnfinishedPath(dir.Path());
+    const std::string crash = ReplayStore::CrashPath(dir.Path());
+    std::string left;  // what a process that died here would have left
+    {
+        NullRenderer renderer{kW, kH};
+        RecordingMixer mixer;
+        GameApp app(config, renderer, mixer);
+        RunRecorder runs(app, config);
+        app.Boot();
+        AutoPlayer player;
+        for (int i = 0; i < RunRecorder::kUnfinishedEvery * 3 / 2; ++i) {
+            InputFrame frame;
+            player.Fill(app.engine(), frame);
+            app.Frame(1.f / 60, runs.Before(1.f / 60, frame, kW, kH), false);
+            runs.After();
+        }
+        ASSERT_TRUE(runs.recorder().Recording()) << "the level is still being played";
+        std::ifstream in(unfinished, std::ios::binary);
+        left.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        ASSERT_FALSE(left.empty()) << "the run under way is on disk";
+    }
+    EXPECT_FALSE(std::filesystem::exists(unfinished)) << "a run ended by the front end is kept, not left";
+    EXPECT_FALSE(std::filesystem::exists(crash));
+
+    std::ofstream(unfinished, std::ios::binary) << left;  // the process died instead
+    NullRenderer renderer{kW, kH};
+    RecordingMixer mixer;
+    GameApp app(config, renderer, mixer);
+    RunRecorder runs(app, config);
+    EXPECT_FALSE(std::filesystem::exists(unfinished));
+    std::ifstream in(crash, std::ios::binary);
+    const std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string error;
+    std::optional<Recording> r = DecodeRecording(kept, error);
+    ASSERT_TRUE(r) << error;
+    EXPECT_EQ(r->level, 2);
+    EXPECT_EQ(r->frames.size(), static_cast<size_t>(RunRecorder::kUnfinishedEvery));
+    EXPECT_EQ(Replay(*r), std::nullopt) << "it replays to where the run stood";
+}
+
 // A run shown to the player plays its recording, lingers on its end screen and stops; a tap of the player's
 // own stops it at once, and a file that is not a recording is never shown.
 TEST_F(ReplayTest, AShownRunEndsAfterItsEndScreenOrAtATap) {
