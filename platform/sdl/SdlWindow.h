@@ -29,7 +29,7 @@ public:
     SdlWindow& operator=(const SdlWindow&) = delete;
 
     Renderer& GetRenderer();
-    Mixer& GetMixer();  // SDL_mixer; if audio cannot open, a silent mixer and a diagnostic line
+    Mixer& GetMixer();  // on SDL audio; if audio cannot open, a silent mixer and a diagnostic line
     // Pumps every pending event and returns this frame's input, in output pixels.
     InputFrame Poll();
     void OpenURL(const std::string& url);  // logs failure

@@ -2,9 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/os/Debug.h"
 
@@ -59,7 +64,13 @@ TEST(SdlMixer, PlaysLoopsStopsAndPausesOnChannels) {
     EXPECT_FALSE(mixer->IsPlaying(a));
     EXPECT_TRUE(mixer->IsPlaying(b));
     VoiceHandle again = mixer->Play(stereo, 1.f, false);
-    EXPECT_EQ(again, a) << "a stopped channel is free again";
+    ASSERT_GE(again, 0) << "a stopped channel is free again";
+    EXPECT_TRUE(mixer->IsPlaying(again));
+    EXPECT_NE(again, a) << "the stopped sound's handle never names the sound that took its channel";
+    EXPECT_FALSE(mixer->IsPlaying(a));
+    mixer->SetVolume(a, 0);
+    mixer->Stop(a);
+    EXPECT_TRUE(mixer->IsPlaying(again)) << "nor stops it";
     mixer->Stop(b);
     mixer->Stop(c);
     mixer->Stop(d);
@@ -109,6 +120,49 @@ TEST(SdlMixer, RefusesBadClipsHandlesAndFullChannels) {
     size_t first = text.find("channels busy");
     ASSERT_NE(first, std::string::npos);
     EXPECT_EQ(text.find("channels busy", first + 1), std::string::npos) << "reported once";
+}
+
+// What reaches the device: SDL's disk driver writes it to a file. Voices add by their volumes, a mono clip
+// plays on both sides, and a sum beyond 16 bits saturates instead of wrapping round to a loud crack.
+TEST(SdlMixer, VoicesAddByTheirVolumesAndSaturate) {
+    const std::string out = testing::TempDir() + "/rebound-mix.raw";
+    setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
+    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    auto level = [](const char* name, int16_t value, int channels) {
+        PcmClip clip = Tone(name, 0.05f, channels);
+        std::fill(clip.samples.begin(), clip.samples.end(), value);
+        return clip;
+    };
+    struct Case {
+        const char* what;
+        std::vector<std::pair<int16_t, float>> voices;  // a stereo clip's level, the voice's volume
+        int16_t heard;
+    } cases[] = {
+        {"one voice at half volume", {{1000, 0.5f}}, 500},
+        {"two voices add", {{1000, 1.f}, {-300, 1.f}}, 700},
+        {"a loud sum saturates", {{30000, 1.f}, {30000, 1.f}}, 32767},
+        {"and so does a deep one", {{-30000, 1.f}, {-30000, 1.f}}, -32768},
+    };
+    for (const Case& c : cases) {
+        std::remove(out.c_str());
+        {
+            DummyAudio audio("disk");
+            auto mixer = OpenSdlMixer();
+            mixer->PauseAll(true);  // every voice starts in the same buffer
+            for (const auto& [value, volume] : c.voices)
+                mixer->Play(mixer->Load(level("v", value, 2)), volume, false);
+            mixer->PauseAll(false);
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
+        std::ifstream in(out, std::ios::binary);
+        std::vector<int16_t> samples;
+        for (int16_t v = 0; in.read(reinterpret_cast<char*>(&v), sizeof v);) samples.push_back(v);
+        ASSERT_GE(samples.size(), 2u) << c.what;
+        EXPECT_EQ(samples[0], c.heard) << c.what;
+        EXPECT_EQ(samples[1], c.heard) << c.what << ", on the right too";
+    }
+    unsetenv("SDL_DISKAUDIOFILE");
+    unsetenv("SDL_DISKAUDIODELAY");
 }
 
 // A clip handed over whole is played from its own samples when the device takes them as they are (44.1 kHz
