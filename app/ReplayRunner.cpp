@@ -64,9 +64,9 @@ void KeepRecording(const Recorder& recorder, const GameConfig& config) {
         Debug::Log("replay kept: " + path);
 }
 
-RunRecorder::RunRecorder(GameApp& app, const GameConfig& config)
-    : app_(app), config_(config), before_(app.prefs().All()) {
-    if (config_.dataDir.empty()) return;
+RunRecorder::RunRecorder(GameApp& app, const GameConfig& config, bool keepUnfinished)
+    : app_(app), config_(config), before_(app.prefs().All()), keepUnfinished_(keepUnfinished) {
+    if (config_.dataDir.empty() || !keepUnfinished_) return;
     // A run still unfinished from the last start ended with the process: a crash, or the system stopping it.
     const std::string unfinished = ReplayStore::UnfinishedPath(config_.dataDir);
     const std::string crash = ReplayStore::CrashPath(config_.dataDir);
@@ -124,7 +124,7 @@ void RunRecorder::After() {
     if (recorder_.AfterFrame(app_)) {
         KeepRecording(recorder_, config_);
         DropUnfinished();
-    } else if (recorder_.Result().frames.size() % kUnfinishedEvery == 0) {
+    } else if (keepUnfinished_ && recorder_.Result().frames.size() % kUnfinishedEvery == 0) {
         WriteUnfinished();
     }
 }

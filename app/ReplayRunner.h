@@ -30,8 +30,10 @@ void KeepRecording(const Recorder& recorder, const GameConfig& config);
 // leaves, and is kept then.
 class RunRecorder {
 public:
-    // Made before Boot, so a level the game boots into has the store it opened on.
-    RunRecorder(GameApp& app, const GameConfig& config);
+    // Made before Boot, so a level the game boots into has the store it opened on. `keepUnfinished`: the
+    // run under way is written every few seconds for a crash to leave behind (not in a browser, where a
+    // reload in the middle of a level is no crash and the copy would outlive the run).
+    RunRecorder(GameApp& app, const GameConfig& config, bool keepUnfinished = true);
     ~RunRecorder() { Stop(); }
     // The input the frame must be given.
     InputFrame Before(float dt, const InputFrame& raw, int screenW, int screenH);
@@ -51,6 +53,7 @@ private:
     std::string lastState_;
     bool wasInGame_ = false;
     std::vector<PlayerPrefs::Entry> before_;  // the store as the last frame outside the game left it
+    bool keepUnfinished_ = true;
 };
 
 // The best wins kept in the data folder, offered by the map. Registered for its lifetime when the game has a

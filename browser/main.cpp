@@ -152,7 +152,7 @@ int main() {
     Debug::Log("web: canvas " + std::to_string(w) + "x" + std::to_string(h) + " CSS px; safe area " +
                std::to_string(insets.top) + " " + std::to_string(insets.right) + " " +
                std::to_string(insets.bottom) + " " + std::to_string(insets.left) + " px");
-    g->runs = std::make_unique<RunRecorder>(*g->app, g->options.game);
+    g->runs = std::make_unique<RunRecorder>(*g->app, g->options.game, /*keepUnfinished=*/false);
     g->kept = std::make_unique<KeptRuns>(g->options.game);
     g->app->Boot();
     g_game = g;

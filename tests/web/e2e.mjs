@@ -164,12 +164,13 @@ test('the best run is shown again, and the progress goes out and comes back as a
   await until(page, 'level 1 won by the autoplayer', (x) => x.game && x.game.state === 'Won', 150000);
   const kept = await quietly(page, 'FS.analyzePath("/rebound/replays").exists ? FS.readdir("/rebound/replays") : []');
   assert.ok(kept.includes('best-1.replay'), 'the win is kept; log: ' + page.logs.filter((l) => /replay/.test(l)).join('\n'));
+  await page.waitForTimeout(1500);  // the win panel pops in and its stars count up before it takes taps
   await tapButton(page, '_winMapButton');
   await until(page, 'the map', (x) => x.scene === 'Map');
   await page.waitForTimeout(1500);
   await tapButton(page, 'allLevels/Level1');
   await tapButton(page, '_watchBestRunButton');
-  const shown = await until(page, 'the best run shown', (x) => x.scene === 'Game' && x.widgets.some((w) => w.name === '_replayBadge'));
+  const shown = await until(page, 'the best run shown', (x) => x.scene === 'Game' && x.game && x.widgets.some((w) => w.name === '_replayBadge'));
   assert.equal(shown.game.level, 1);
   await page.waitForTimeout(1500);
   await shot(page, 'replay');
