@@ -50,12 +50,8 @@ std::string LevelsManager::ReadProblem(const std::optional<std::string>& text, c
     // The file as the player's install names it, without the folder it was found in.
     std::string name = "levels/" + std::to_string(LevelNumber) + ".txt";
     if (!text) return name + " is missing or cannot be read";
-    if (text->find_first_not_of(" \t\r\n\v\f") == std::string::npos) return name + " is empty";
-    if (file->rows == 0) return name + " has no grid rows";
-    if (file->readableRows == 0) return name + " has no readable grid row";
-    // Nothing to clear would be a win at once, with every star, for a file that holds no level.
-    if (CountBricksToClear(*file) == 0) return name + " has no brick to clear";
-    return {};
+    const LevelFault fault = FindLevelFault(*text, *file);
+    return fault == LevelFault::none ? std::string() : name + " " + LevelFaultWords(fault);
 }
 
 void LevelsManager::LoadLevel(int level) {
