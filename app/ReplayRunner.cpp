@@ -6,6 +6,7 @@
 #include "app/CommandLine.h"
 #include "app/HeadlessRunner.h"
 #include "keys/Keys.h"
+#include "levels/TrialLevel.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Scene.h"
 #include "platform/headless/SoftwareRenderer.h"
@@ -98,7 +99,8 @@ RunRecorder::RunRecorder(GameApp& app, const GameConfig& config)
     : app_(app), config_(config), before_(app.prefs().All()) {}
 
 InputFrame RunRecorder::Before(float dt, const InputFrame& raw, int screenW, int screenH) {
-    if (config_.dataDir.empty()) return raw;
+    // A level played from the editor is no shipped level: a recording of it could not be replayed.
+    if (config_.dataDir.empty() || TrialLevel::Playing(app_.engine())) return raw;
     // The controller's state shows from the game scene's first frame on; "" before it and elsewhere.
     const bool inGame = app_.engine().activeScene().name() == "Game";
     const std::string state = inGame ? GameStateNow(app_) : "";
