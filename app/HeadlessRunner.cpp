@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "app/EditorScript.h"
 #include "app/ReplayRunner.h"
 #include "app/StateDump.h"
 #include "platform/audio/Mixer.h"
@@ -74,6 +75,14 @@ int RunHeadless(const CommandLine& options) {
         std::fprintf(stderr, "rebound: %s: line %d: there is no scene '%s': the scenes are %s\n",
                      scriptName.c_str(), c.line, EchoText(c.name).c_str(), list.c_str());
         return 2;
+    }
+    // So is every editor line.
+    for (const ScriptCommand& c : script.commands) {
+        if (c.op != ScriptOp::Editor) continue;
+        if (std::string why = CheckEditorCommand(c.name); !why.empty()) {
+            std::fprintf(stderr, "rebound: %s: line %d: %s\n", scriptName.c_str(), c.line, why.c_str());
+            return 2;
+        }
     }
     // A phone's screen in the reference resolution, or the size asked for (aspect-ratio checks).
     const int kScreenW = options.windowGiven ? options.windowW : 1080;
@@ -185,6 +194,17 @@ int RunHeadless(const CommandLine& options) {
                     return 2;
                 }
                 break;
+            case ScriptOp::Editor: {
+                EditorScriptContext context{app, touch, step, renderer->Width(), renderer->Height()};
+                error.clear();
+                if (!RunEditorCommand(context, c.name, error)) {
+                    if (error.empty()) return 2;  // the frame it ran said why
+                    std::fprintf(stderr, "rebound: %s: line %d: editor: %s\n", scriptName.c_str(), c.line,
+                                 EchoText(error, 300).c_str());
+                    return 2;
+                }
+                break;
+            }
             case ScriptOp::Screenshot:
                 engine.Draw();
                 if (!renderer->SaveScreenshot(c.name)) {

@@ -11,8 +11,10 @@ struct SceneEntry {
     void (*build)(Scene&, const Assets&);
 };
 // One table for the registry and for the command line's check of a scene name before anything opens.
-constexpr SceneEntry kScenes[] = {
-    {"Start", BuildStartScene}, {"Map", BuildMapScene}, {"Game", BuildGameScene}};
+constexpr SceneEntry kScenes[] = {{"Start", BuildStartScene},
+                                  {"Map", BuildMapScene},
+                                  {"Game", BuildGameScene},
+                                  {"Editor", BuildEditorScene}};
 }  // namespace
 
 void RegisterScenes(Engine& engine, const Assets& assets) {

@@ -189,7 +189,8 @@ std::string ParseLine(std::string_view text, ScriptCommand& cmd) {
     static const Named named[] = {
         {"tap", ScriptOp::Tap, "an object name, like 'tap PlayButton'"},
         {"dump", ScriptOp::Dump, "a file name, like 'dump state.json'"},
-        {"screenshot", ScriptOp::Screenshot, "a file name, like 'screenshot shot.png'"}};
+        {"screenshot", ScriptOp::Screenshot, "a file name, like 'screenshot shot.png'"},
+        {"editor", ScriptOp::Editor, "what the editor is to do, like 'editor paint 3 4'"}};
     for (const Named& n : named) {
         if (word != n.word) continue;
         cmd.op = n.op;
