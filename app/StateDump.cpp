@@ -222,7 +222,14 @@ json DumpEditor(GameApp& app) {
         certification["suggestion"] = {
             {"limit", s.suggestion->limit},
             {"stars", {s.suggestion->star1, s.suggestion->star2, s.suggestion->star3}}};
+    // Where the grid lies on the output, [x, y, w, h] in pixels: no control may stand on it.
+    const Vec2 first = editor->CellOnScreen(0, 0), last = editor->CellOnScreen(ROW - 1, COL - 1);
+    const Vec2 next = editor->CellOnScreen(1, 1);
+    const float pitchX = next.x - first.x, pitchY = next.y - first.y;
+    const json gridRect = {first.x - pitchX / 2, first.y - pitchY / 2, last.x - first.x + pitchX,
+                           last.y - first.y + pitchY};
     return {{"open", s.open},
+            {"gridRect", gridRect},
             {"id", s.id},
             {"name", s.name},
             {"saved", s.saved},

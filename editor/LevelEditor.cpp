@@ -266,10 +266,11 @@ void LevelEditor::Save() {
     session_->id = id;
     session_->saved = true;
     Debug::Log("Editor: saved '" + session_->name + "' as " + id);
-    const bool draft = session_->model.Figures().bricks == 0;
-    Tell("LEVEL SAVED", draft                                ? "A draft: it has no brick to clear yet"
-                        : session_->winnable == Winnable::no ? "Marked not winnable"
-                                                             : session_->name);
+    // The name losing its star says it was saved; only what the player might not expect gets a notice.
+    if (session_->model.Figures().bricks == 0)
+        Tell("SAVED AS A DRAFT", "It has no brick to clear yet, so it cannot be played");
+    else if (session_->winnable == Winnable::no)
+        Tell("SAVED, NOT WINNABLE", "The certification could not win it; it is marked so");
     Refresh();
 }
 
@@ -404,7 +405,12 @@ void LevelEditor::Refresh() {
     const EditorModel& m = session_->model;
     const WallFigures f = m.Figures();
     const LevelTargets& t = m.targets();
-    if (_nameText) _nameText->text = session_->name + (session_->saved ? "" : " *");
+    if (_nameText) {
+        // The bar has room for a dozen letters; the whole name shows in the list.
+        std::string shown =
+            session_->name.size() > 12 ? session_->name.substr(0, 11) + "..." : session_->name;
+        _nameText->text = shown + (session_->saved ? "" : " *");
+    }
     if (_countsText) {
         char line[96];
         std::snprintf(line, sizeof line, "BRICKS %d   HITS %d   BLOCKS %d", f.bricks, f.hits, f.blocks);

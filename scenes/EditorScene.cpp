@@ -139,20 +139,20 @@ void BuildDock(ScreenKit& b, const Assets& assets, GameObject& screen, LevelEdit
         const float x = first ? (static_cast<float>(i) - 2.5f) * 166 : (static_cast<float>(i) - 6 - 2) * 166;
         PaletteButton(b, assets, dock, editor, palette[i], {x, first ? 405.f : 295.f}, marks);
     }
-    const float toolY = 170, size = 118;
-    editor._undoButton = &b.RoundButton("_undoButton", dock, "icon_undo", {0.5f, 0}, {-455, toolY}, size,
+    const float toolY = 170, size = 110;
+    editor._undoButton = &b.RoundButton("_undoButton", dock, "icon_undo", {0.5f, 0}, {-445, toolY}, size,
                                         [&editor] { editor.Undo(); });
     editor._redoButton = &b.RoundButton("_redoButton", dock, "icon_redo", {0.5f, 0}, {-325, toolY}, size,
                                         [&editor] { editor.Redo(); });
-    Button& mirror = b.RoundButton("_mirrorButton", dock, "icon_mirror", {0.5f, 0}, {-195, toolY}, size,
+    Button& mirror = b.RoundButton("_mirrorButton", dock, "icon_mirror", {0.5f, 0}, {-205, toolY}, size,
                                    [&editor] { editor.ToggleMirror(); });
     editor._mirrorState =
         &b.Label("_mirrorState", mirror.gameObject(), "OFF", 28, {0.5f, 0}, {0, -16}, {120, 40});
-    b.RoundButton("_clearButton", dock, "icon_clear", {0.5f, 0}, {-65, toolY}, size,
+    b.RoundButton("_clearButton", dock, "icon_clear", {0.5f, 0}, {-85, toolY}, size,
                   [&editor] { editor.Clear(); });
-    b.PillButton("_testButton", dock, "button_orange", "TEST", "icon_play", {0.5f, 0}, {145, toolY},
-                 {250, 118}, [&editor] { editor.Test(); });
-    b.PillButton("_certifyButton", dock, "button_blue", "CERTIFY", "", {0.5f, 0}, {410, toolY}, {250, 118},
+    b.PillButton("_testButton", dock, "button_orange", "TEST", "icon_play", {0.5f, 0}, {118, toolY},
+                 {235, 112}, [&editor] { editor.Test(); });
+    b.PillButton("_certifyButton", dock, "button_blue", "CERTIFY", "", {0.5f, 0}, {375, toolY}, {235, 112},
                  [&editor] { editor.Certify(); });
 
     editor._certifyText = &b.Label("_certifyText", dock, "", 36, {0.5f, 0}, {0, 62}, {1000, 56}, kPale);

@@ -132,7 +132,7 @@ GameObject& BuildDock(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
     GameObject& dock = b.Dock("dock", canvas, kMapDockHeight);
     map.dock = &dock;
     Engine& engine = b.scene().engine();
-    Button& own = b.RoundButton("_myLevelsButton", dock, "icon_edit", {1, 0.5f}, {-490, kMapDockRise},
+    Button& own = b.RoundButton("_myLevelsButton", dock, "icon_edit", {1, 0.5f}, {-505, kMapDockRise},
                                 kMapDockButton, [&engine] {
                                     if (SoundManager* sound = SoundManager::Instance) sound->PlaySound();
                                     engine.scenes().LoadScene("Editor");
