@@ -185,7 +185,15 @@ bool RunEditorCommand(EditorScriptContext& c, std::string_view text, std::string
         return c.step();
     }
     if (verb == "name") {
-        editor->SetName(std::string(After(text, 1)));
+        // The bar's name opens the keyboard with the old name; it is rubbed out, the new one typed and kept.
+        if (!Press(c, "_nameButton", error)) return false;
+        for (size_t i = editor->session().name.size(); i > 0; --i) {
+            c.keys.push_back(Key::Backspace);
+            if (!c.step()) return false;
+        }
+        c.typed = std::string(After(text, 1));
+        if (!c.step()) return false;
+        c.keys.push_back(Key::Return);
         return c.step();
     }
     if (verb == "limit" || verb == "stars") {

@@ -1,7 +1,7 @@
 #pragma once
 // The headless scripts' "editor ..." lines. Each does what a player's finger would: a button is pressed as
 // `tap` presses it, and a cell is painted by a finger going down on its place on the screen, moving across
-// the cells of a stroke and lifting. Only what a finger cannot give (a typed name) is set directly.
+// the cells of a stroke and lifting, and a name is typed on the keyboard the name panel opens.
 //
 //   editor pick gold          editor paint C R          editor stroke C1 R1 C2 R2
 //   editor undo | redo | clear | test | certify | save | back | new | accept
@@ -12,6 +12,9 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "platform/input/InputEvents.h"
 
 class GameApp;
 class OneFinger;
@@ -22,6 +25,8 @@ std::string CheckEditorCommand(std::string_view words);
 struct EditorScriptContext {
     GameApp& app;
     OneFinger& finger;
+    std::vector<Key>& keys;      // pressed in the next frame
+    std::string& typed;          // typed in the next frame
     std::function<bool()> step;  // runs one frame; false when the run must stop
     int screenW = 0, screenH = 0;
 };

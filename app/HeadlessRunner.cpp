@@ -110,14 +110,17 @@ int RunHeadless(const CommandLine& options) {
     OneFinger touch;
     AutoPlayer autoPlayer(options.autoplayStrong ? AutoPlayer::Style::Strong : AutoPlayer::Style::Casual);
     std::vector<Key> keys;
+    std::string typed;
     int focusChange = 0;
     auto step = [&] {
         InputFrame frame;
         touch.Fill(frame);
         if (options.autoplay) autoPlayer.Fill(engine, frame);
         frame.keysDown = keys;
+        frame.text = typed;
         frame.focusChange = focusChange;
         keys.clear();
+        typed.clear();
         focusChange = 0;
         app.Frame(kFrame, runs.Before(kFrame, frame, renderer->Width(), renderer->Height()), false);
         runs.After();
@@ -194,8 +197,18 @@ int RunHeadless(const CommandLine& options) {
                     return 2;
                 }
                 break;
+            case ScriptOp::Type:
+                if (!app.application().textInput) {
+                    std::fprintf(stderr, "rebound: %s: line %d: nothing on the screen takes typing\n",
+                                 scriptName.c_str(), c.line);
+                    return 2;
+                }
+                typed = c.name;
+                going = step();
+                break;
             case ScriptOp::Editor: {
-                EditorScriptContext context{app, touch, step, renderer->Width(), renderer->Height()};
+                EditorScriptContext context{
+                    app, touch, keys, typed, step, renderer->Width(), renderer->Height()};
                 error.clear();
                 if (!RunEditorCommand(context, c.name, error)) {
                     if (error.empty()) return 2;  // the frame it ran said why

@@ -40,6 +40,7 @@ void RunFrame(WebGame& g, bool paced) {
     // (the canvas keeps the last picture).
     const double period = 1.0 / std::max(1, g.app->engine().time().targetFrameRate);
     if (paced && g.framesRun > 0 && now - g.last < period * 0.75) return;
+    g.window->SetTextInput(g.app->application().textInput);
     InputFrame input = g.window->Poll();
     if (g.options.autoplay) g.autoPlayer->Fill(g.app->engine(), input);
     const float dt = static_cast<float>(std::clamp(now - g.last, 0.0, 0.1));

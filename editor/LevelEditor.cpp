@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/SceneManager.h"
 #include "platform/input/Input.h"
+#include "platform/os/Application.h"
 #include "platform/os/Debug.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -63,6 +64,8 @@ bool WallPlaces::CellAt(Vec2 world, int& row, int& col) const {
 void LevelEditor::Awake() {
     session_ = &EditSession::Of(engine());
     if (!session_->store) session_->store = std::make_shared<OwnLevels>(DataFolderOf(engine()));
+    // The list is there from the first frame a finger can reach it.
+    RefreshList();
 }
 
 void LevelEditor::Start() {
@@ -87,11 +90,13 @@ void LevelEditor::Start() {
 
 void LevelEditor::OnDestroy() {
     job_.reset();
+    engine().application().textInput = false;
 }
 
 void LevelEditor::Update() {
     if (input().GetKeyDown(Key::Escape)) Back();
-    if (session_->open && !Shown(_targetsPanel) && !Shown(_leavePanel)) Touches();
+    if (Shown(_namePanel)) Typing();
+    if (session_->open && !Shown(_targetsPanel) && !Shown(_leavePanel) && !Shown(_namePanel)) Touches();
     if (job_) {
         const bool done = job_->Step();
         progress_ = job_->Progress();
@@ -257,6 +262,58 @@ void LevelEditor::SetName(const std::string& name) {
     Refresh();
 }
 
+void LevelEditor::ShowName(bool show) {
+    if (_namePanel) _namePanel->SetActive(show);
+    engine().application().textInput = show;
+    if (_nameField) _nameField->text = typing_ + "|";
+}
+
+void LevelEditor::EditName() {
+    Click();
+    renaming_.clear();
+    typing_ = session_->name;
+    ShowName(true);
+}
+
+void LevelEditor::RenameSelected() {
+    if (selected_.empty()) return Tell("NOTHING RENAMED", "Pick a level from the list first");
+    std::string error;
+    std::optional<OwnLevel> level = store().Load(selected_, error);
+    if (!level) return Tell("CANNOT RENAME", error);
+    Click();
+    renaming_ = selected_;
+    typing_ = level->name;
+    ShowName(true);
+}
+
+void LevelEditor::Typing() {
+    Input& in = input();
+    for (char c : in.TextTyped()) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        // What a name can keep (see CleanLevelName): the rest is not taken at all, so what shows is what
+        // stays.
+        if (u >= 0x20 && u <= 0x7e && typing_.size() < kMaxNameLength) typing_ += c;
+    }
+    if (in.GetKeyDown(Key::Backspace) && !typing_.empty()) typing_.pop_back();
+    if (_nameField) _nameField->text = typing_ + "|";
+    if (in.GetKeyDown(Key::Return)) NameDone();
+}
+
+void LevelEditor::NameDone() {
+    ShowName(false);
+    if (renaming_.empty()) return SetName(typing_);
+    std::string error;
+    if (!store().Rename(renaming_, typing_, error)) Tell("NOT RENAMED", error);
+    if (session_->id == renaming_) session_->name = CleanLevelName(typing_);
+    renaming_.clear();
+    RefreshList();
+}
+
+void LevelEditor::NameCancel() {
+    renaming_.clear();
+    ShowName(false);
+}
+
 void LevelEditor::Save() {
     std::string error;
     OwnLevel level{session_->name, session_->stars, session_->winnable, session_->model.Text()};
@@ -275,6 +332,7 @@ void LevelEditor::Save() {
 }
 
 void LevelEditor::Back() {
+    if (Shown(_namePanel)) return NameCancel();
     if (Shown(_leavePanel)) return Stay();
     if (Shown(_targetsPanel)) return ShowTargets(false);
     if (session_->open && !session_->saved) {

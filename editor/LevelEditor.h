@@ -49,6 +49,8 @@ public:
     GameObject* _editScreen = nullptr;
     GameObject* _targetsPanel = nullptr;
     GameObject* _leavePanel = nullptr;
+    GameObject* _namePanel = nullptr;
+    Text* _nameField = nullptr;  // the name as it is being typed
     Text* _nameText = nullptr;
     Text* _countsText = nullptr;
     Text* _certifyText = nullptr;
@@ -85,6 +87,11 @@ public:
     void Certify();
     void Save();
     void SetName(const std::string& name);
+    // The name panel: typing a name for the level on the table, or for the level picked in the list.
+    void EditName();
+    void RenameSelected();
+    void NameDone();
+    void NameCancel();
     void ShowTargets(bool show);
     void StepLimit(int delta);
     void StepStar(int star, int delta);
@@ -140,6 +147,10 @@ private:
     std::string selected_;
     std::shared_ptr<CertifyJob> job_;  // shared only so the controller can be copied as a component
     float progress_ = 0;
-    int finger_ = -1;  // the finger painting a stroke
+    void Typing();
+    void ShowName(bool show);
+    int finger_ = -1;       // the finger painting a stroke
+    std::string typing_;    // the name being typed
+    std::string renaming_;  // the list's level it is for; "" for the level on the table
     EditorModel::Grid strokeBefore_{};
 };

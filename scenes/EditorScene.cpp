@@ -103,8 +103,12 @@ void BuildTopBar(ScreenKit& b, GameObject& screen, LevelEditor& editor) {
     GameObject& bar = b.Bar("topBar", screen, {0, 1}, {1, 1}, {0.5f, 1}, {0, kTopBar}, true);
     const float rowY = -118;
     b.RoundButton("_backButton", bar, "icon_back", {0, 1}, {100, rowY}, 136, [&editor] { editor.Back(); });
+    // The name: a tap on it opens the keyboard.
+    GameObject& name = b.Widget("_nameButton", bar, {0, 1}, {390, rowY}, {390, 100});
+    Button& nameButton = b.Pressable(name, "bar_back", [&editor] { editor.EditName(); });
+    nameButton.targetGraphic->color = WithAlpha(Color::White(), 0.35f);
     editor._nameText =
-        &b.Label("_nameText", bar, "", 48, {0, 1}, {390, rowY}, {380, 90}, Color::White(), TextAlign::Left);
+        &b.Label("_nameText", name, "", 44, {0.5f, 0.5f}, {0, 0}, {360, 90}, Color::White(), TextAlign::Left);
     Button& moves = b.PillButton("_movesButton", bar, "button_blue", "MOVES", "", {1, 1}, {-395, rowY},
                                  {240, 110}, [&editor] { editor.ShowTargets(true); });
     editor._movesCaption = moves.gameObject().FindChild("caption")->GetComponent<Text>();
@@ -216,6 +220,22 @@ void BuildLeavePanel(ScreenKit& b, GameObject& canvas, LevelEditor& editor) {
                  [&editor] { editor.Stay(); });
 }
 
+void BuildNamePanel(ScreenKit& b, GameObject& canvas, LevelEditor& editor) {
+    ScreenKit::Screen screen = b.HiddenScreen("_namePanel", canvas, 720);
+    editor._namePanel = &screen.root;
+    GameObject& box = screen.panel;
+    b.Title(box, "NAME", "button_blue");
+    b.CloseButton("closeName", box, [&editor] { editor.NameCancel(); });
+    GameObject& field = b.Plate("nameFieldBack", box, {0.5f, 1}, {0, -280}, {760, 120}, kTile).gameObject();
+    editor._nameField =
+        &b.Label("_nameField", field, "", 56, {0.5f, 0.5f}, {0, 0}, {720, 100}, Color::White());
+    b.Label("nameHint", box, "Type the level's name", 34, {0.5f, 1}, {0, -390}, {760, 50}, kPale);
+    b.PillButton("_nameDone", box, "button_green", "DONE", "", {0.5f, 0}, {-150, 130}, {260, 130},
+                 [&editor] { editor.NameDone(); });
+    b.PillButton("_nameCancel", box, "button_blue", "CANCEL", "", {0.5f, 0}, {150, 130}, {260, 130},
+                 [&editor] { editor.NameCancel(); });
+}
+
 void BuildList(ScreenKit& b, GameObject& canvas, LevelEditor& editor) {
     GameObject& root = b.Backdrop("_listScreen", canvas);
     editor._listScreen = &root;
@@ -256,8 +276,9 @@ void BuildList(ScreenKit& b, GameObject& canvas, LevelEditor& editor) {
         {"_newButton", "NEW", "button_green", {-260, 225}, &LevelEditor::NewLevel},
         {"_openButton", "OPEN", "button_orange", {0, 225}, &LevelEditor::OpenSelected},
         {"_deleteButton", "DELETE", "button_red", {260, 225}, &LevelEditor::DeleteSelected},
-        {"_exportButton", "EXPORT", "button_blue", {-130, 95}, &LevelEditor::ExportSelected},
-        {"_importButton", "IMPORT", "button_blue", {130, 95}, &LevelEditor::ImportLevel},
+        {"_renameButton", "RENAME", "button_blue", {-260, 95}, &LevelEditor::RenameSelected},
+        {"_exportButton", "EXPORT", "button_blue", {0, 95}, &LevelEditor::ExportSelected},
+        {"_importButton", "IMPORT", "button_blue", {260, 95}, &LevelEditor::ImportLevel},
     };
     for (const Action& a : actions)
         b.PillButton(a.name, box, a.sprite, a.caption, "", {0.5f, 0}, a.at, {240, 115},
@@ -303,4 +324,5 @@ void BuildEditorScene(Scene& scene, const Assets& assets) {
     BuildList(b, panels, editor);
     BuildTargetsPanel(b, panels, editor);
     BuildLeavePanel(b, panels, editor);
+    BuildNamePanel(b, panels, editor);
 }

@@ -32,6 +32,10 @@ public:
     void SetPrefersReducedMotion(bool prefers) { prefersReducedMotion_ = prefers; }
     bool PrefersReducedMotion() const { return prefersReducedMotion_; }
 
+    // The game wants letters typed (a name being entered): the front end shows the phone's keyboard and
+    // sends what is typed in InputFrame::text until it is off again.
+    bool textInput = false;
+
     // The game asks to end (the back key on the title screen); the front end stops after this frame.
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }

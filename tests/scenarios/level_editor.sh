@@ -78,6 +78,16 @@ check "$dir/lost.json" "d['scene'] == 'Game' and d['game']['state'] == 'Lose' an
 check "$dir/back.json" "d['scene'] == 'Editor' and d['editor']['limit'] == 1 and not [k for k in d['prefs'] if k.isdigit() or k.startswith('TargetLevel') or k == 'CurrentLevel']" \
     "after a lost test play: not back in the editor, or progress was saved"
 
+# Renamed from the list, typing on the keyboard the name panel opens.
+run "$dir/data" "tap row1
+tap _renameButton
+$(for i in 1 2 3 4 5 6 7 8 9; do echo "key backspace"; done)
+type Blue Max
+key return
+dump $dir/renamed.json"
+[ "$status" = 0 ] || say "rename: exit $status: $(cat "$dir/err.txt")"
+check "$dir/renamed.json" "[e['name'] for e in d['editor']['levels']] == ['Blue Max'] and d['editor']['levels'][0]['id'] == 'level-0001.txt'" \
+    "renaming in the list did not keep the typed name under the same file"
 # Certified on the spot, then a won test play goes back from the win screen and keeps the stars with the
 # saved level.
 run "$dir/won" "editor new
@@ -113,7 +123,7 @@ status=0
 [ "$(ls "$dir/data/my-levels")" = "level-0001.txt" ] || say "a refused import left something behind"
 
 # Export, and import into another player's folder.
-"$rebound" --export-level "Red Baron" "$dir/baron.txt" --data-dir "$dir/data" >/dev/null || say "--export-level failed"
+"$rebound" --export-level "Blue Max" "$dir/baron.txt" --data-dir "$dir/data" >/dev/null || say "--export-level failed"
 "$rebound" --import-level "$dir/baron.txt" --data-dir "$dir/other" >/dev/null || say "--import-level failed"
 cmp -s "$dir/baron.txt" "$dir/other/my-levels/level-0001.txt" || say "the imported level differs from the export"
 status=0
