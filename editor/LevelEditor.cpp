@@ -6,6 +6,7 @@
 
 #include "gameplay/Notices.h"
 #include "gameplay/PlayField.h"
+#include "kit/Palette.h"
 #include "levels/TrialLevel.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -217,7 +218,11 @@ void LevelEditor::FinishCertify() {
     const bool all =
         !runs.empty() && std::all_of(runs.begin(), runs.end(), [](const StrongRun& r) { return r.won; });
     session_->winnable = all ? Winnable::yes : Winnable::no;
-    session_->suggestion = TargetsFromPlay(session_->model.Figures(), runs);
+    // Numbers from runs that never won would only mislead.
+    if (all)
+        session_->suggestion = TargetsFromPlay(session_->model.Figures(), runs);
+    else
+        session_->suggestion.reset();
     // The verdict is kept with the level: it has to be saved.
     session_->saved = false;
     ShowTargets(true);
@@ -533,9 +538,15 @@ void LevelEditor::RefreshList() {
         if (rows[r]) rows[r]->gameObject().SetActive(here);
         if (!here) continue;
         const OwnLevelEntry& e = list_[i];
+        const bool picked = e.id == selected_;
         if (rows[r] && rows[r]->targetGraphic)
-            rows[r]->targetGraphic->color = e.id == selected_ ? Color{1, 1, 1, 1} : Color{1, 1, 1, 0.45f};
-        if (r < rowNames.size() && rowNames[r]) rowNames[r]->text = e.level.name;
+            rows[r]->targetGraphic->color = WithAlpha(Color::White(), picked ? 1.f : 0.6f);
+        if (r < rowNames.size() && rowNames[r]) {
+            rowNames[r]->text = e.level.name;
+            rowNames[r]->color = picked ? kGold : Color::White();
+        }
+        if (r < rowMarks.size() && rowMarks[r])
+            rowMarks[r]->color = e.damaged || e.level.winnable == Winnable::no ? kShort : kCaption;
         if (r < rowMarks.size() && rowMarks[r])
             rowMarks[r]->text = e.damaged                           ? "DAMAGED"
                                 : e.level.winnable == Winnable::no  ? "NOT WINNABLE"

@@ -129,7 +129,7 @@ public:
     void Tell(const std::string& title, const std::string& detail);
 
     static constexpr int kRowsShown = 6;
-    static constexpr int kSliceFrames = 240;  // certification frames a screen frame
+    static constexpr int kSliceFrames = 120;  // certification frames a screen frame: about 10 ms
 
 private:
     void Refresh();

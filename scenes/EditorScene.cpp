@@ -198,9 +198,8 @@ void BuildTargetsPanel(ScreenKit& b, GameObject& canvas, LevelEditor& editor) {
         b.PillButton(std::string(names[i]) + "More", box, "button_green", "+", "", {0.5f, 1}, {300, y},
                      {110, 100}, [change, step] { change(step); });
     }
-    editor._acceptButton =
-        &b.PillButton("_acceptButton", box, "button_orange", "USE SUGGESTION", "", {0.5f, 0}, {-160, 120},
-                      {440, 130}, [&editor] { editor.AcceptSuggestion(); });
+    editor._acceptButton = &b.PillButton("_acceptButton", box, "button_orange", "ACCEPT", "", {0.5f, 0},
+                                         {-160, 120}, {440, 130}, [&editor] { editor.AcceptSuggestion(); });
     b.PillButton("_targetsDone", box, "button_green", "DONE", "", {0.5f, 0}, {235, 120}, {260, 130},
                  [&editor] { editor.ShowTargets(false); });
 }
