@@ -172,30 +172,40 @@ bool Rising(const std::vector<GameObject*>& balls, const GameObject* which) {
     return true;  // gone
 }
 
-// One process-wide registration a second game would take over, set aside for the look-ahead's lifetime.
-template <class T>
-class SetAside {
-public:
-    explicit SetAside(T*& slot) : slot_(slot), saved_(slot) { slot = nullptr; }
-    ~SetAside() { slot_ = saved_; }
-    SetAside(const SetAside&) = delete;
-    SetAside& operator=(const SetAside&) = delete;
-
-private:
-    T*& slot_;
-    T* saved_;
+// Every process-wide registration of the game, held apart for a second game in the same process (a
+// look-ahead, a certification's run) and swapped into the process's slots while that game runs, so the game
+// around it never meets them; a new registration must be listed here.
+struct OwnRegistrations {
+    GameManager* game = nullptr;
+    LevelsManager* levels = nullptr;
+    LevelSource* source = nullptr;
+    SoundManager* sound = nullptr;
+    AdsManager* ads = nullptr;
+    Map_Manager* map = nullptr;
+    NoticeBanner* banner = nullptr;
+    Notices* notices = nullptr;
+    void Swap() {
+        std::swap(game, GameManager::Instance);
+        std::swap(levels, LevelsManager::Instance);
+        std::swap(source, LevelSource::Current);
+        std::swap(sound, SoundManager::Instance);
+        std::swap(ads, AdsManager::Instance);
+        std::swap(map, Map_Manager::Instance);
+        std::swap(banner, NoticeBanner::Instance);
+        std::swap(notices, Notices::Current);
+    }
 };
 
-// Every registration of the game; a new one must be listed here.
-struct Registrations {
-    SetAside<GameManager> game{GameManager::Instance};
-    SetAside<LevelsManager> levels{LevelsManager::Instance};
-    SetAside<LevelSource> source{LevelSource::Current};
-    SetAside<SoundManager> sound{SoundManager::Instance};
-    SetAside<AdsManager> ads{AdsManager::Instance};
-    SetAside<Map_Manager> map{Map_Manager::Instance};
-    SetAside<NoticeBanner> banner{NoticeBanner::Instance};
-    SetAside<Notices> notices{Notices::Current};
+// Swaps a game's registrations in for a scope, and out again.
+class InPlace {
+public:
+    explicit InPlace(OwnRegistrations& r) : r_(r) { r_.Swap(); }
+    ~InPlace() { r_.Swap(); }
+    InPlace(const InPlace&) = delete;
+    InPlace& operator=(const InPlace&) = delete;
+
+private:
+    OwnRegistrations& r_;
 };
 
 // What a look-ahead copies from the real game.
@@ -320,40 +330,6 @@ GameConfig QuietConfig(const std::string& resourcesDir, int level, uint64_t seed
     return config;
 }
 
-// The registrations of a game that runs between the frames of another, kept apart from the process's slots
-// and swapped into them while it runs.
-struct OwnRegistrations {
-    GameManager* game = nullptr;
-    LevelsManager* levels = nullptr;
-    LevelSource* source = nullptr;
-    SoundManager* sound = nullptr;
-    AdsManager* ads = nullptr;
-    Map_Manager* map = nullptr;
-    NoticeBanner* banner = nullptr;
-    Notices* notices = nullptr;
-    void Swap() {
-        std::swap(game, GameManager::Instance);
-        std::swap(levels, LevelsManager::Instance);
-        std::swap(source, LevelSource::Current);
-        std::swap(sound, SoundManager::Instance);
-        std::swap(ads, AdsManager::Instance);
-        std::swap(map, Map_Manager::Instance);
-        std::swap(banner, NoticeBanner::Instance);
-        std::swap(notices, Notices::Current);
-    }
-};
-
-// Swaps a game's registrations in for a scope, and out again.
-class InPlace {
-public:
-    explicit InPlace(OwnRegistrations& r) : r_(r) { r_.Swap(); }
-    ~InPlace() { r_.Swap(); }
-    InPlace(const InPlace&) = delete;
-    InPlace& operator=(const InPlace&) = delete;
-
-private:
-    OwnRegistrations& r_;
-};
 }  // namespace
 
 void AutoPlayer::Touch(Vec2 screen, bool launch, InputFrame& frame) {
@@ -474,7 +450,8 @@ double AutoPlayer::Lookahead(Engine& engine, GameObject& ball, float offset) {
     player.lifting_ = false;
     player.down_ = true;
 
-    Registrations aside;
+    OwnRegistrations none;  // the look-ahead's game starts with none and registers its own
+    InPlace aside(none);
     Debug::Sink sink = Debug::SetSink([](std::string_view) {});
     bool quiet = Debug::SetMuted(true);
     double value = 0;
