@@ -469,9 +469,8 @@ void LevelEditor::Refresh() {
     const WallFigures f = m.Figures();
     const LevelTargets& t = m.targets();
     if (_nameText) {
-        // The bar has room for a dozen letters; the whole name shows in the list.
-        std::string shown =
-            session_->name.size() > 12 ? session_->name.substr(0, 11) + "..." : session_->name;
+        // The bar has room for about ten capitals; the whole name shows in the list and the name panel.
+        std::string shown = session_->name.size() > 10 ? session_->name.substr(0, 8) + "..." : session_->name;
         _nameText->text = shown + (session_->saved ? "" : " *");
     }
     if (_countsText) {

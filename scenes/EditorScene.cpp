@@ -104,11 +104,11 @@ void BuildTopBar(ScreenKit& b, GameObject& screen, LevelEditor& editor) {
     const float rowY = -118;
     b.RoundButton("_backButton", bar, "icon_back", {0, 1}, {100, rowY}, 136, [&editor] { editor.Back(); });
     // The name: a tap on it opens the keyboard.
-    GameObject& name = b.Widget("_nameButton", bar, {0, 1}, {390, rowY}, {390, 100});
+    GameObject& name = b.Widget("_nameButton", bar, {0, 1}, {372, rowY}, {350, 100});
     Button& nameButton = b.Pressable(name, "bar_back", [&editor] { editor.EditName(); });
     nameButton.targetGraphic->color = WithAlpha(Color::White(), 0.35f);
     editor._nameText =
-        &b.Label("_nameText", name, "", 44, {0.5f, 0.5f}, {0, 0}, {360, 90}, Color::White(), TextAlign::Left);
+        &b.Label("_nameText", name, "", 40, {0.5f, 0.5f}, {0, 0}, {320, 90}, Color::White(), TextAlign::Left);
     Button& moves = b.PillButton("_movesButton", bar, "button_blue", "MOVES", "", {1, 1}, {-395, rowY},
                                  {240, 110}, [&editor] { editor.ShowTargets(true); });
     editor._movesCaption = moves.gameObject().FindChild("caption")->GetComponent<Text>();
