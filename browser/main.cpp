@@ -119,6 +119,7 @@ int main() {
     });
     PlayerPrefs& prefs = g->app->prefs();
     prefs.OnCommit([&prefs] { WebPage::StoreCommitted(prefs.Path()); });
+    g->app->application().SetFilesWritten([] { WebPage::FolderChanged(); });
     if (!prefs.Path().empty()) WebPage::StoreCommitted(prefs.Path());  // what opening the store wrote
     g->autoPlayer = std::make_unique<AutoPlayer>(g->options.autoplayStrong ? AutoPlayer::Style::Strong
                                                                            : AutoPlayer::Style::Casual);

@@ -64,7 +64,11 @@ bool WallPlaces::CellAt(Vec2 world, int& row, int& col) const {
 
 void LevelEditor::Awake() {
     session_ = &EditSession::Of(engine());
-    if (!session_->store) session_->store = std::make_shared<OwnLevels>(DataFolderOf(engine()));
+    if (!session_->store) {
+        session_->store = std::make_shared<OwnLevels>(DataFolderOf(engine()));
+        Application& app = engine().application();
+        session_->store->written = [&app] { app.FilesWritten(); };
+    }
     // The list is there from the first frame a finger can reach it.
     RefreshList();
 }

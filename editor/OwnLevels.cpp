@@ -192,7 +192,9 @@ std::string OwnLevels::Save(const std::string& given, const OwnLevel& level, std
             at->second = text;
         return id;
     }
-    return Files::WriteReplacing(PathOf(id), text, error) ? id : "";
+    if (!Files::WriteReplacing(PathOf(id), text, error)) return "";
+    if (written) written();
+    return id;
 }
 
 bool OwnLevels::Rename(const std::string& id, std::string_view name, std::string& error) {
@@ -217,7 +219,9 @@ bool OwnLevels::Delete(const std::string& id, std::string& error) {
         memory_.erase(at);
         return true;
     }
-    return Files::RemoveFile(PathOf(id), error);
+    if (!Files::RemoveFile(PathOf(id), error)) return false;
+    if (written) written();
+    return true;
 }
 
 std::string OwnLevels::Find(std::string_view name) const {

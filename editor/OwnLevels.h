@@ -11,6 +11,7 @@
 //   winnable yes         yes / no / unknown: what the last certification found
 //   0                    the level: number line, limit, star targets, 14 rows
 //   ...
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -48,6 +49,9 @@ class OwnLevels {
 public:
     // `dataDir` is the folder prefs.db lives in; "" keeps the levels of this run in memory only.
     explicit OwnLevels(std::string dataDir);
+
+    // Called after every file the store wrote or removed (a browser copies its folder then).
+    std::function<void()> written;
 
     const std::string& folder() const { return folder_; }
     bool inMemory() const { return folder_.empty(); }

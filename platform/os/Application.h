@@ -36,6 +36,13 @@ public:
     // sends what is typed in InputFrame::text until it is off again.
     bool textInput = false;
 
+    // The game wrote a file of the data folder whole, besides the store (an own level): a front end that
+    // keeps the folder elsewhere (a browser's storage) copies it now.
+    void FilesWritten() {
+        if (filesWritten_) filesWritten_();
+    }
+    void SetFilesWritten(std::function<void()> listener) { filesWritten_ = std::move(listener); }
+
     // The game asks to end (the back key on the title screen); the front end stops after this frame.
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
@@ -50,6 +57,7 @@ private:
     std::vector<std::string> opened_;
     std::vector<std::string> errors_;
     std::function<void(int)> vibrator_;
+    std::function<void()> filesWritten_;
     std::vector<int> vibrations_;
     bool prefersReducedMotion_ = false;
     bool quitRequested_ = false;

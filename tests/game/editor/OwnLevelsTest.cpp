@@ -87,6 +87,8 @@ TEST_F(OwnLevelsTest, SavesUnderGeneratedNamesAndReadsBackWhatWasSaved) {
 
 TEST_F(OwnLevelsTest, RenamesAndDeletes) {
     OwnLevels store(dir_.Path());
+    int writes = 0;  // what a browser hears, to copy its folder
+    store.written = [&writes] { ++writes; };
     std::string error;
     const std::string a = store.Save("", Castle(), error);
     const std::string b = store.Save("", Castle(), error);
@@ -102,6 +104,7 @@ TEST_F(OwnLevelsTest, RenamesAndDeletes) {
     EXPECT_FALSE(store.Rename(a, "ghost", error));
     // A new level never takes the number of one still kept.
     EXPECT_EQ(store.Save("", Castle(), error), "level-0003.txt");
+    EXPECT_EQ(writes, 5) << "three saves, a rename and a delete; the refusals wrote nothing";
 }
 
 TEST_F(OwnLevelsTest, ADamagedFileIsListedAsDamagedBesideTheGoodOnes) {
