@@ -79,7 +79,7 @@ void LevelEditor::Start() {
         session_->testing = false;
         if (TrialLevel* trial = TrialLevel::Find(engine())) {
             trial->playing = false;
-            if (trial->ended == "Won" && trial->stars + 1 > session_->stars) {
+            if (trial->ended == "Won" && trial->stars > session_->stars) {
                 session_->stars = std::min(3, trial->stars);
                 if (!session_->id.empty() && session_->saved) {
                     std::string error;
@@ -121,9 +121,8 @@ void LevelEditor::Touches() {
     for (int i = 0; i < in.touchCount(); ++i) {
         const Touch t = in.GetTouch(i);
         int row = 0, col = 0;
-        const bool onGrid = camera && places.CellAt({camera->ScreenToWorldPoint(t.position).x,
-                                                     camera->ScreenToWorldPoint(t.position).y},
-                                                    row, col);
+        const Vec3 world = camera ? camera->ScreenToWorldPoint(t.position) : Vec3{};
+        const bool onGrid = camera && places.CellAt({world.x, world.y}, row, col);
         if (finger_ < 0 && t.phase == TouchPhase::Began && onGrid && !job_) {
             finger_ = t.fingerId;
             strokeBefore_ = session_->model.grid();

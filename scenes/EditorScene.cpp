@@ -119,8 +119,8 @@ void BuildTopBar(ScreenKit& b, GameObject& screen, LevelEditor& editor) {
 }
 
 // One palette entry: a gold ring (shown on the picked kind) and the brick itself as the button over it.
-void PaletteButton(ScreenKit& b, const Assets& assets, GameObject& dock, LevelEditor& editor,
-                   const PaletteEntry& e, Vec2 at, bool marks) {
+void PaletteButton(ScreenKit& b, GameObject& dock, LevelEditor& editor, const PaletteEntry& e, Vec2 at,
+                   bool marks) {
     GameObject& slot = b.Widget(std::string("slot_") + e.name, dock, {0.5f, 0}, at, {156, 96});
     Image& ring = b.Plate("mark", slot, {0.5f, 0.5f}, {0, 0}, {156, 96}, kGold);
     editor.paletteMarks.push_back(&ring.gameObject());
@@ -130,7 +130,6 @@ void PaletteButton(ScreenKit& b, const Assets& assets, GameObject& dock, LevelEd
                                  [&editor, kind] { editor.Pick(kind); });
     if (kind == TypeBrick::empty) b.Picture("icon", g, "icon_eraser", {0.5f, 0.5f}, {0, 0}, {70, 70});
     editor.paletteButtons.push_back(&button);
-    (void)assets;
 }
 
 void BuildDock(ScreenKit& b, const Assets& assets, GameObject& screen, LevelEditor& editor) {
@@ -141,7 +140,7 @@ void BuildDock(ScreenKit& b, const Assets& assets, GameObject& screen, LevelEdit
     for (size_t i = 0; i < palette.size(); ++i) {
         const bool first = i < 6;
         const float x = first ? (static_cast<float>(i) - 2.5f) * 166 : (static_cast<float>(i) - 6 - 2) * 166;
-        PaletteButton(b, assets, dock, editor, palette[i], {x, first ? 405.f : 295.f}, marks);
+        PaletteButton(b, dock, editor, palette[i], {x, first ? 405.f : 295.f}, marks);
     }
     const float toolY = 170, size = 110;
     editor._undoButton = &b.RoundButton("_undoButton", dock, "icon_undo", {0.5f, 0}, {-445, toolY}, size,
