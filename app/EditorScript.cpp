@@ -223,7 +223,9 @@ bool RunEditorCommand(EditorScriptContext& c, std::string_view text, std::string
         }
         editor->ShowList();
         editor->Select(id);
-        return Press(c, verb == "open" ? "_openButton" : "_deleteButton", error);
+        if (verb == "open") return Press(c, "_openButton", error);
+        // Deleting asks first: the second tap deletes.
+        return Press(c, "_deleteButton", error) && Press(c, "_deleteButton", error);
     }
     if (verb == "import") {
         const std::string id = editor->store().Import(std::string(After(text, 1)), error);

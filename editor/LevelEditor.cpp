@@ -382,6 +382,7 @@ bool LevelEditor::Select(const std::string& id) {
     for (size_t i = 0; i < list_.size(); ++i)
         if (list_[i].id == id) {
             selected_ = id;
+            deleting_.clear();
             page_ = static_cast<int>(i) / kRowsShown;
             RefreshList();
             return true;
@@ -393,6 +394,7 @@ void LevelEditor::SelectRow(int row) {
     const size_t i = static_cast<size_t>(page_ * kRowsShown + row);
     if (i >= list_.size()) return;
     selected_ = list_[i].id;
+    deleting_.clear();
     RefreshList();
 }
 
@@ -410,6 +412,12 @@ void LevelEditor::OpenSelected() {
 
 void LevelEditor::DeleteSelected() {
     if (selected_.empty()) return Tell("NOTHING DELETED", "Pick a level from the list first");
+    // A deleted level cannot come back: the first tap asks, the second deletes.
+    if (deleting_ != selected_) {
+        deleting_ = selected_;
+        return RefreshList();
+    }
+    deleting_.clear();
     std::string error;
     if (!store().Delete(selected_, error)) return Tell("NOT DELETED", error);
     Click();
@@ -563,5 +571,7 @@ void LevelEditor::RefreshList() {
     if (_listStatus)
         _listStatus->text = list_.empty()       ? "No levels yet: tap NEW to make one"
                             : selected_.empty() ? "Tap a level to pick it"
-                                                : "";
+                            : !deleting_.empty() && deleting_ == selected_
+                                ? "Tap DELETE again to delete it for good"
+                                : "";
 }

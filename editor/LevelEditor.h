@@ -152,5 +152,6 @@ private:
     int finger_ = -1;       // the finger painting a stroke
     std::string typing_;    // the name being typed
     std::string renaming_;  // the list's level it is for; "" for the level on the table
+    std::string deleting_;  // the level DELETE was tapped for once: the next tap deletes it
     EditorModel::Grid strokeBefore_{};
 };

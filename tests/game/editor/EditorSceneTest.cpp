@@ -107,4 +107,20 @@ TEST(EditorScene, LeavingAsksAboutAnUnsavedLevelAndNothingAboutASavedOne) {
     }
 }
 
+TEST(EditorScene, DeletingALevelTakesASecondTap) {
+    EditorScene s;
+    ASSERT_TRUE(s.h.Press("_newButton"));
+    ASSERT_TRUE(s.h.Press("_saveButton"));
+    s.Editor().ShowList();
+    s.h.RunFrames(1);
+    ASSERT_TRUE(s.h.Press("row1"));
+    ASSERT_TRUE(s.h.Press("_deleteButton"));
+    EXPECT_EQ(s.Editor().store().List().size(), 1u) << "the first tap only asks";
+    ASSERT_TRUE(s.h.Press("row1"));  // picking again starts over
+    ASSERT_TRUE(s.h.Press("_deleteButton"));
+    EXPECT_EQ(s.Editor().store().List().size(), 1u);
+    ASSERT_TRUE(s.h.Press("_deleteButton"));
+    EXPECT_TRUE(s.Editor().store().List().empty());
+}
+
 }  // namespace
