@@ -176,7 +176,8 @@ void LevelEditor::Clear() {
 }
 
 void LevelEditor::Changed() {
-    // What was certified is not this level any more.
+    // What was certified, or is being certified, is not this level any more.
+    job_.reset();
     session_->saved = false;
     session_->winnable = Winnable::unknown;
     session_->suggestion.reset();

@@ -69,6 +69,20 @@ TEST(EditorScene, CertifyingGivesAVerdictAndSuggestsOnlyFromWins) {
     }
 }
 
+TEST(EditorScene, AChangeWhileCertifyingStopsTheCertification) {
+    EditorScene s;
+    ASSERT_TRUE(s.h.Press("_newButton"));
+    s.Editor().makeCertifyJob = [](const std::string&) {
+        return std::make_unique<GivenRuns>(std::vector<StrongRun>{{true, 5, 100}});
+    };
+    s.Editor().session().model.Stroke(3, 0, 3, 9);
+    ASSERT_TRUE(s.h.Press("_certifyButton"));
+    ASSERT_TRUE(s.h.Press("_undoButton"));
+    EXPECT_FALSE(s.Editor().Certifying());
+    s.h.RunFrames(4);
+    EXPECT_EQ(s.Editor().session().winnable, Winnable::unknown) << "no verdict on a wall it did not play";
+}
+
 TEST(EditorScene, ADraftCanBeSavedButNotPlayed) {
     EditorScene s;
     ASSERT_TRUE(s.h.Press("_newButton"));
