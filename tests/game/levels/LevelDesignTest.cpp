@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <sstream>
 #include <string>
@@ -18,7 +20,8 @@ std::string SourceDir() {
 
 // Runs a Python program with tools/make-levels loaded as `ml`; its standard output.
 std::string AskTheTool(const std::string& program) {
-    const std::string path = ::testing::TempDir() + "/ask-make-levels.py";
+    // One file a process: the suite runs the tests of this file side by side.
+    const std::string path = ::testing::TempDir() + "/ask-make-levels-" + std::to_string(getpid()) + ".py";
     if (std::FILE* f = std::fopen(path.c_str(), "w")) {
         std::fprintf(f,
                      "import importlib.machinery, importlib.util, sys\n"
@@ -36,6 +39,7 @@ std::string AskTheTool(const std::string& program) {
         while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0) out.append(buffer, n);
         pclose(p);
     }
+    std::remove(path.c_str());
     return out;
 }
 
