@@ -12,12 +12,14 @@ say() { echo "$*"; fail=1; }
 run() {  # run <data folder> <script text>: exit status in $status
     printf '%s\n' "$2" > "$dir/script.txt"
     status=0
-    "$rebound" --headless --scene Editor --script "$dir/script.txt" --data-dir "$1" 2>"$dir/err.txt" >/dev/null ||
+    "$rebound" --headless --window 540x960 --scene Editor --script "$dir/script.txt" --data-dir "$1" \
+        2>"$dir/err.txt" >/dev/null ||
         status=$?
 }
-# check <dump> <python expression over d, the dump> <what it says>
-check() { python3 -c "import json,sys; d=json.load(open(sys.argv[1])); sys.exit(0 if ($2) else 1)" "$1" ||
-    say "$3"; }
+# check <dump> <python expression over d, the dump> <what it says>: gathered, and all judged at the end by one
+# Python, which is slow to start.
+printf 'import json, os\nbad = 0\ndef chk(path, test, what):\n    global bad\n    try:\n        ok = test(json.load(open(path)))\n    except Exception as e:\n        ok = False\n        what += " (" + repr(e) + ")"\n    if not ok:\n        print(what)\n        bad = 1\n' > "$dir/checks.py"
+check() { printf 'chk(%s, lambda d: (%s), %s)\n' "'$1'" "$2" "'$3'" >> "$dir/checks.py"; }
 
 # Painting, a drag, undo and redo, mirror painting; then saved.
 run "$dir/data" "editor new
@@ -63,7 +65,7 @@ dump $dir/left.json
 editor test
 wait 2.5
 key space
-wait 20
+wait 8
 dump $dir/lost.json
 tap _loseMapButton
 wait 0.2
@@ -101,7 +103,7 @@ editor save
 editor test
 wait 2.5
 key space
-wait 8
+wait 3
 tap _nextLevelButton
 wait 0.2
 dump $dir/won.json"
@@ -134,4 +136,6 @@ status=0
 run "$dir/data" "editor paint 10 0"
 [ "$status" = 2 ] || say "a bad editor line: expected exit 2, got $status"
 grep -q "line 1" "$dir/err.txt" || say "a bad editor line: no line number: $(cat "$dir/err.txt")"
+printf 'os._exit(bad)\n' >> "$dir/checks.py"
+python3 "$dir/checks.py" || fail=1
 exit $fail
