@@ -45,4 +45,18 @@ TEST(EditorTrial, PlaysItsTextSpendsNoBoosterAndRecordsNothing) {
     EXPECT_EQ(h.Engine().activeScene().name(), "Map");
 }
 
+TEST(EditorTrial, EndsWithTheGameSceneHoweverThePlayerLeftIt) {
+    GameHarness h(HarnessOptions().Current(1));
+    std::vector<std::string> rows(14, "00 00 00 00 00 00 00 00 00 00");
+    rows[13] = "00 00 00 00 14 14 00 00 00 00";
+    TrialLevel::Begin(h.Engine(), LevelText(rows, 20), "Editor");
+    h.Engine().scenes().LoadScene("Map");  // not through any button of the game scene
+    h.RunFrames(2);
+    EXPECT_EQ(TrialLevel::Playing(h.Engine()), nullptr);
+    h.Engine().scenes().LoadScene("Game");
+    h.RunFrames(3);
+    EXPECT_FALSE(h.Levels().IsTrial());
+    EXPECT_EQ(h.Levels().LevelNumber, 1) << "the shipped level, not the trial's text";
+}
+
 }  // namespace
