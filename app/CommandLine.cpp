@@ -34,7 +34,8 @@ const char* UsageText() {
            "       rebound --headless --script FILE [same options]\n"
            "       rebound [--headless] --replay FILE [--window WxH] [--resources DIR]\n"
            "       rebound --export FILE | --import FILE | --import-undo [--data-dir DIR] [--resources "
-           "DIR]\n";
+           "DIR]\n"
+           "       rebound --import-level FILE | --export-level NAME FILE [--data-dir DIR]\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& executable) {
@@ -107,6 +108,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
             }
         } else if (a == "--import-undo") {
             cl.importUndo = true;
+        } else if (a == "--import-level") {
+            if (!value(cl.importLevelFile)) break;
+            if (cl.importLevelFile.empty()) {
+                cl.error = "--import-level needs a file name, not an empty one";
+                break;
+            }
+        } else if (a == "--export-level") {
+            if (i + 2 >= args.size()) {
+                cl.error = "--export-level needs a level's name and a file name";
+                break;
+            }
+            cl.exportLevelName = args[++i];
+            cl.exportLevelFile = args[++i];
+            if (cl.exportLevelFile.empty()) {
+                cl.error = "--export-level needs a file name, not an empty one";
+                break;
+            }
         } else if (a == "--resources") {
             if (!value(cl.game.resourcesDir)) break;
             if (cl.game.resourcesDir.empty()) {
@@ -180,8 +198,10 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
     }
     // A player starts at the start screen; --level is for trying a level, so it opens the game at once.
     if (!sceneGiven) cl.game.firstScene = cl.game.level ? "Game" : "Start";
-    const int transfers = !cl.exportFile.empty() + !cl.importFile.empty() + cl.importUndo;
-    if (cl.error.empty() && transfers > 1) cl.error = "--export, --import and --import-undo go one at a time";
+    const int transfers = !cl.exportFile.empty() + !cl.importFile.empty() + cl.importUndo +
+                          !cl.importLevelFile.empty() + !cl.exportLevelFile.empty();
+    if (cl.error.empty() && transfers > 1)
+        cl.error = "--export, --import, --import-undo, --import-level and --export-level go one at a time";
     if (cl.error.empty() && cl.headless && cl.script.empty() && cl.replay.empty() && transfers == 0)
         cl.error = "--headless needs --script FILE or --replay FILE";
     // A headless run without a data folder keeps its progress in memory, so scripts never touch a player's

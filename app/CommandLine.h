@@ -24,7 +24,10 @@ struct CommandLine {
     std::string exportFile;   // --export FILE
     std::string importFile;   // --import FILE
     bool importUndo = false;  // --import-undo: the progress from before the last import comes back
-    std::string error;        // non-empty: the options could not be used
+    // Own levels, the same way: a level file taken in, or one own level written out.
+    std::string importLevelFile;                   // --import-level FILE
+    std::string exportLevelName, exportLevelFile;  // --export-level NAME FILE
+    std::string error;                             // non-empty: the options could not be used
     bool help = false;
 };
 

@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "app/CommandLine.h"
+#include "app/EditorScript.h"
 #include "app/ReplayRunner.h"
 #include "app/StateDump.h"
 #include "platform/audio/Mixer.h"
@@ -76,6 +77,14 @@ int RunHeadless(const CommandLine& options) {
                      scriptName.c_str(), c.line, EchoText(c.name).c_str(), list.c_str());
         return 2;
     }
+    // So is every editor line.
+    for (const ScriptCommand& c : script.commands) {
+        if (c.op != ScriptOp::Editor) continue;
+        if (std::string why = CheckEditorCommand(c.name); !why.empty()) {
+            std::fprintf(stderr, "rebound: %s: line %d: %s\n", scriptName.c_str(), c.line, why.c_str());
+            return 2;
+        }
+    }
     // A phone's screen in the reference resolution, or the size asked for (aspect-ratio checks).
     const int kScreenW = options.windowGiven ? options.windowW : 1080;
     const int kScreenH = options.windowGiven ? options.windowH : 1920;
@@ -103,14 +112,17 @@ int RunHeadless(const CommandLine& options) {
     OneFinger touch;
     AutoPlayer autoPlayer(options.autoplayStrong ? AutoPlayer::Style::Strong : AutoPlayer::Style::Casual);
     std::vector<Key> keys;
+    std::string typed;
     int focusChange = 0;
     auto step = [&] {
         InputFrame frame;
         touch.Fill(frame);
         if (options.autoplay) autoPlayer.Fill(engine, frame);
         frame.keysDown = keys;
+        frame.text = typed;
         frame.focusChange = focusChange;
         keys.clear();
+        typed.clear();
         focusChange = 0;
         app.Frame(kFrame, runs.Before(kFrame, frame, renderer->Width(), renderer->Height()), false);
         runs.After();
@@ -189,6 +201,27 @@ int RunHeadless(const CommandLine& options) {
                     return 2;
                 }
                 break;
+            case ScriptOp::Type:
+                if (!app.application().textInput) {
+                    std::fprintf(stderr, "rebound: %s: line %d: nothing on the screen takes typing\n",
+                                 scriptName.c_str(), c.line);
+                    return 2;
+                }
+                typed = c.name;
+                going = step();
+                break;
+            case ScriptOp::Editor: {
+                EditorScriptContext context{
+                    app, touch, keys, typed, step, renderer->Width(), renderer->Height()};
+                error.clear();
+                if (!RunEditorCommand(context, c.name, error)) {
+                    if (error.empty()) return 2;  // the frame it ran said why
+                    std::fprintf(stderr, "rebound: %s: line %d: editor: %s\n", scriptName.c_str(), c.line,
+                                 EchoText(error, 300).c_str());
+                    return 2;
+                }
+                break;
+            }
             case ScriptOp::Screenshot:
                 engine.Draw();
                 if (!renderer->SaveScreenshot(c.name)) {

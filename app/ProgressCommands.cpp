@@ -1,6 +1,9 @@
 #include "app/ProgressCommands.h"
 
 #include <cstdio>
+#include <optional>
+
+#include "editor/OwnLevels.h"
 
 #include "keys/ProgressFile.h"
 #include "platform/os/Debug.h"
@@ -8,12 +11,46 @@
 #include "platform/store/PlayerPrefs.h"
 
 bool WantsProgressCommand(const CommandLine& options) {
-    return !options.exportFile.empty() || !options.importFile.empty() || options.importUndo;
+    return !options.exportFile.empty() || !options.importFile.empty() || options.importUndo ||
+           !options.importLevelFile.empty() || !options.exportLevelFile.empty();
 }
+
+namespace {
+// An own level in or out of the data folder's my-levels/: 0 done, 2 refused with nothing changed.
+int RunLevelCommand(const CommandLine& options) {
+    OwnLevels store(options.game.dataDir);
+    std::string error;
+    if (!options.importLevelFile.empty()) {
+        const std::string id = store.Import(options.importLevelFile, error);
+        if (id.empty()) {
+            std::fprintf(stderr, "rebound: level not imported: %s\n", error.c_str());
+            return 2;
+        }
+        std::optional<OwnLevel> level = store.Load(id, error);
+        std::printf("rebound: level '%s' imported into %s/%s\n", level ? level->name.c_str() : "",
+                    store.folder().c_str(), id.c_str());
+        return 0;
+    }
+    const std::string id = store.Find(options.exportLevelName);
+    if (id.empty()) {
+        std::fprintf(stderr, "rebound: level not exported: there is no own level named '%s'\n",
+                     EchoText(options.exportLevelName).c_str());
+        return 2;
+    }
+    if (!store.Export(id, options.exportLevelFile, error)) {
+        std::fprintf(stderr, "rebound: level not exported: %s\n", error.c_str());
+        return 2;
+    }
+    std::printf("rebound: level '%s' exported to %s\n", CleanLevelName(options.exportLevelName).c_str(),
+                options.exportLevelFile.c_str());
+    return 0;
+}
+}  // namespace
 
 int RunProgressCommand(const CommandLine& options) {
     // The one line below is the answer; what the store says on the way goes to the log file only.
     Debug::SetQuiet(true);
+    if (!options.importLevelFile.empty() || !options.exportLevelFile.empty()) return RunLevelCommand(options);
     const std::string& dir = options.game.dataDir;
     PlayerPrefs prefs(dir);
     ProgressFile::Bounds bounds;

@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "keys/Keys.h"
+#include "levels/TrialLevel.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Scene.h"
 #include "platform/os/Debug.h"
@@ -100,7 +101,8 @@ void RunRecorder::DropUnfinished() {
 }
 
 InputFrame RunRecorder::Before(float dt, const InputFrame& raw, int screenW, int screenH) {
-    if (config_.dataDir.empty()) return raw;
+    // A level played from the editor is no shipped level: a recording of it could not be replayed.
+    if (config_.dataDir.empty() || TrialLevel::Playing(app_.engine())) return raw;
     // The controller's state shows from the game scene's first frame on; "" before it and elsewhere.
     const bool inGame = app_.engine().activeScene().name() == "Game";
     const std::string state = inGame ? GameStateNow(app_) : "";

@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "editor/LevelEditor.h"
 #include "gameplay/BallScript.h"
 #include "gameplay/Block_Script.h"
 #include "gameplay/GameManager.h"
@@ -191,7 +192,59 @@ json DumpState(GameApp& app, const RecordingMixer* mixer) {
     }
     out["analytics"] = analytics;
     if (json game = DumpGame(app); game.is_object()) out.update(game);
+    if (json editor = DumpEditor(app); editor.is_object()) out["editor"] = editor;
     return Utf8Only(out);
+}
+
+json DumpEditor(GameApp& app) {
+    LevelEditor* editor = nullptr;
+    for (auto& g : app.engine().activeScene().Objects())
+        if (!g->IsDestroyed() && !editor) editor = g->GetComponent<LevelEditor>();
+    if (!editor) return nullptr;
+    const EditSession& s = editor->session();
+    const EditorModel& m = s.model;
+    json grid = json::array();
+    for (const auto& row : m.grid()) grid.push_back(LevelRowText(row));
+    const WallFigures f = m.Figures();
+    const LevelTargets& t = m.targets();
+    json levels = json::array();
+    for (const OwnLevelEntry& e : editor->store().List())
+        levels.push_back({{"id", e.id},
+                          {"name", e.level.name},
+                          {"stars", e.level.stars},
+                          {"winnable", WinnableWord(e.level.winnable)},
+                          {"damaged", e.damaged},
+                          {"problem", e.problem}});
+    json certification = {{"running", editor->Certifying()},
+                          {"progress", editor->CertifyProgress()},
+                          {"winnable", WinnableWord(s.winnable)}};
+    if (s.suggestion)
+        certification["suggestion"] = {
+            {"limit", s.suggestion->limit},
+            {"stars", {s.suggestion->star1, s.suggestion->star2, s.suggestion->star3}}};
+    // Where the grid lies on the output, [x, y, w, h] in pixels: no control may stand on it.
+    const Vec2 first = editor->CellOnScreen(0, 0), last = editor->CellOnScreen(ROW - 1, COL - 1);
+    const Vec2 next = editor->CellOnScreen(1, 1);
+    const float pitchX = next.x - first.x, pitchY = next.y - first.y;
+    const json gridRect = {first.x - pitchX / 2, first.y - pitchY / 2, last.x - first.x + pitchX,
+                           last.y - first.y + pitchY};
+    return {{"open", s.open},
+            {"gridRect", gridRect},
+            {"id", s.id},
+            {"name", s.name},
+            {"saved", s.saved},
+            {"stars", s.stars},
+            {"tool", PaletteName(m.picked())},
+            {"mirror", m.mirror()},
+            {"canUndo", m.CanUndo()},
+            {"canRedo", m.CanRedo()},
+            {"grid", grid},
+            {"counts", {{"bricks", f.bricks}, {"hits", f.hits}, {"blocks", f.blocks}}},
+            {"limit", t.limit},
+            {"targets", {t.star1, t.star2, t.star3}},
+            {"certification", certification},
+            {"selected", editor->SelectedId()},
+            {"levels", levels}};
 }
 
 json DumpGame(GameApp& app) {

@@ -13,3 +13,5 @@ class RecordingMixer;
 nlohmann::json DumpState(GameApp& app, const RecordingMixer* mixer);
 // The game scene's part of it (the "game" section and the bricks), null outside the game scene.
 nlohmann::json DumpGame(GameApp& app);
+// The editor's part ("editor": its grid, tool, counts, certification and the own levels), null elsewhere.
+nlohmann::json DumpEditor(GameApp& app);

@@ -92,6 +92,7 @@ int RunWindow(const CommandLine& options) {
     FramePacer pacer(1.0 / app.engine().time().targetFrameRate);
     AutoPlayer autoPlayer(options.autoplayStrong ? AutoPlayer::Style::Strong : AutoPlayer::Style::Casual);
     while (true) {
+        window->SetTextInput(app.application().textInput);
         InputFrame input = window->Poll();
         if (input.quit || app.application().QuitRequested()) break;
         if (options.autoplay) autoPlayer.Fill(app.engine(), input);

@@ -245,6 +245,93 @@ void Locate(cairo_t* cr) {
     cairo_set_fill_rule(cr, CAIRO_FILL_RULE_WINDING);
 }
 
+// A pencil: the editor.
+void Pencil(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_translate(cr, 48, 48);
+    cairo_rotate(cr, -kPi / 4);
+    RoundedRect(cr, -12, -36, 24, 50, 4);
+    cairo_fill(cr);
+    cairo_move_to(cr, -12, 20);
+    cairo_line_to(cr, 12, 20);
+    cairo_line_to(cr, 0, 40);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_restore(cr);
+}
+
+// Half a turn back, the arrowhead at its start: undo. Redo is its mirror image.
+void Undo(cairo_t* cr) {
+    const double cx = 50, cy = 54, r = 24;
+    cairo_set_line_width(cr, 10);
+    cairo_new_sub_path(cr);
+    cairo_arc(cr, cx, cy, r, kPi * 1.0, kPi * 2.25);
+    cairo_stroke(cr);
+    cairo_move_to(cr, cx - r - 16, cy - 2);
+    cairo_line_to(cr, cx - r + 16, cy - 2);
+    cairo_line_to(cr, cx - r, cy + 18);
+    cairo_close_path(cr);
+    cairo_set_line_width(cr, 4);
+    cairo_fill_preserve(cr);
+    cairo_stroke(cr);
+}
+
+void Redo(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_translate(cr, 96, 0);
+    cairo_scale(cr, -1, 1);
+    Undo(cr);
+    cairo_restore(cr);
+}
+
+// Two halves facing each other across a dashed line: mirror painting.
+void Mirror(cairo_t* cr) {
+    cairo_move_to(cr, 40, 22);
+    cairo_line_to(cr, 40, 74);
+    cairo_line_to(cr, 12, 74);
+    cairo_close_path(cr);
+    cairo_move_to(cr, 56, 22);
+    cairo_line_to(cr, 56, 74);
+    cairo_line_to(cr, 84, 74);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    for (double y = 14; y < 84; y += 16) RoundedRect(cr, 45, y, 6, 9, 2);
+    cairo_fill(cr);
+}
+
+// A bin: clear the grid.
+void Bin(cairo_t* cr) {
+    RoundedRect(cr, 18, 22, 60, 10, 4);
+    RoundedRect(cr, 38, 14, 20, 10, 3);
+    cairo_fill(cr);
+    cairo_move_to(cr, 24, 36);
+    cairo_line_to(cr, 72, 36);
+    cairo_line_to(cr, 66, 82);
+    cairo_line_to(cr, 30, 82);
+    cairo_close_path(cr);
+    cairo_fill(cr);
+    cairo_move_to(cr, 40, 44);
+    cairo_line_to(cr, 41, 74);
+    cairo_move_to(cr, 56, 44);
+    cairo_line_to(cr, 55, 74);
+    Cut(cr, 5);
+}
+
+// A rubber: the eraser.
+void Eraser(cairo_t* cr) {
+    cairo_save(cr);
+    cairo_translate(cr, 48, 50);
+    cairo_rotate(cr, -kPi / 5);
+    RoundedRect(cr, -32, -16, 64, 32, 7);
+    cairo_fill(cr);
+    cairo_move_to(cr, -6, -18);
+    cairo_line_to(cr, -6, 18);
+    Cut(cr, 5);
+    cairo_restore(cr);
+    RoundedRect(cr, 14, 80, 68, 5, 2);
+    cairo_fill(cr);
+}
+
 template <Glyph G>
 void Icon(cairo_t* cr, double, double) {
     DrawIcon(cr, G);
@@ -267,6 +354,12 @@ void AddIconSprites(std::vector<SpriteDef>& out) {
     out.push_back({"icon_close", 96, 96, Icon<Close>});
     out.push_back({"icon_video", 96, 96, Icon<Video>});
     out.push_back({"icon_locate", 96, 96, Icon<Locate>});
+    out.push_back({"icon_edit", 96, 96, Icon<Pencil>});
+    out.push_back({"icon_undo", 96, 96, Icon<Undo>});
+    out.push_back({"icon_redo", 96, 96, Icon<Redo>});
+    out.push_back({"icon_mirror", 96, 96, Icon<Mirror>});
+    out.push_back({"icon_clear", 96, 96, Icon<Bin>});
+    out.push_back({"icon_eraser", 96, 96, Icon<Eraser>});
 }
 
 }  // namespace art

@@ -46,6 +46,7 @@ void RunFrame(WebGame& g, bool paced) {
     // (the canvas keeps the last picture).
     const double period = 1.0 / std::max(1, g.app->engine().time().targetFrameRate);
     if (paced && g.framesRun > 0 && now - g.last < period * 0.75) return;
+    g.window->SetTextInput(g.app->application().textInput);
     InputFrame input = g.window->Poll();
     Renderer& screen = g.window->GetRenderer();
     if (g.shown) {
@@ -144,6 +145,7 @@ int main() {
         });
     PlayerPrefs& prefs = g->app->prefs();
     prefs.OnCommit([&prefs] { WebPage::StoreCommitted(prefs.Path()); });
+    g->app->application().SetFilesWritten([] { WebPage::FolderChanged(); });
     if (!prefs.Path().empty()) WebPage::StoreCommitted(prefs.Path());  // what opening the store wrote
     g->autoPlayer = std::make_unique<AutoPlayer>(g->options.autoplayStrong ? AutoPlayer::Style::Strong
                                                                            : AutoPlayer::Style::Casual);

@@ -57,12 +57,18 @@ void GameManager::Start() {
     levels->GetLevel(level);
     if (!levels->IsReady()) return RefuseLevel(levels->Number(), levels->LoadProblem());
     // Only once the level opens: one that cannot be played leaves the store as it was.
-    if (level == 0) Keys::Set(store, Keys::CurrentLevel, 1);
-    if (levels->Number() >= 6 && tutorialFinger) tutorialFinger->SetActive(false);
+    const bool trial = levels->IsTrial();
+    if (level == 0 && !trial) Keys::Set(store, Keys::CurrentLevel, 1);
+    if ((levels->Number() >= 6 || trial) && tutorialFinger) tutorialFinger->SetActive(false);
     allBricks = FindGameObjectsWithTag("Brick");
     bricksNumber = startBricks = levels->BricksToClear();
     Debug::Log(std::to_string(bricksNumber));
 
+    // A trial plays the level as it is: the boosters wait for a real one.
+    if (trial) {
+        CreateBall();
+        return;
+    }
     if (Keys::Get(store, Keys::Paddle) == 1) {
         if (auto* p = paddle ? paddle->GetComponent<PaddleSizes>() : nullptr) p->PaddleExtraLarge();
         paddleIsLarge = true;
@@ -88,7 +94,8 @@ void GameManager::RefuseLevel(int level, const std::string& why) {
                                 : "This level could not be loaded",
                      "Its level file is missing or damaged");
     }
-    engine().scenes().LoadScene("Map");
+    LevelSource* levels = LevelSource::Current;
+    engine().scenes().LoadScene(levels ? levels->HomeScene() : "Map");
 }
 
 void GameManager::CreateBall() {
@@ -137,6 +144,7 @@ void GameManager::StartGame() {
         ball->transform().SetParent(nullptr, true);
     }
     CurrentGameState = GameState::Playing;
+    if (LevelSource* levels = LevelSource::Current; levels && levels->IsTrial()) return;
     PlayerPrefs& store = prefs();
     if (Keys::Get(store, Keys::Fireball) == 1) {
         Keys::Set(store, Keys::Fireball, 0);
@@ -151,7 +159,7 @@ void GameManager::StartGame() {
 void GameManager::SaveLevel() {
     LevelSource* levels = LevelSource::Current;
     // A level that never opened has no win to record.
-    if (!levels || !levels->IsReady() || refused_) return;
+    if (!levels || !levels->IsReady() || refused_ || levels->IsTrial()) return;
     PlayerPrefs& store = prefs();
     // One commit for the whole win: a crash part way leaves the store as it was before the win.
     PlayerPrefs::Transaction win(store);

@@ -21,6 +21,10 @@ public:
     virtual int GetStarsLevel() const = 0;
     // The limit a level file gives, 0 when it has none.
     virtual int GetDataLevel(int level) = 0;
+    // A level played from the editor: it records no progress and spends no booster.
+    virtual bool IsTrial() const = 0;
+    // Where leaving the level goes: the map, or the editor for a trial.
+    virtual std::string HomeScene() const = 0;
 
 protected:
     ~LevelSource() = default;

@@ -16,3 +16,8 @@ enum class TypeBrick : int {
 };
 
 const char* TypeBrickName(TypeBrick type);
+
+// What breaking a brick of this kind takes: the hits (metal steps down one kind a hit) and the points those
+// hits pay, as GameManager::BallCollider pays them. A block never breaks: 0 and 0.
+int HitsToBreak(TypeBrick type);
+int PointsToBreak(TypeBrick type);

@@ -244,6 +244,42 @@ int CountBricksToClear(const LevelFile& level) {
     return count;
 }
 
+LevelFault FindLevelFault(std::string_view text, const LevelFile& level) {
+    if (text.find_first_not_of(kWhiteSpace) == std::string_view::npos) return LevelFault::empty;
+    if (level.rows == 0) return LevelFault::noGridRows;
+    if (level.readableRows == 0) return LevelFault::noReadableRow;
+    if (CountBricksToClear(level) == 0) return LevelFault::nothingToClear;
+    return LevelFault::none;
+}
+
+const char* LevelFaultWords(LevelFault fault) {
+    switch (fault) {
+        case LevelFault::none:
+            return "can be played";
+        case LevelFault::empty:
+            return "is empty";
+        case LevelFault::noGridRows:
+            return "has no grid rows";
+        case LevelFault::noReadableRow:
+            return "has no readable grid row";
+        case LevelFault::nothingToClear:
+            return "has no brick to clear";
+    }
+    return "cannot be read";
+}
+
+std::string LevelRowText(const std::array<int, COL>& row) {
+    std::string line;
+    for (int c = 0; c < COL; ++c) {
+        char cell[8];
+        // Codes a cell can hold read back from two characters: -9 to 99.
+        std::snprintf(cell, sizeof cell, "%02d", std::clamp(row[c], -9, 99));
+        if (c > 0) line += ' ';
+        line += cell;
+    }
+    return line;
+}
+
 int StarsForScore(int score, int t1, int t2, int t3) {
     return (score >= t1 ? 1 : 0) + (score >= t2 ? 1 : 0) + (score >= t3 ? 1 : 0);
 }

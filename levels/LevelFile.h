@@ -14,6 +14,7 @@
 // Separator columns and text after column 28 are never read, so they are never reported either.
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -51,6 +52,16 @@ std::optional<TypeBrick> CellKind(int code);
 
 // Bricks the player has to clear in a parsed grid.
 int CountBricksToClear(const LevelFile& level);
+
+// Why a level text cannot be played, checked in this order; LevelFault::none when it can. A wall with nothing
+// to clear would be won at once, with every star.
+enum class LevelFault { none, empty, noGridRows, noReadableRow, nothingToClear };
+LevelFault FindLevelFault(std::string_view text, const LevelFile& level);
+// The fault in words that follow the file's name: "is empty", "has no grid rows", ...
+const char* LevelFaultWords(LevelFault fault);
+
+// One grid row as a level file writes it: ten two-digit codes with a blank between them.
+std::string LevelRowText(const std::array<int, COL>& row);
 
 // Each target is tested on its own, so unordered targets still count independently.
 int StarsForScore(int score, int t1, int t2, int t3);

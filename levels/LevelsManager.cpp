@@ -9,6 +9,7 @@
 #include "gameplay/GameManager.h"
 #include "gameplay/PlayField.h"
 #include "keys/Keys.h"
+#include "levels/TrialLevel.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -48,20 +49,26 @@ void LevelsManager::GetLevel(int level) {
 
 std::string LevelsManager::ReadProblem(const std::optional<std::string>& text, const LevelFile* file) const {
     // The file as the player's install names it, without the folder it was found in.
-    std::string name = "levels/" + std::to_string(LevelNumber) + ".txt";
+    std::string name =
+        trial_ ? std::string("the level under test") : "levels/" + std::to_string(LevelNumber) + ".txt";
     if (!text) return name + " is missing or cannot be read";
-    if (text->find_first_not_of(" \t\r\n\v\f") == std::string::npos) return name + " is empty";
-    if (file->rows == 0) return name + " has no grid rows";
-    if (file->readableRows == 0) return name + " has no readable grid row";
-    // Nothing to clear would be a win at once, with every star, for a file that holds no level.
-    if (CountBricksToClear(*file) == 0) return name + " has no brick to clear";
-    return {};
+    const LevelFault fault = FindLevelFault(*text, *file);
+    return fault == LevelFault::none ? std::string() : name + " " + LevelFaultWords(fault);
 }
 
 void LevelsManager::LoadLevel(int level) {
     if (level == 0) level = 1;
     std::string path = "Levels/" + std::to_string(level);
-    itemsDB = engine().resources().LoadText(path);
+    TrialLevel* trial = TrialLevel::Playing(engine());
+    trial_ = trial != nullptr;
+    if (trial) {
+        // An own level has no number of its own and no place on the map.
+        level = 0;
+        path = "the level under test";
+        itemsDB = trial->text;
+    } else {
+        itemsDB = engine().resources().LoadText(path);
+    }
     std::optional<LevelFile> file;
     if (itemsDB) file = ParseLevelFile(*itemsDB, path);
     LevelNumber = level;
@@ -77,8 +84,26 @@ void LevelsManager::LoadLevel(int level) {
     if (file->star3) TargetStar3 = *file->star3;
     for (int r = 0; r < file->rows && r < ROW; ++r) matrix[r] = file->matrix[r];
     LevelNumber = level;
+    if (trial_) return;
     int stored = Keys::Get(prefs(), Keys::LimitKey(LevelNumber));
     if (LimitLevel >= 1 && LimitLevel != stored) Keys::Set(prefs(), Keys::LimitKey(LevelNumber), LimitLevel);
+}
+
+std::string LevelsManager::HomeScene() const {
+    if (!trial_) return "Map";
+    TrialLevel* trial = TrialLevel::Find(engine());
+    return trial ? trial->homeScene : "Map";
+}
+
+void LevelsManager::Update() {
+    if (!trial_ || trialNoted_ || !GameManager::Instance) return;
+    const GameState state = GameManager::Instance->CurrentGameState;
+    if (state != GameState::Won && state != GameState::Lose) return;
+    if (TrialLevel* trial = TrialLevel::Find(engine())) {
+        trial->ended = GameStateName(state);
+        trial->stars = state == GameState::Won ? GetStarsLevel() : 0;
+    }
+    trialNoted_ = true;
 }
 
 void LevelsManager::AddToLimit(int delta) {

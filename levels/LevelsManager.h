@@ -33,9 +33,13 @@ public:
     int Number() const override { return LevelNumber; }
     int BricksToClear() const override { return SumBricks; }
     int MovesLeft() const override { return LimitLevel; }
+    bool IsTrial() const override { return trial_; }
+    std::string HomeScene() const override;
 
     void Awake() override;
     void OnDestroy() override;
+    // Tells the trial under way how its try ended.
+    void Update() override;
 
     // Builds the wall only for a level that LoadLevel could read; otherwise isReady stays false.
     void GetLevel(int level) override;
@@ -57,6 +61,8 @@ public:
 private:
     std::string ReadProblem(const std::optional<std::string>& text, const LevelFile* file) const;
     bool inert_ = false;
+    bool trial_ = false;
+    bool trialNoted_ = false;
     std::string loadProblem_;
     Vec3 containerAtBuild_;  // where parentBrick stood while the bricks were attached to it
 };

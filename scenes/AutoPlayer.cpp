@@ -12,6 +12,7 @@
 #include "gameplay/LevelSource.h"
 #include "gameplay/VisualBehaviours.h"
 #include "levels/LevelsManager.h"
+#include "levels/TrialLevel.h"
 #include "map/Map_Manager.h"
 #include "paddle/PaddleScript.h"
 #include "platform/audio/Mixer.h"
@@ -186,6 +187,7 @@ BrickKey KeyOf(Vec3 p) {
 
 struct Snapshot {
     std::string resourcesDir;
+    std::string trialText;  // the level under test, when it is no shipped one
     int screenW = 1080, screenH = 1920;
     int level = 1;
     Random random;
@@ -210,6 +212,7 @@ Snapshot Take(Engine& engine, GameObject& ball) {
     s.screenH = engine.ScreenHeight();
     GameManager& gm = *GameManager::Instance;
     s.level = LevelsManager::Instance ? LevelsManager::Instance->LevelNumber : 1;
+    if (TrialLevel* trial = TrialLevel::Playing(engine)) s.trialText = trial->text;
     s.random = engine.random();
     for (GameObject* brick : engine.FindGameObjectsWithTag("Brick")) {
         auto* b = brick->GetComponent<Block_Script>();
@@ -282,12 +285,16 @@ GameObject* Restore(GameApp& app, const Snapshot& s) {
     return &ball;
 }
 
-GameConfig QuietConfig(const std::string& resourcesDir, int level, uint64_t seed) {
+GameConfig QuietConfig(const std::string& resourcesDir, int level, uint64_t seed,
+                       const std::string& trialText) {
     GameConfig config = GameConfig::Bare(resourcesDir);
     config.seed = seed;
-    config.level = level;
+    // A trial's level number is 0, which the store would not take as one; any shipped level opens the scene.
+    config.level = trialText.empty() ? level : 1;
+    config.trialLevel = trialText;
     return config;
 }
+
 }  // namespace
 
 void AutoPlayer::Touch(Vec2 screen, bool launch, InputFrame& frame) {
@@ -408,14 +415,15 @@ double AutoPlayer::Lookahead(Engine& engine, GameObject& ball, float offset) {
     player.lifting_ = false;
     player.down_ = true;
 
-    Registrations aside;
+    OwnRegistrations none;  // the look-ahead's game starts with none and registers its own
+    InPlace aside(none);
     Debug::Sink sink = Debug::SetSink([](std::string_view) {});
     bool quiet = Debug::SetMuted(true);
     double value = 0;
     {
         NullRenderer renderer(snap.screenW, snap.screenH);
         RecordingMixer mixer;
-        GameApp app(QuietConfig(snap.resourcesDir, snap.level, 1), renderer, mixer);
+        GameApp app(QuietConfig(snap.resourcesDir, snap.level, 1, snap.trialText), renderer, mixer);
         app.Boot();
         if (LevelsManager::Instance) LevelsManager::Instance->doAnimationCreateBrick = false;
         const float dt = 1.f / 60;
@@ -486,57 +494,113 @@ double AutoPlayer::Lookahead(Engine& engine, GameObject& ball, float offset) {
     return value;
 }
 
-LevelRun PlayLevel(const LevelRunOptions& o) {
-    constexpr int kUnlimited = 1000000;
+constexpr int kUnlimited = 1000000;
+
+struct LevelRunner::State {
+    explicit State(const LevelRunOptions& o)
+        : options(o),
+          app(QuietConfig(o.resourcesDir, o.level, o.seed, o.levelText), renderer, mixer),
+          player(o.style),
+          maxFrames(static_cast<int>((o.maxSeconds + 10) * 60)) {}
+    LevelRunOptions options;
     NullRenderer renderer;
     RecordingMixer mixer;
-    GameApp app(QuietConfig(o.resourcesDir, o.level, o.seed), renderer, mixer);
-    app.Boot();
-    AutoPlayer player(o.style);
-    LevelRun run;
-    const float dt = 1.f / 60;
-    const int maxFrames = static_cast<int>((o.maxSeconds + 10) * 60);
+    GameApp app;
+    AutoPlayer player;
+    OwnRegistrations registrations;
+    int maxFrames;
+    int frame = 0;
     bool armed = false;
     int lastLimit = kUnlimited, lowest = kUnlimited;
     int lastLeft = -1;
     float lastBreak = 0, ninety = -1;
-    for (int frame = 0; frame < maxFrames; ++frame) {
-        InputFrame input;
-        player.Fill(app.engine(), input);
-        app.Frame(dt, input, false);
-        GameManager* gm = GameManager::Instance;
-        LevelsManager* levels = LevelsManager::Instance;
-        if (!gm || !levels) break;
-        if (!armed && levels->isReady) {
-            levels->LimitLevel = kUnlimited;
-            run.bricks = gm->startBricks;
-            lastLeft = gm->bricksNumber;
-            armed = true;
-        }
-        if (!armed) continue;
-        int limit = levels->LimitLevel;
-        if (limit < lastLimit) run.contacts += lastLimit - limit;
-        lastLimit = limit;
-        lowest = std::min(lowest, limit);
-        float now = gm->TimeGameplay;
-        if (gm->bricksNumber < lastLeft) {
-            run.longestDry = std::max(run.longestDry, now - lastBreak);
-            lastBreak = now;
-            lastLeft = gm->bricksNumber;
-        }
-        if (ninety < 0 && gm->bricksNumber * 10 <= run.bricks) ninety = now;
-        run.seconds = now;
-        run.score = gm->Score;
-        run.left = gm->bricksNumber;
-        if (gm->CurrentGameState == GameState::Won) {
-            run.won = true;
+};
+
+LevelRunner::LevelRunner(const LevelRunOptions& o) {
+    OwnRegistrations mine;  // empty while the game is made, so it registers itself
+    {
+        InPlace in(mine);
+        state_ = std::make_unique<State>(o);
+        state_->app.Boot();
+    }
+    state_->registrations = mine;
+}
+
+LevelRunner::~LevelRunner() {
+    // The game ends with its own registrations in place, so what clears them on the way out clears its own.
+    OwnRegistrations mine = state_->registrations;
+    InPlace in(mine);
+    state_.reset();
+}
+
+float LevelRunner::Progress() const {
+    if (done_) return 1;
+    if (run_.bricks <= 0) return 0;
+    return std::clamp(1.f - static_cast<float>(run_.left) / static_cast<float>(run_.bricks), 0.f, 1.f);
+}
+
+bool LevelRunner::Step(int frames) {
+    if (done_) return true;
+    State& st = *state_;
+    InPlace mine(st.registrations);
+    const float dt = 1.f / 60;
+    bool over = false;
+    for (int i = 0; i < frames && !over; ++i) {
+        if (st.frame >= st.maxFrames) {
+            over = true;
             break;
         }
-        if (gm->CurrentGameState == GameState::Lose || now >= o.maxSeconds) break;
+        ++st.frame;
+        InputFrame input;
+        st.player.Fill(st.app.engine(), input);
+        st.app.Frame(dt, input, false);
+        GameManager* gm = GameManager::Instance;
+        LevelsManager* levels = LevelsManager::Instance;
+        if (!gm || !levels) {
+            over = true;
+            break;
+        }
+        if (!st.armed && levels->isReady) {
+            levels->LimitLevel = kUnlimited;
+            run_.bricks = gm->startBricks;
+            run_.left = gm->bricksNumber;
+            st.lastLeft = gm->bricksNumber;
+            st.armed = true;
+        }
+        if (!st.armed) continue;
+        int limit = levels->LimitLevel;
+        if (limit < st.lastLimit) run_.contacts += st.lastLimit - limit;
+        st.lastLimit = limit;
+        st.lowest = std::min(st.lowest, limit);
+        float now = gm->TimeGameplay;
+        if (gm->bricksNumber < st.lastLeft) {
+            run_.longestDry = std::max(run_.longestDry, now - st.lastBreak);
+            st.lastBreak = now;
+            st.lastLeft = gm->bricksNumber;
+        }
+        if (st.ninety < 0 && gm->bricksNumber * 10 <= run_.bricks) st.ninety = now;
+        run_.seconds = now;
+        run_.score = gm->Score;
+        run_.left = gm->bricksNumber;
+        if (gm->CurrentGameState == GameState::Won) {
+            run_.won = true;
+            over = true;
+            break;
+        }
+        if (gm->CurrentGameState == GameState::Lose || now >= st.options.maxSeconds) over = true;
     }
-    if (!run.won) run.longestDry = std::max(run.longestDry, run.seconds - lastBreak);
-    run.lastTenth = run.won && ninety >= 0 ? run.seconds - ninety : 0;
-    run.need = kUnlimited - lowest;
-    run.lookaheads = player.Lookaheads();
-    return run;
+    if (!over) return false;
+    if (!run_.won) run_.longestDry = std::max(run_.longestDry, run_.seconds - st.lastBreak);
+    run_.lastTenth = run_.won && st.ninety >= 0 ? run_.seconds - st.ninety : 0;
+    run_.need = kUnlimited - st.lowest;
+    run_.lookaheads = st.player.Lookaheads();
+    done_ = true;
+    return true;
+}
+
+LevelRun PlayLevel(const LevelRunOptions& o) {
+    LevelRunner runner(o);
+    while (!runner.Step(600)) {
+    }
+    return runner.Result();
 }

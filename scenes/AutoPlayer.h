@@ -10,6 +10,7 @@
 // of a few paddle offsets ahead until the ball comes back down, and takes the offset that breaks most. The
 // game is deterministic, so both players are deterministic for a seed.
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "platform/input/InputEvents.h"
@@ -64,9 +65,34 @@ struct LevelRun {
 struct LevelRunOptions {
     std::string resourcesDir;
     int level = 1;
+    std::string levelText;  // played in place of the shipped level when given (the editor's level)
     uint64_t seed = 1;
     AutoPlayer::Style style = AutoPlayer::Style::Casual;
     float maxSeconds = 300;  // of play; a run still going then counts as lost
 };
 
 LevelRun PlayLevel(const LevelRunOptions& options);
+
+// The same run in slices, for a game that plays it between its own frames (the editor's certification). The
+// run's game keeps its own registrations (GameManager::Instance and the others) and puts them in place only
+// while it steps, so the game around it never meets them.
+class LevelRunner {
+public:
+    explicit LevelRunner(const LevelRunOptions& options);
+    ~LevelRunner();
+    LevelRunner(const LevelRunner&) = delete;
+    LevelRunner& operator=(const LevelRunner&) = delete;
+
+    // Plays up to `frames` more frames; true once the run is over.
+    bool Step(int frames);
+    bool Done() const { return done_; }
+    // Bricks broken so far as a share of those at the opening: how far the run has come.
+    float Progress() const;
+    const LevelRun& Result() const { return run_; }
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    LevelRun run_;
+    bool done_ = false;
+};

@@ -25,6 +25,7 @@ struct GameConfig {
     uint64_t seed = 1;
     std::optional<DateTime> now;
     std::optional<int> level;  // stored under "CurrentLevel" before the first scene
+    std::string trialLevel;    // a level text the game scene plays instead of a shipped level, saving nothing
     std::string firstScene = "Game";
     Assets::Options assets;
     SimulatedAdSettings ads;  // --ads: how the shipped advert network behaves

@@ -19,6 +19,7 @@
 #include "map/Map_Manager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/core/SceneManager.h"
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Canvas.h"
@@ -31,6 +32,7 @@
 #include "scenes/ProgressButtons.h"
 #include "scenes/Scenes.h"
 #include "scenes/SharedObjects.h"
+#include "services/SoundManager.h"
 
 namespace {
 
@@ -125,10 +127,17 @@ void BuildTopBar(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
 }
 
 // The dock along the bottom: the daily bonus at the left, the shop at the right and, before it, the way back
-// to the level reached. Like the top bar it takes the taps that land on it.
+// to the level reached and the player's own levels. Like the top bar it takes the taps that land on it.
 GameObject& BuildDock(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
     GameObject& dock = b.Dock("dock", canvas, kMapDockHeight);
     map.dock = &dock;
+    Engine& engine = b.scene().engine();
+    Button& own = b.RoundButton("_myLevelsButton", dock, "icon_edit", {1, 0.5f}, {-505, kMapDockRise},
+                                kMapDockButton, [&engine] {
+                                    if (SoundManager* sound = SoundManager::Instance) sound->PlaySound();
+                                    engine.scenes().LoadScene("Editor");
+                                });
+    b.Label("caption", own.gameObject(), "MY LEVELS", 30, {0.5f, 0}, {0, -22}, {220, 44});
     Button& find = b.RoundButton("_currentLevelButton", dock, "icon_locate", {1, 0.5f}, {-300, kMapDockRise},
                                  kMapDockButton, [&map] { map.ShowCurrentLevel(); });
     b.Label("caption", find.gameObject(), "MY LEVEL", 30, {0.5f, 0}, {0, -22}, {220, 44});

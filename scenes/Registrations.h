@@ -1,18 +1,53 @@
 #pragma once
-// The game's process-wide registrations, set aside while a second game runs in the same process (the
-// look-ahead's copy of a level, a best run shown over the map), so that neither game takes over the
-// other's. Put back when the second game is gone: make this before it, so it outlives it. Second games nest:
-// the last one made is the first one gone.
-#include <memory>
+// The game's process-wide registrations, held apart for a second game in the same process (a look-ahead's
+// copy of a level, a certification's runs, a best run shown over the map) and swapped into the process's
+// slots while that game runs, so that neither game meets the other's. A new registration must be listed in
+// OwnRegistrations::Swap.
+class AdsManager;
+class BestRuns;
+class GameManager;
+class LevelSource;
+class LevelsManager;
+class Map_Manager;
+class NoticeBanner;
+class Notices;
+class SoundManager;
 
+struct OwnRegistrations {
+    GameManager* game = nullptr;
+    LevelsManager* levels = nullptr;
+    LevelSource* source = nullptr;
+    SoundManager* sound = nullptr;
+    AdsManager* ads = nullptr;
+    Map_Manager* map = nullptr;
+    NoticeBanner* banner = nullptr;
+    Notices* notices = nullptr;
+    BestRuns* bestRuns = nullptr;
+    void Swap();  // these in, the process's out (into these)
+};
+
+// Swaps a game's registrations in for a scope, and out again.
+class InPlace {
+public:
+    explicit InPlace(OwnRegistrations& r) : r_(r) { r_.Swap(); }
+    ~InPlace() { r_.Swap(); }
+    InPlace(const InPlace&) = delete;
+    InPlace& operator=(const InPlace&) = delete;
+
+private:
+    OwnRegistrations& r_;
+};
+
+// A second game's whole life in the process: it starts with no registrations and registers its own; the
+// process's come back when it is gone. Make this before the game, so it outlives it. Second games nest: the
+// last one made is the first one gone.
 class Registrations {
 public:
-    Registrations();
-    ~Registrations();
+    Registrations() { none_.Swap(); }
+    ~Registrations() { none_.Swap(); }
     Registrations(const Registrations&) = delete;
     Registrations& operator=(const Registrations&) = delete;
 
 private:
-    struct Saved;
-    std::unique_ptr<Saved> saved_;
+    OwnRegistrations none_;
 };

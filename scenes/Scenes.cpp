@@ -1,6 +1,9 @@
 #include "scenes/Scenes.h"
 
+#include <string_view>
+
 #include "keys/Keys.h"
+#include "levels/TrialLevel.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/tween/Tweens.h"
@@ -11,17 +14,23 @@ struct SceneEntry {
     void (*build)(Scene&, const Assets&);
 };
 // One table for the registry and for the command line's check of a scene name before anything opens.
-constexpr SceneEntry kScenes[] = {
-    {"Start", BuildStartScene}, {"Map", BuildMapScene}, {"Game", BuildGameScene}};
+constexpr SceneEntry kScenes[] = {{"Start", BuildStartScene},
+                                  {"Map", BuildMapScene},
+                                  {"Game", BuildGameScene},
+                                  {"Editor", BuildEditorScene}};
 }  // namespace
 
 void RegisterScenes(Engine& engine, const Assets& assets) {
     for (const SceneEntry& e : kScenes)
-        engine.scenes().Register(e.name, [&assets, build = e.build](Scene& scene) {
+        engine.scenes().Register(e.name, [&assets, &e](Scene& scene) {
             // Each scene takes the motion setting as it stands when it is built.
             Engine& owner = scene.engine();
             owner.tweens().reducedMotion = Keys::ReducedMotionOn(owner.prefs(), owner.application());
-            build(scene, assets);
+            // A trial lasts as long as the game scene plays it: any other scene ends it, however it was
+            // reached.
+            if (std::string_view(e.name) != "Game")
+                if (TrialLevel* trial = TrialLevel::Find(owner)) trial->playing = false;
+            e.build(scene, assets);
         });
 }
 

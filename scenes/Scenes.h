@@ -15,5 +15,7 @@ std::vector<std::string> SceneNames();
 void BuildGameScene(Scene& scene, const Assets& assets);
 void BuildStartScene(Scene& scene, const Assets& assets);
 void BuildMapScene(Scene& scene, const Assets& assets);
+// The level editor: the player's own levels, made, tried, certified and kept.
+void BuildEditorScene(Scene& scene, const Assets& assets);
 // The game scene's display and its pause, lose, continue, rate and win screens, with the advert wrapper.
 UiManager& BuildGameHud(Scene& scene, const Assets& assets);

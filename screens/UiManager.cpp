@@ -54,7 +54,7 @@ void UiManager::Start() {
 Routine UiManager::Init() {
     while (!LevelsManager::Instance || !LevelsManager::Instance->isReady) co_await NextFrame{};
     LevelsManager& levels = *LevelsManager::Instance;
-    if (_level) _level->text = std::to_string(levels.LevelNumber);
+    if (_level) _level->text = levels.IsTrial() ? "TEST" : std::to_string(levels.LevelNumber);
     if (_limit) _limit->text = std::to_string(levels.LimitLevel);
     _targetstar1 = levels.TargetStar1;
     _targetstar2 = levels.TargetStar2;
@@ -302,6 +302,7 @@ void UiManager::AgainLevel() {
 }
 
 void UiManager::RetryLevel() {
+    if (LevelsManager* levels = LevelsManager::Instance; levels && levels->IsTrial()) return AgainLevel();
     PlayerPrefs& store = prefs();
     // Compared before subtracting, so no stored value can overflow.
     const int c = Keys::Get(store, Keys::CurrentLevel);
@@ -311,12 +312,15 @@ void UiManager::RetryLevel() {
 
 void UiManager::NextLevel() {
     if (auto* sound = SoundManager::Instance) sound->PlaySound();
-    engine().scenes().LoadScene("Game");
+    // A trial has no next level: its win goes back to where it came from.
+    LevelsManager* levels = LevelsManager::Instance;
+    engine().scenes().LoadScene(levels && levels->IsTrial() ? levels->HomeScene() : "Game");
 }
 
 void UiManager::GoMap() {
     if (auto* sound = SoundManager::Instance) sound->PlaySound();
-    engine().scenes().LoadScene("Map");
+    LevelsManager* levels = LevelsManager::Instance;
+    engine().scenes().LoadScene(levels ? levels->HomeScene() : "Map");
 }
 
 void UiManager::GameWin() {

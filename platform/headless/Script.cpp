@@ -11,7 +11,7 @@ constexpr double kMaxWaitSeconds = 24 * 60 * 60;
 constexpr int kFramesPerSecond = 60;
 constexpr int kMaxFrames = 24 * 60 * 60 * kFramesPerSecond;
 constexpr double kMaxPixels = 100000;
-constexpr const char* kKeyList = "space left right up down escape return";
+constexpr const char* kKeyList = "space left right up down escape return backspace";
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f';
@@ -56,9 +56,10 @@ bool ParseKey(std::string_view s, Key& key) {
         const char* name;
         Key key;
     };
-    static const Name names[] = {{"space", Key::Space},  {"left", Key::Left}, {"right", Key::Right},
-                                 {"up", Key::Up},        {"down", Key::Down}, {"escape", Key::Escape},
-                                 {"return", Key::Return}};
+    static const Name names[] = {{"space", Key::Space},   {"left", Key::Left},
+                                 {"right", Key::Right},   {"up", Key::Up},
+                                 {"down", Key::Down},     {"escape", Key::Escape},
+                                 {"return", Key::Return}, {"backspace", Key::Backspace}};
     for (const Name& n : names) {
         std::string_view name(n.name);
         if (name.size() != s.size()) continue;
@@ -189,7 +190,9 @@ std::string ParseLine(std::string_view text, ScriptCommand& cmd) {
     static const Named named[] = {
         {"tap", ScriptOp::Tap, "an object name, like 'tap PlayButton'"},
         {"dump", ScriptOp::Dump, "a file name, like 'dump state.json'"},
-        {"screenshot", ScriptOp::Screenshot, "a file name, like 'screenshot shot.png'"}};
+        {"screenshot", ScriptOp::Screenshot, "a file name, like 'screenshot shot.png'"},
+        {"editor", ScriptOp::Editor, "what the editor is to do, like 'editor paint 3 4'"},
+        {"type", ScriptOp::Type, "the letters to type, like 'type Castle'"}};
     for (const Named& n : named) {
         if (word != n.word) continue;
         cmd.op = n.op;

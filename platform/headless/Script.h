@@ -9,6 +9,8 @@
 //   focus lost        focus gained      the application going to the background and coming back
 //   resize 960x540    the output's new size in pixels
 //   safe-area 0 132 0 102   the insets the system keeps: left, top, right, bottom, in pixels
+//   editor paint 3 4  a command for the game's level editor: the words are the front end's to read
+//   type Castle       letters typed in one frame, where the game asks for typing
 //
 // Positions are screen fractions 0..1 or pixels with a "px" suffix. The parser only reads text; running
 // the commands is the headless front end's job.
@@ -34,7 +36,9 @@ enum class ScriptOp {
     FocusLost,
     FocusGained,
     Resize,
-    SafeArea
+    SafeArea,
+    Editor,
+    Type
 };
 
 struct ScriptCoord {
@@ -53,7 +57,8 @@ struct ScriptCommand {
     Key key = Key::Space;       // Key
     int width = 0, height = 0;  // Resize
     Insets insets;              // SafeArea
-    std::string name;           // Tap: object name; Scene: scene name; Dump, Screenshot: file path
+    std::string name;  // Tap: object name; Scene: scene name; Dump, Screenshot: file path; Editor: its words;
+                       // Type: the letters
     Vec2 Position(int screenW, int screenH) const { return {x.Resolve(screenW), y.Resolve(screenH)}; }
 };
 

@@ -18,6 +18,8 @@ public:
     float GetAxis(std::string_view name) const;
     float GetAxisRaw(std::string_view name) const;
     const PointerState& pointer() const { return frame_.pointer; }
+    // What was typed this frame (UTF-8); a front end sends letters only while Application::textInput is on.
+    const std::string& TextTyped() const { return frame_.text; }
     bool GetMouseButton(int button) const { return button == 0 && frame_.pointer.leftDown; }
 
     // The UI claims a finger when it goes down on an interactable widget.

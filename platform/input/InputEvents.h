@@ -1,6 +1,7 @@
 #pragma once
 // What a front end reports to the engine each frame, as plain data. Positions are screen pixels with the
 // origin at the top-left corner, as on a phone.
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -17,7 +18,7 @@ struct Touch {
 // that were lifted or cancelled leave, the others are Stationary until they move again.
 std::vector<Touch> HeldAfterFrame(const std::vector<Touch>& touches);
 
-enum class Key { Space, Left, Right, Up, Down, Escape, Return, A, D, Count };
+enum class Key { Space, Left, Right, Up, Down, Escape, Return, A, D, Backspace, Count };
 
 struct PointerState {
     bool present = false;  // a mouse exists (desktop)
@@ -31,6 +32,7 @@ struct InputFrame {
     std::vector<Touch> touches;
     std::vector<Key> keysDown;  // keys that went down during this frame
     std::vector<Key> keysHeld;  // keys held at the end of the frame
+    std::string text;           // letters typed during this frame, UTF-8, while the game asks for typing
     PointerState pointer;
     bool quit = false;     // the window was closed
     int focusChange = 0;   // +1 the application regained focus, -1 it lost it

@@ -57,6 +57,17 @@ public:
     void SetShowingReplay(bool showing) { showingReplay_ = showing; }
     bool ShowingReplay() const { return showingReplay_; }
 
+    // The game wants letters typed (a name being entered): the front end shows the phone's keyboard and
+    // sends what is typed in InputFrame::text until it is off again.
+    bool textInput = false;
+
+    // The game wrote a file of the data folder whole, besides the store (an own level): a front end that
+    // keeps the folder elsewhere (a browser's storage) copies it now.
+    void FilesWritten() {
+        if (filesWritten_) filesWritten_();
+    }
+    void SetFilesWritten(std::function<void()> listener) { filesWritten_ = std::move(listener); }
+
     // The game asks to end (the back key on the title screen); the front end stops after this frame.
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
@@ -73,6 +84,7 @@ private:
     std::function<void(int)> vibrator_;
     FileOffer offer_;
     FilePicker picker_;
+    std::function<void()> filesWritten_;
     std::vector<int> vibrations_;
     bool prefersReducedMotion_ = false;
     bool showingReplay_ = false;

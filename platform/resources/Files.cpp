@@ -4,8 +4,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 
 #include "platform/os/Debug.h"
@@ -48,6 +50,22 @@ bool WriteAll(int fd, std::string_view bytes) {
 // Closes and says whether the kernel took every byte: a network or full file system may report only here.
 bool CloseChecked(int fd) {
     return ::close(fd) == 0 || errno == EINTR;
+}
+
+// The folder a path stands in, "." for a bare name.
+std::string FolderOf(const std::string& path) {
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// A rename or removal is on disk once the folder holding the name is: without this, a power cut can bring the
+// old name back. A file system that cannot sync a folder says EINVAL; nothing more can be done there.
+void SyncFolder(const std::string& path) {
+    int fd = ::open(FolderOf(path).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
 }
 
 bool WriteInPlace(const std::string& path, std::string_view bytes, std::string& error) {
@@ -152,10 +170,49 @@ bool WriteReplacing(const std::string& path, std::string_view bytes, std::string
     int writeErrno = errno;
     bool closed = CloseChecked(fd);
     if (!ok) errno = writeErrno;
-    if (ok && closed && ::rename(temp.c_str(), path.c_str()) == 0) return true;
+    if (ok && closed && ::rename(temp.c_str(), path.c_str()) == 0) {
+        SyncFolder(path);
+        return true;
+    }
     error = "cannot write " + Name(path) + ": " + Reason();
     ::unlink(temp.c_str());
     return false;
+}
+
+bool MakeFolder(const std::string& path, std::string& error) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(path, ec)) return true;
+    std::filesystem::create_directories(path, ec);
+    if (!ec && std::filesystem::is_directory(path, ec)) return true;
+    error = "cannot make the folder " + Name(path) + (ec ? ": " + ec.message() : ": a file has its name");
+    return false;
+}
+
+std::vector<std::string> ListNames(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool RemoveFile(const std::string& path, std::string& error) {
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) != 0) {
+        error = "cannot remove " + Name(path) + ": " + Reason();
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "cannot remove " + Name(path) + ": it is not a file";
+        return false;
+    }
+    if (::unlink(path.c_str()) != 0) {
+        error = "cannot remove " + Name(path) + ": " + Reason();
+        return false;
+    }
+    SyncFolder(path);
+    return true;
 }
 
 bool AppendWhole(const std::string& path, std::string_view bytes, std::string& error) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Files {
 // The bytes of a regular file of at most `maxBytes`. A directory, a FIFO, a device or a larger file is
@@ -13,9 +14,18 @@ std::optional<std::string> ReadRegular(const std::string& path, size_t maxBytes,
 
 // Replaces `path` with `bytes` whole: they go to a temporary file beside it, which is synced, closed and
 // renamed over the old one only when every write succeeded, so a cut-short file never stands under the real
-// name. A target that exists and is not a regular file (a device, a pipe) is written in place, as there is
-// nothing to rename over; a directory is refused.
+// name; the folder is synced after the rename, so the new name survives a power cut. A target that exists and
+// is not a regular file (a device, a pipe) is written in place, as there is nothing to rename over; a
+// directory is refused.
 bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error);
+
+// Makes the folder (and those above it) unless it is there.
+bool MakeFolder(const std::string& path, std::string& error);
+// The names of everything directly in `folder` (files, folders, anything), sorted; empty when there is no
+// such folder.
+std::vector<std::string> ListNames(const std::string& folder);
+// Removes a regular file and syncs its folder, so the removal survives a power cut.
+bool RemoveFile(const std::string& path, std::string& error);
 
 // Appends `bytes` in one go, or not at all: after a failed or short write the file is cut back to its old
 // length, so a reader never meets half a line.

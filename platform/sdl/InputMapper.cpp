@@ -136,6 +136,8 @@ InputFrame InputMapper::Collect() {
     for (const Event& e : replay) Apply(e);
 
     frame.keysDown.swap(keysDown_);
+    frame.text.swap(typed_);
+    typed_.clear();
     for (int k = 0; k < static_cast<int>(Key::Count); ++k) {
         if (held_[k]) frame.keysHeld.push_back(static_cast<Key>(k));
     }

@@ -1,4 +1,5 @@
 #pragma once
+#include <string>
 // Turns the input events of one frame into an InputFrame. Pure, with no SDL in it: SdlWindow feeds it
 // what it polls, tests feed it directly.
 //
@@ -24,6 +25,7 @@ public:
     void FingerUp(int64_t device, int64_t finger, Vec2 px);
     void KeyDown(Key key);  // key repeats must be filtered out by the caller
     void KeyUp(Key key);
+    void Typed(const char* utf8) { typed_ += utf8; }
     void Focus(bool gained);
     void Quit() { quit_ = true; }
     void Resized() { resized_ = true; }
@@ -66,4 +68,5 @@ private:
     bool resized_ = false;
     bool focused_ = true;
     bool reportedFocused_ = true;
+    std::string typed_;
 };

@@ -60,6 +60,9 @@ bool MapKey(SDL_Scancode code, Key& key) {
         case SDL_SCANCODE_D:
             key = Key::D;
             return true;
+        case SDL_SCANCODE_BACKSPACE:
+            key = Key::Backspace;
+            return true;
         default:
             return false;
     }
@@ -72,6 +75,7 @@ struct SdlWindow::Impl {
     std::unique_ptr<SdlRenderer> renderer;
     std::unique_ptr<Mixer> mixer;
     InputMapper input;
+    bool textInput = false;
     Uint64 start = 0;
     int outW = 0, outH = 0;
 
@@ -150,7 +154,7 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(int width, int height, const std::str
     Debug::Log("window: " + std::to_string(width) + "x" + std::to_string(height) + " points, " +
                std::to_string(impl->outW) + "x" + std::to_string(impl->outH) + " pixels, renderer " +
                (info.name ? info.name : "unknown"));
-    // Text input would make desktop IMEs swallow keys; the game has no text fields.
+    // Text input would make desktop IMEs swallow keys: it stays off until the game asks for typing.
     SDL_StopTextInput();
     impl->mixer = OpenSdlMixer();
     impl->start = SDL_GetPerformanceCounter();
@@ -227,6 +231,9 @@ InputFrame SdlWindow::Poll() {
                 }
                 break;
             }
+            case SDL_TEXTINPUT:
+                if (s.textInput) s.input.Typed(e.text.text);
+                break;
             case SDL_RENDER_DEVICE_RESET:
                 Debug::Log("window: the graphics device was reset; textures may be lost");
                 break;
@@ -252,6 +259,15 @@ void SdlWindow::OpenURL(const std::string& url) {
 double SdlWindow::Seconds() const {
     return static_cast<double>(SDL_GetPerformanceCounter() - impl_->start) /
            static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+void SdlWindow::SetTextInput(bool on) {
+    if (on == impl_->textInput) return;
+    impl_->textInput = on;
+    if (on)
+        SDL_StartTextInput();
+    else
+        SDL_StopTextInput();
 }
 
 void SdlWindow::SetTitle(const std::string& title) {

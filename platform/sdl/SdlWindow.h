@@ -35,6 +35,8 @@ public:
     void OpenURL(const std::string& url);  // logs failure
     double Seconds() const;                // monotonic seconds since Open, for the frame clock
     void SetTitle(const std::string& title);
+    // Shows or hides the phone's keyboard (text input on the desktop); typed letters come in Poll's text.
+    void SetTextInput(bool on);
 
 private:
     struct Impl;

@@ -14,6 +14,7 @@ void rebound_page_canvas_size(int* width, int* height);
 void rebound_page_safe_area(float* insets);
 void rebound_page_install();
 void rebound_page_store_committed(const char* file);
+void rebound_page_folder_changed();
 void rebound_page_open_tab(const char* url);
 void rebound_page_first_frame();
 void rebound_page_status(const char* text);
@@ -103,6 +104,10 @@ void Install(std::function<void()> hidden, std::function<void()> resized) {
 
 void StoreCommitted(const std::string& file) {
     rebound_page_store_committed(file.c_str());
+}
+
+void FolderChanged() {
+    rebound_page_folder_changed();
 }
 
 void OpenTab(const std::string& url) {

@@ -31,6 +31,8 @@ void Install(std::function<void()> hidden, std::function<void()> resized);
 
 // A commit reached `file`: the page copies it to synchronous storage now and to IndexedDB soon after.
 void StoreCommitted(const std::string& file);
+// Another file of the save folder was written whole (an own level): the page saves the folder soon.
+void FolderChanged();
 void OpenTab(const std::string& url);  // a new tab; when the browser blocks it, the next tap opens it
 void FirstFrameDrawn();                // the loading screen goes
 void ShowStatus(const std::string& text);

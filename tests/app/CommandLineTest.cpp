@@ -91,6 +91,12 @@ TEST(CommandLine, ParsesOrRefusesEachOption) {
         {"--import ''", "--import needs a file name"},
         {"--export a.json --import b.json", "one at a time"},
         {"--import b.json --import-undo", "one at a time"},
+        {"--import-level castle.txt", ""},
+        {"--export-level Baron out.txt", ""},
+        {"--import-level", "--import-level needs a value"},
+        {"--export-level Castle", "--export-level needs a level's name and a file name"},
+        {"--export-level Castle ''", "--export-level needs a file name"},
+        {"--import-level a.txt --export p.json", "one at a time"},
         {"--jump", "unknown option '--jump'"},
     };
     for (const Row& row : rows) {
@@ -106,7 +112,8 @@ TEST(CommandLine, AProgressFileCommandUsesThePlayersDataFolderEvenHeadless) {
     const char* was = std::getenv("XDG_DATA_HOME");
     const std::string old = was ? was : "";
     setenv("XDG_DATA_HOME", "/xdg", 1);
-    for (const char* line : {"--export p.json", "--headless --export p.json", "--headless --import-undo"})
+    for (const char* line : {"--export p.json", "--headless --export p.json", "--headless --import-undo",
+                             "--headless --import-level a.txt"})
         EXPECT_EQ(ParseCommandLine(Split(line, ""), "/nowhere/rebound").game.dataDir, "/xdg/rebound") << line;
     EXPECT_EQ(ParseCommandLine(Split("--headless --script s.txt", ""), "/nowhere/rebound").game.dataDir, "");
     if (was)

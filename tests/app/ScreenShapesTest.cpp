@@ -87,7 +87,24 @@ struct Rule {
     std::function<void(const Shot&)> check;
 };
 
+bool Overlap(const Box& a, const Box& b) {
+    return a.x0 < b.x1 - 0.5f && b.x0 < a.x1 - 0.5f && a.y0 < b.y1 - 0.5f && b.y0 < a.y1 - 0.5f;
+}
+
 const Rule kRules[] = {
+    {"no control of the editor's table stands on its grid, and the grid fits the view",
+     [](const Shot& s) {
+         if (!s.dump.contains("editor") || !s.dump["editor"]["open"].get<bool>()) return;
+         const Box grid = BoxOf(s.dump["editor"]["gridRect"]);
+         const Box view = BoxOf(s.dump["screen"]["playfield"]);
+         EXPECT_TRUE(grid.x0 >= view.x0 - 0.5f && grid.x1 <= view.x1 + 0.5f && grid.y0 >= view.y0 &&
+                     grid.y1 <= view.y1);
+         for (const json& w : Drawn(s)) {
+             const std::string path = w["path"].get<std::string>();
+             if (path.rfind("EditorHud/_editScreen/", 0) != 0) continue;
+             EXPECT_FALSE(Overlap(BoxOf(w["rect"]), grid)) << "on the grid: " << Describe(w);
+         }
+     }},
     {"every picture and text stays 2 % of the width clear of the view's edges, inside the safe area",
      [](const Shot& s) {
          const Box view = BoxOf(s.dump["screen"]["playfield"]);
@@ -221,6 +238,19 @@ std::vector<Shot> Walk(const Shape& shape) {
         static_cast<UiManager*>(GameManager::Instance->uiManager)->RewardCallback(true);
         game.Seconds(0.5);
         shoot(game, "continue", "_rewardSuccsess");
+    }
+    {
+        Run editor(shape, "Editor");
+        editor.Seconds(0.5);
+        shoot(editor, "my levels", "_listScreenBox");
+        EXPECT_TRUE(editor.Tap("_newButton")) << name;
+        shoot(editor, "editor", "_editScreen");
+        EXPECT_TRUE(editor.Tap("_movesButton")) << name;
+        shoot(editor, "editor, moves and stars", "_targetsPanelBox");
+        EXPECT_TRUE(editor.Tap("_targetsDone")) << name;
+        editor.Key(Key::Escape);
+        editor.Seconds(0.6);
+        shoot(editor, "editor, leaving unsaved", "_leavePanelBox");
     }
     for (int level : {1, 6}) {  // a plain win, and one at a level that asks for a rating first
         Run game(shape, "Game", level);

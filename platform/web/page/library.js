@@ -87,6 +87,11 @@ mergeInto(LibraryManager.library, {
     ReboundStore.committed(UTF8ToString(file));
   },
 
+  // Another file of the save folder was written (an own level): the folder goes to IndexedDB soon.
+  rebound_page_folder_changed: function () {
+    ReboundStore.save();
+  },
+
   // Pop-ups are allowed shortly after a tap; the game acts on a tap a frame later, which is usually still in
   // time. When it was not, the next tap opens the tab.
   rebound_page_open_tab: function (url) {

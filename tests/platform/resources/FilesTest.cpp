@@ -171,3 +171,25 @@ TEST(Files, AnAppendThatFailsLeavesTheFileAsItWas) {
 }
 
 }  // namespace
+
+namespace {
+TEST(Files, FoldersAreMadeListedAndTheirFilesRemoved) {
+    EngineTestDir dir;
+    const std::string d = dir.Path() + "/a/b";
+    std::string error;
+    EXPECT_TRUE(Files::ListNames(d).empty());
+    ASSERT_TRUE(Files::MakeFolder(d, error)) << error;
+    ASSERT_TRUE(Files::MakeFolder(d, error)) << "a folder that is there already is fine";
+    ASSERT_TRUE(Files::WriteReplacing(d + "/two", "2", error));
+    ASSERT_TRUE(Files::WriteReplacing(d + "/one", "1", error));
+    fs::create_directory(d + "/sub");
+    EXPECT_EQ(Files::ListNames(d), (std::vector<std::string>{"one", "sub", "two"}));
+
+    EXPECT_TRUE(Files::RemoveFile(d + "/one", error)) << error;
+    EXPECT_FALSE(Files::RemoveFile(d + "/one", error));
+    EXPECT_FALSE(Files::RemoveFile(d + "/sub", error)) << "only files";
+    EXPECT_NE(error.find("not a file"), std::string::npos) << error;
+    EXPECT_EQ(Files::ListNames(d), (std::vector<std::string>{"sub", "two"}));
+    EXPECT_FALSE(Files::MakeFolder(d + "/two", error)) << "a file has the name";
+}
+}  // namespace

@@ -244,3 +244,16 @@ TEST(InputMapper, ReportsFocusQuitResizeAndPointerOnce) {
 }
 
 }  // namespace
+
+namespace {
+TEST(InputMapper, HandsOnWhatWasTypedInTheFrameItWasTyped) {
+    InputMapper m;
+    m.Typed("Cas");
+    m.Typed("tle é");
+    m.KeyDown(Key::Backspace);
+    InputFrame first = m.Collect();
+    EXPECT_EQ(first.text, "Castle \xc3\xa9");
+    EXPECT_EQ(first.keysDown, std::vector<Key>{Key::Backspace});
+    EXPECT_EQ(m.Collect().text, "") << "typed once, handed on once";
+}
+}  // namespace

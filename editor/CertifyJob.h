@@ -1,0 +1,20 @@
+#pragma once
+// The strong player's certification of a level, played a slice a frame so the editor keeps drawing. The
+// editor owns the job; the scenes build it (the player and its game sit above the editor).
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "levels/LevelDesign.h"
+
+class CertifyJob {
+public:
+    virtual ~CertifyJob() = default;
+    // Plays one slice; true once every seed has been played.
+    virtual bool Step() = 0;
+    virtual float Progress() const = 0;  // 0 .. 1
+    virtual std::vector<StrongRun> Runs() const = 0;
+};
+
+using CertifyJobMaker = std::function<std::unique_ptr<CertifyJob>(const std::string& levelText)>;

@@ -1,0 +1,326 @@
+// The editor scene: the list of the player's own levels, and the table where one is made. The grid is the
+// game's wall, drawn in the world with the game's camera, brick pictures and places; the controls sit on a
+// top bar (back, name, moves, save) and a dock (the palette, the tools, test and certify) clear of it at
+// every phone shape, and the panels for the list, the targets and leaving open over everything.
+#include <algorithm>
+#include <memory>
+#include <string>
+
+#include "editor/LevelEditor.h"
+#include "keys/Keys.h"
+#include "kit/Palette.h"
+#include "kit/ScreenKit.h"
+#include "levels/LevelDesign.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/os/Debug.h"
+#include "platform/render/Camera.h"
+#include "platform/render/SpriteRenderer.h"
+#include "platform/resources/Resources.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Widgets.h"
+#include "scenes/Assets.h"
+#include "scenes/AutoPlayer.h"
+#include "scenes/Scenes.h"
+#include "scenes/SharedObjects.h"
+
+namespace {
+constexpr float kOrthoSize = 5;  // the game scene's camera, so the wall stands where it will in play
+constexpr float kTopBar = 230;
+constexpr float kDock = 480;  // under the grid on the widest phone (3:4), where the least room is left
+
+// The strong player over a few seeds, a slice of frames at a time.
+class StrongCertification final : public CertifyJob {
+public:
+    StrongCertification(std::string resources, std::string text, int seeds)
+        : resources_(std::move(resources)), text_(std::move(text)), seeds_(seeds) {}
+
+    bool Step() override {
+        if (next_ > seeds_) return true;
+        if (!runner_) {
+            LevelRunOptions o;
+            o.resourcesDir = resources_;
+            o.levelText = text_;
+            o.seed = static_cast<uint64_t>(next_);
+            o.style = AutoPlayer::Style::Strong;
+            o.maxSeconds = 300;
+            runner_ = std::make_unique<LevelRunner>(o);
+        }
+        // Its game talks to the log as any game does: a certification is no news there.
+        const bool quiet = Debug::SetMuted(true);
+        const bool done = runner_->Step(LevelEditor::kSliceFrames);
+        Debug::SetMuted(quiet);
+        if (done) {
+            const LevelRun& r = runner_->Result();
+            runs_.push_back({r.won, r.need, r.score});
+            runner_.reset();
+            ++next_;
+        }
+        return next_ > seeds_;
+    }
+    float Progress() const override {
+        const float current = runner_ ? runner_->Progress() : 0;
+        return std::min(1.f, (static_cast<float>(runs_.size()) + current) / static_cast<float>(seeds_));
+    }
+    std::vector<StrongRun> Runs() const override { return runs_; }
+
+private:
+    std::string resources_, text_;
+    int seeds_;
+    int next_ = 1;
+    std::unique_ptr<LevelRunner> runner_;
+    std::vector<StrongRun> runs_;
+};
+
+std::string BrickSprite(TypeBrick kind, bool marks) {
+    const std::string name = std::string("brick_") + TypeBrickName(kind);
+    return marks && kind != TypeBrick::block ? name + "_marked" : name;
+}
+
+void BuildGrid(Scene& scene, const Assets& assets, LevelEditor& editor) {
+    Engine& engine = scene.engine();
+    const bool marks = Keys::ColourMarksOn(engine.prefs());
+    for (const PaletteEntry& e : EditorPalette()) {
+        if (e.kind == TypeBrick::empty) continue;
+        editor.brickSprites[static_cast<int>(e.kind)] =
+            assets.SpriteOfSize(BrickSprite(e.kind, marks), {1, 1});
+    }
+    editor.brickSprites[static_cast<int>(TypeBrick::empty)] = assets.SpriteOfSize("white", {1, 1});
+    editor.places = WallPlaces::For(kOrthoSize, engine.ScreenWidth(), engine.ScreenHeight());
+    GameObject& wall = scene.CreateObject("grid");
+    for (int r = 0; r < ROW; ++r)
+        for (int c = 0; c < COL; ++c) {
+            GameObject& cell = scene.CreateObject("cell", &wall);
+            const Vec2 at = editor.places.Centre(r, c);
+            cell.transform().localPosition = {at.x, at.y, 0};
+            cell.transform().localScale = {editor.places.brickW, editor.places.brickH, 1};
+            editor.cells[r * COL + c] = &cell.AddComponent<SpriteRenderer>();
+        }
+}
+
+void BuildTopBar(ScreenKit& b, GameObject& screen, LevelEditor& editor) {
+    GameObject& bar = b.Bar("topBar", screen, {0, 1}, {1, 1}, {0.5f, 1}, {0, kTopBar}, true);
+    const float rowY = -118;
+    b.RoundButton("_backButton", bar, "icon_back", {0, 1}, {100, rowY}, 136, [&editor] { editor.Back(); });
+    // The name: a tap on it opens the keyboard.
+    GameObject& name = b.Widget("_nameButton", bar, {0, 1}, {372, rowY}, {350, 100});
+    Button& nameButton = b.Pressable(name, "bar_back", [&editor] { editor.EditName(); });
+    nameButton.targetGraphic->color = WithAlpha(Color::White(), 0.35f);
+    editor._nameText =
+        &b.Label("_nameText", name, "", 40, {0.5f, 0.5f}, {0, 0}, {320, 90}, Color::White(), TextAlign::Left);
+    Button& moves = b.PillButton("_movesButton", bar, "button_blue", "MOVES", "", {1, 1}, {-395, rowY},
+                                 {240, 110}, [&editor] { editor.ShowTargets(true); });
+    editor._movesCaption = moves.gameObject().FindChild("caption")->GetComponent<Text>();
+    b.PillButton("_saveButton", bar, "button_green", "SAVE", "", {1, 1}, {-140, rowY}, {220, 110},
+                 [&editor] { editor.Save(); });
+    editor._countsText =
+        &b.Label("_countsText", screen, "", 40, {0.5f, 1}, {0, -kTopBar - 52}, {1000, 60}, kPale);
+}
+
+// One palette entry: a gold ring (shown on the picked kind) and the brick itself as the button over it.
+void PaletteButton(ScreenKit& b, GameObject& dock, LevelEditor& editor, const PaletteEntry& e, Vec2 at,
+                   bool marks) {
+    GameObject& slot = b.Widget(std::string("slot_") + e.name, dock, {0.5f, 0}, at, {156, 96});
+    Image& ring = b.Plate("mark", slot, {0.5f, 0.5f}, {0, 0}, {156, 96}, kGold);
+    editor.paletteMarks.push_back(&ring.gameObject());
+    GameObject& g = b.Widget(std::string("pick_") + e.name, slot, {0.5f, 0.5f}, {0, 0}, {136, 76});
+    const TypeBrick kind = e.kind;
+    Button& button = b.Pressable(g, kind == TypeBrick::empty ? "bar_back" : BrickSprite(kind, marks),
+                                 [&editor, kind] { editor.Pick(kind); });
+    if (kind == TypeBrick::empty) b.Picture("icon", g, "icon_eraser", {0.5f, 0.5f}, {0, 0}, {70, 70});
+    editor.paletteButtons.push_back(&button);
+}
+
+void BuildDock(ScreenKit& b, const Assets& assets, GameObject& screen, LevelEditor& editor) {
+    GameObject& dock = b.Dock("dock", screen, kDock);
+    const bool marks = Keys::ColourMarksOn(b.scene().engine().prefs());
+    const std::vector<PaletteEntry>& palette = EditorPalette();
+    // Six colours in the first row; the metals, the block and the eraser in the second.
+    for (size_t i = 0; i < palette.size(); ++i) {
+        const bool first = i < 6;
+        const float x = first ? (static_cast<float>(i) - 2.5f) * 166 : (static_cast<float>(i) - 6 - 2) * 166;
+        PaletteButton(b, dock, editor, palette[i], {x, first ? 405.f : 295.f}, marks);
+    }
+    const float toolY = 170, size = 110;
+    editor._undoButton = &b.RoundButton("_undoButton", dock, "icon_undo", {0.5f, 0}, {-445, toolY}, size,
+                                        [&editor] { editor.Undo(); });
+    editor._redoButton = &b.RoundButton("_redoButton", dock, "icon_redo", {0.5f, 0}, {-325, toolY}, size,
+                                        [&editor] { editor.Redo(); });
+    Button& mirror = b.RoundButton("_mirrorButton", dock, "icon_mirror", {0.5f, 0}, {-205, toolY}, size,
+                                   [&editor] { editor.ToggleMirror(); });
+    editor._mirrorState =
+        &b.Label("_mirrorState", mirror.gameObject(), "OFF", 28, {0.5f, 0}, {0, -16}, {120, 40});
+    b.RoundButton("_clearButton", dock, "icon_clear", {0.5f, 0}, {-85, toolY}, size,
+                  [&editor] { editor.Clear(); });
+    b.PillButton("_testButton", dock, "button_orange", "TEST", "icon_play", {0.5f, 0}, {118, toolY},
+                 {235, 112}, [&editor] { editor.Test(); });
+    b.PillButton("_certifyButton", dock, "button_blue", "CERTIFY", "", {0.5f, 0}, {375, toolY}, {235, 112},
+                 [&editor] { editor.Certify(); });
+
+    editor._certifyText = &b.Label("_certifyText", dock, "", 36, {0.5f, 0}, {0, 62}, {1000, 56}, kPale);
+    GameObject& progress =
+        b.Plate("_certifyProgress", dock, {0.5f, 0}, {0, 22}, {800, 18}, kTile).gameObject();
+    editor._certifyProgress = &progress;
+    Image& fill = b.Plate("fill", progress, {0.5f, 0.5f}, {0, 0}, {800, 18}, kGold);
+    fill.filled = true;
+    fill.fillAmount = 0;
+    fill.sprite = assets.UiSprite("white");
+    editor._certifyBar = &fill;
+    progress.SetActive(false);
+}
+
+void BuildTargetsPanel(ScreenKit& b, GameObject& canvas, LevelEditor& editor) {
+    ScreenKit::Screen screen = b.HiddenScreen("_targetsPanel", canvas, 1150);
+    editor._targetsPanel = &screen.root;
+    GameObject& box = screen.panel;
+    b.Title(box, "MOVES & STARS", "button_blue");
+    b.CloseButton("closeTargets", box, [&editor] { editor.ShowTargets(false); });
+    editor._verdictText = &b.Label("_verdictText", box, "", 32, {0.5f, 1}, {0, -190}, {800, 50}, kPale);
+    const char* captions[4] = {"MOVES", "1 STAR", "2 STARS", "3 STARS"};
+    const char* names[4] = {"limit", "star1", "star2", "star3"};
+    for (int i = 0; i < 4; ++i) {
+        const float y = -300.f - 130.f * static_cast<float>(i);
+        const int step = i == 0 ? 1 : 10;
+        b.Label(std::string(names[i]) + "Caption", box, captions[i], 40, {0.5f, 1}, {-250, y}, {260, 60},
+                kCaption, TextAlign::Left);
+        auto change = [&editor, i](int delta) {
+            if (i == 0)
+                editor.StepLimit(delta);
+            else
+                editor.StepStar(i, delta);
+        };
+        b.PillButton(std::string(names[i]) + "Less", box, "button_red", "-", "", {0.5f, 1}, {20, y},
+                     {110, 100}, [change, step] { change(-step); });
+        editor.targetValues[i] = &b.Label(std::string(names[i]) + "Value", box, "0", 52, {0.5f, 1}, {160, y},
+                                          {170, 80}, Color::White());
+        b.PillButton(std::string(names[i]) + "More", box, "button_green", "+", "", {0.5f, 1}, {300, y},
+                     {110, 100}, [change, step] { change(step); });
+    }
+    editor._acceptButton = &b.PillButton("_acceptButton", box, "button_orange", "ACCEPT", "", {0.5f, 0},
+                                         {-160, 120}, {440, 130}, [&editor] { editor.AcceptSuggestion(); });
+    b.PillButton("_targetsDone", box, "button_green", "DONE", "", {0.5f, 0}, {235, 120}, {260, 130},
+                 [&editor] { editor.ShowTargets(false); });
+}
+
+void BuildLeavePanel(ScreenKit& b, GameObject& canvas, LevelEditor& editor) {
+    ScreenKit::Screen screen = b.HiddenScreen("_leavePanel", canvas, 720);
+    editor._leavePanel = &screen.root;
+    GameObject& box = screen.panel;
+    b.Title(box, "NOT SAVED", "button_orange");
+    b.Label("leaveLine", box, "Save this level before you leave?", 40, {0.5f, 1}, {0, -230}, {800, 60},
+            kPale);
+    b.PillButton("_leaveSave", box, "button_green", "SAVE", "", {0.5f, 0}, {-270, 140}, {240, 130},
+                 [&editor] { editor.LeaveSaving(); });
+    b.PillButton("_leaveAnyway", box, "button_red", "LEAVE", "", {0.5f, 0}, {0, 140}, {240, 130},
+                 [&editor] { editor.LeaveAnyway(); });
+    b.PillButton("_leaveStay", box, "button_blue", "STAY", "", {0.5f, 0}, {270, 140}, {240, 130},
+                 [&editor] { editor.Stay(); });
+}
+
+void BuildNamePanel(ScreenKit& b, GameObject& canvas, LevelEditor& editor) {
+    ScreenKit::Screen screen = b.HiddenScreen("_namePanel", canvas, 720);
+    editor._namePanel = &screen.root;
+    GameObject& box = screen.panel;
+    b.Title(box, "NAME", "button_blue");
+    b.CloseButton("closeName", box, [&editor] { editor.NameCancel(); });
+    GameObject& field = b.Plate("nameFieldBack", box, {0.5f, 1}, {0, -280}, {760, 120}, kTile).gameObject();
+    editor._nameField =
+        &b.Label("_nameField", field, "", 56, {0.5f, 0.5f}, {0, 0}, {720, 100}, Color::White());
+    b.Label("nameHint", box, "Type the level's name", 34, {0.5f, 1}, {0, -390}, {760, 50}, kPale);
+    b.PillButton("_nameDone", box, "button_green", "DONE", "", {0.5f, 0}, {-150, 130}, {260, 130},
+                 [&editor] { editor.NameDone(); });
+    b.PillButton("_nameCancel", box, "button_blue", "CANCEL", "", {0.5f, 0}, {150, 130}, {260, 130},
+                 [&editor] { editor.NameCancel(); });
+}
+
+void BuildList(ScreenKit& b, GameObject& canvas, LevelEditor& editor) {
+    GameObject& root = b.Backdrop("_listScreen", canvas);
+    editor._listScreen = &root;
+    GameObject& box = b.Panel(root, "_listScreenBox", 1560);
+    b.Title(box, "MY LEVELS", "button_orange");
+    b.CloseButton("closeList", box, [&editor] { editor.Back(); });
+    for (int r = 0; r < LevelEditor::kRowsShown; ++r) {
+        const std::string n = std::to_string(r + 1);
+        GameObject& g =
+            b.Widget("row" + n, box, {0.5f, 1}, {0, -230.f - 140.f * static_cast<float>(r)}, {780, 124});
+        Button& row = b.Pressable(g, "bar_back", [&editor, r] { editor.SelectRow(r); });
+        editor.rows.push_back(&row);
+        editor.rowNames.push_back(
+            &b.Label("name", g, "", 44, {0, 0.5f}, {260, 16}, {480, 60}, Color::White(), TextAlign::Left));
+        editor.rowMarks.push_back(
+            &b.Label("mark", g, "", 28, {0, 0.5f}, {260, -30}, {480, 40}, kCaption, TextAlign::Left));
+        std::array<Image*, 3> stars{};
+        for (int s = 0; s < 3; ++s)
+            stars[s] = &b.StarSocket("socket" + std::to_string(s + 1), "star" + std::to_string(s + 1), g,
+                                     {1, 0.5f}, {-190.f + 66.f * static_cast<float>(s), 0}, 60);
+        editor.rowStars.push_back(stars);
+    }
+    const float pagerY = -230.f - 140.f * LevelEditor::kRowsShown + 20;
+    b.RoundButton("_prevPage", box, "icon_back", {0.5f, 1}, {-200, pagerY}, 100,
+                  [&editor] { editor.Page(-1); });
+    editor._pageText = &b.Label("_pageText", box, "", 40, {0.5f, 1}, {0, pagerY}, {240, 60}, kPale);
+    b.RoundButton("_nextPage", box, "icon_next", {0.5f, 1}, {200, pagerY}, 100,
+                  [&editor] { editor.Page(1); });
+    editor._listStatus = &b.Label("_listStatus", box, "", 34, {0.5f, 0}, {0, 330}, {800, 50}, kPale);
+    struct Action {
+        const char* name;
+        const char* caption;
+        const char* sprite;
+        Vec2 at;
+        void (LevelEditor::*act)();
+    };
+    const Action actions[] = {
+        {"_newButton", "NEW", "button_green", {-260, 225}, &LevelEditor::NewLevel},
+        {"_openButton", "OPEN", "button_orange", {0, 225}, &LevelEditor::OpenSelected},
+        {"_deleteButton", "DELETE", "button_red", {260, 225}, &LevelEditor::DeleteSelected},
+        {"_renameButton", "RENAME", "button_blue", {-260, 95}, &LevelEditor::RenameSelected},
+        {"_exportButton", "EXPORT", "button_blue", {0, 95}, &LevelEditor::ExportSelected},
+        {"_importButton", "IMPORT", "button_blue", {260, 95}, &LevelEditor::ImportLevel},
+    };
+    for (const Action& a : actions)
+        b.PillButton(a.name, box, a.sprite, a.caption, "", {0.5f, 0}, a.at, {240, 115},
+                     [&editor, act = a.act] { (editor.*act)(); });
+}
+
+}  // namespace
+
+void BuildEditorScene(Scene& scene, const Assets& assets) {
+    Engine& engine = scene.engine();
+    AddSoundManager(scene, assets);
+    AddAdsManager(scene, assets);
+    AddNoticeBanner(scene, assets);
+    Camera& camera = AddMainCamera(scene);
+    camera.orthographicSize = kOrthoSize;
+    const float visibleWidth =
+        kOrthoSize * 2 * static_cast<float>(engine.ScreenWidth()) / static_cast<float>(engine.ScreenHeight());
+    GameObject& back = scene.CreateObject("background");
+    auto& picture = back.AddComponent<SpriteRenderer>();
+    picture.sprite = assets.SpriteOfSize("background", {visibleWidth, kOrthoSize * 2});
+    picture.sortingOrder = -100;
+
+    GameObject& controller = scene.CreateObject("LevelEditor");
+    auto& editor = controller.AddComponent<LevelEditor>();
+    editor.camera = &camera;
+    const std::string resources = engine.resources().Root();
+    editor.makeCertifyJob = [resources, seeds = editor.certifySeeds](const std::string& text) {
+        return std::make_unique<StrongCertification>(resources, text, seeds);
+    };
+    BuildGrid(scene, assets, editor);
+
+    ScreenKit b(scene, assets, kMapScreens);
+    GameObject& hud = scene.CreateObject("EditorHud");
+    hud.AddComponent<Canvas>().sortingOrder = 10;
+    GameObject& screen = scene.CreateObject("_editScreen", &hud);
+    screen.AddComponent<RectTransform>().Stretch();
+    editor._editScreen = &screen;
+    BuildTopBar(b, screen, editor);
+    BuildDock(b, assets, screen, editor);
+
+    GameObject& panels = scene.CreateObject("EditorScreens");
+    panels.AddComponent<Canvas>().sortingOrder = 20;
+    BuildList(b, panels, editor);
+    BuildTargetsPanel(b, panels, editor);
+    BuildLeavePanel(b, panels, editor);
+    BuildNamePanel(b, panels, editor);
+}
