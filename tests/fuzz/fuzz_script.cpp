@@ -59,7 +59,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             case ScriptOp::Tap:
             case ScriptOp::Dump:
             case ScriptOp::Screenshot:
-                if (c.name.empty()) fuzz::Fail("a tap, dump or screenshot without its name");
+            case ScriptOp::Editor:
+            case ScriptOp::Type:
+                if (c.name.empty())
+                    fuzz::Fail("a tap, dump, screenshot, editor or type line without its words");
                 if (c.name.find('\n') != std::string::npos) fuzz::Fail("a name that runs past its line");
                 break;
             case ScriptOp::Resize:
