@@ -171,6 +171,11 @@ struct SdlRenderer::Impl {
         int boxW = 0, boxH = 0;
     };
     std::unordered_map<std::string, CachedLine> lines;  // key: size, style, text
+    struct StackSize {
+        int px = 0;
+        uint64_t frame = 0;  // when last asked for
+    };
+    std::unordered_map<std::string, StackSize> stackSizes;  // key: style, text
 
     uint64_t frame = 0;
     bool inFrame = false;
@@ -914,6 +919,7 @@ struct SdlRenderer::Impl {
                 ++it;
             }
         }
+        std::erase_if(stackSizes, [&](const auto& size) { return frame - size.second.frame > 1; });
         for (auto it = fonts.begin(); it != fonts.end();) {
             if (frame - it->second.lastUsed > kEvictAfterFrames) {
                 TTF_CloseFont(it->second.font);
@@ -1164,6 +1170,15 @@ void SdlRenderer::DrawTextLayers(std::string_view text, Rect box, float sizePx, 
     const int lineW = line->w, lineH = line->h, inkX = line->x, inkY = line->y, boxW = line->boxW;
     auto it = impl_->lines.find(key);
     if (it == impl_->lines.end()) {
+        // A text whose size changed since the frame before (a counter's pulse) is drawn layer by layer until
+        // it holds a size, instead of composing a stack for every size it passes through.
+        Impl::StackSize& last = impl_->stackSizes[std::string(bold ? "b" : "r").append(text)];
+        const bool growing = last.frame + 1 == impl_->frame && last.px != px;
+        last = {px, impl_->frame};
+        if (growing) {
+            Renderer::DrawTextLayers(text, box, sizePx, layers, count, tint, align, valign, bold);
+            return;
+        }
         const int w = lineW + maxX - minX, h = lineH + maxY - minY;
         SDL_Texture* texture = impl_->ComposeStack(*line, layers, count, minX, minY, w, h);
         if (!texture) {

@@ -668,6 +668,27 @@ TEST(SoftwareRenderer, FrameStatsCountQuadsAndCoveredPixels) {
     }
 }
 
+// A stack is composed once and kept, but not for every size a growing text passes through: while its size
+// changes from frame to frame its layers are drawn one by one, and it is composed once it holds a size.
+TEST(SoftwareRenderer, AGrowingTextIsComposedOnlyOnceItHoldsASize) {
+    auto r = MakeSoftwareRenderer(200, 100);
+    auto& sdl = dynamic_cast<SdlRenderer&>(*r);
+    const TextLayer layers[] = {{{2, 2}, {0, 0, 0, 1}}, {{0, 0}, Color::White()}};
+    auto frame = [&](float px) {
+        r->BeginFrame(Color::Black());
+        r->DrawTextLayers("30", {0, 0, 200, 100}, px, layers, 2, Color::White(), TextAlign::Center,
+                          TextVAlign::Middle, true);
+        r->EndFrame();
+        return r->LastFrameStats().quads;
+    };
+    EXPECT_EQ(frame(40), 1u) << "a first size is composed at once";
+    EXPECT_EQ(frame(44), 2u) << "growing: one quad a layer";
+    EXPECT_EQ(frame(48), 2u);
+    EXPECT_EQ(sdl.CachedTextCount(), 4u) << "three lines and the first stack, no stack for each size";
+    EXPECT_EQ(frame(48), 1u) << "a size held is composed";
+    EXPECT_EQ(frame(40), 1u) << "and one composed before is kept";
+}
+
 // Clear pixels cost a blend each like any other: a line's quad holds its letters, not the font's whole line
 // box with its gap, descent and bearings, and the letters stay where the box puts them.
 TEST(SoftwareRenderer, ATextQuadCoversItsInkNotItsLineBox) {
