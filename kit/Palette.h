@@ -9,12 +9,13 @@ constexpr Color WithAlpha(Color c, float a) {
 }
 
 // Text.
-inline constexpr Color kCaption = Color::Rgb(0x9fb4ff);  // the small caption over a value
-inline constexpr Color kGold = Color::Rgb(0xffd54a);     // scores, gold, what the player earns
-inline constexpr Color kPale = Color::Rgb(0xdfe6ff);     // hints and status lines
-inline constexpr Color kCheck = Color::Rgb(0x5cf06a);    // the check mark of a claimed or bought thing
-inline constexpr Color kShort = {1, 0.35f, 0.3f, 1};     // a balance that does not cover the price
-inline constexpr Color kTextShadow = {0, 0, 0.08f, 1};   // at each screen's own strength
+inline constexpr Color kCaption = Color::Rgb(0x9fb4ff);     // the small caption over a value
+inline constexpr Color kGold = Color::Rgb(0xffd54a);        // scores, gold, what the player earns
+inline constexpr Color kPale = Color::Rgb(0xdfe6ff);        // hints and status lines
+inline constexpr Color kCheck = Color::Rgb(0x5cf06a);       // the check mark of a claimed or bought thing
+inline constexpr Color kShort = {1, 0.35f, 0.3f, 1};        // a balance that does not cover the price
+inline constexpr Color kTextShadow = {0, 0, 0.08f, 1};      // at each screen's own strength
+inline constexpr Color kRimDefault = Color::Rgb(0x1a1040);  // the rim of letters on a glossy picture
 
 // Surfaces.
 inline constexpr Color kNight = Color::Rgb(0x0b1030);          // behind every scene, where no picture is

@@ -1,5 +1,7 @@
 #include "kit/ScreenKit.h"
 
+#include <cmath>
+
 #include <algorithm>
 
 #include "kit/UiSprites.h"
@@ -85,7 +87,8 @@ Button& ScreenKit::Pill(const std::string& name, GameObject& parent, const std::
     GameObject& g = Widget(name, parent, anchor, pos, size);
     Button& button = Pressable(g, sprite, std::move(onClick));
     if (!icon.empty()) Picture("icon", g, icon, {0, 0.5f}, face.iconPos, {face.iconSize, face.iconSize});
-    Label("caption", g, caption, face.captionSize, {0.5f, 0.5f}, face.captionPos, face.captionBox);
+    Rim(Label("caption", g, caption, face.captionSize, {0.5f, 0.5f}, face.captionPos, face.captionBox),
+        sprite);
     return button;
 }
 
@@ -136,8 +139,32 @@ Image& ScreenKit::Ribbon(GameObject& panel, const std::string& sprite) {
 Text& ScreenKit::Title(GameObject& panel, const std::string& text, const std::string& ribbon) {
     const TitleStyle& s = style_.title;
     Image& band = Ribbon(panel, ribbon);
-    return Label("title", band.gameObject(), text, text.size() > 10 ? s.longFontSize : s.fontSize,
-                 {0.5f, 0.5f}, {0, 10}, s.box);
+    return Rim(Label("title", band.gameObject(), text, text.size() > 10 ? s.longFontSize : s.fontSize,
+                     {0.5f, 0.5f}, {0, 10}, s.box),
+               ribbon);
+}
+
+Text& ScreenKit::Rim(Text& text, const std::string& picture) {
+    struct Hue {
+        const char* picture;
+        uint32_t rim;
+    };
+    static constexpr Hue kRims[] = {{"button_green", 0x0a3814},  {"button_orange", 0x4a1d00},
+                                    {"button_red", 0x2a0208},    {"button_blue", 0x041230},
+                                    {"button_purple", 0x1d0a40}, {"brick_gold", 0x3a2400}};
+    Color rim = kRimDefault;
+    for (const Hue& h : kRims)
+        if (picture == h.picture) rim = Color::Rgb(h.rim);
+    // A ring of copies a thin stroke wide, the letters over it; composed once, drawn as one picture.
+    const float r = std::max(2.5f, text.fontSize * 0.06f);
+    text.layers.clear();
+    for (int i = 0; i < 8; ++i) {
+        const float a = static_cast<float>(i) * 0.785398f;
+        text.layers.push_back({{r * std::cos(a), r * std::sin(a) - r * 0.5f}, rim});
+    }
+    text.layers.push_back({{0, 0}, Color::White()});
+    text.shadowColor = {0, 0, 0, 0};
+    return text;
 }
 
 GameObject& ScreenKit::Bar(const std::string& name, GameObject& canvas, Vec2 anchorMin, Vec2 anchorMax,

@@ -75,6 +75,9 @@ public:
     // The ribbon across a panel's top edge, and the title on it.
     Image& Ribbon(GameObject& panel, const std::string& sprite);
     Text& Title(GameObject& panel, const std::string& text, const std::string& ribbon);
+    // Letters on a glossy picture (a button face, a ribbon, a coloured disc) get a dark rim of the picture's
+    // own hue: white on the bright faces alone stands out by less than 4.5:1.
+    static Text& Rim(Text& text, const std::string& picture);
 
     // A bar of dark glass with a light line along its bottom edge, placed by its anchors.
     GameObject& Bar(const std::string& name, GameObject& canvas, Vec2 anchorMin, Vec2 anchorMax, Vec2 pivot,

@@ -63,9 +63,11 @@ void BuildTopBar(ScreenKit& b, const Assets& assets, GameObject& canvas, UiManag
 
     GameObject& moves =
         b.Picture("movesBadge", bar, "level_current", {0.5f, 1}, {0, rowY - 20}, {176, 176}).gameObject();
-    b.Label("limitCaption", moves, "MOVES", 24, {0.5f, 0.5f}, {0, -44}, {160, 34}, kPale);
+    ScreenKit::Rim(b.Label("limitCaption", moves, "MOVES", 24, {0.5f, 0.5f}, {0, -44}, {160, 34}, kPale),
+                   "button_orange");
     // The counter rests at half scale, so the pulse can grow it without blurring.
-    hud._limit = &b.Label("_limit", moves, "0", 140, {0.5f, 0.5f}, {0, 14}, {300, 170});
+    hud._limit = &ScreenKit::Rim(b.Label("_limit", moves, "0", 140, {0.5f, 0.5f}, {0, 14}, {300, 170}),
+                                 "button_orange");
     hud._limit->gameObject().transform().localScale = {0.5f, 0.5f, 0.5f};
 
     // Lower row: the score bar towards the third star, with a mark per star, and the next target.

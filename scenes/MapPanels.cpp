@@ -63,8 +63,8 @@ GameObject& PoppingScreen(ScreenKit& l, GameObject& controller, const std::strin
 }
 
 // Coin icon and an amount side by side, centred on `pos`.
-void CoinAmount(ScreenKit& l, GameObject& parent, const std::string& name, const std::string& amount,
-                float size, Vec2 anchor, Vec2 pos, Color color = Color::White()) {
+Text& CoinAmount(ScreenKit& l, GameObject& parent, const std::string& name, const std::string& amount,
+                 float size, Vec2 anchor, Vec2 pos, Color color = Color::White()) {
     const float textW = size * 0.62f * static_cast<float>(amount.size()) + 10;
     const float total = size + 8 + textW;
     l.Picture(name + "Coin", parent, "coin", anchor, {pos.x - total * 0.5f + size * 0.5f, pos.y},
@@ -72,6 +72,7 @@ void CoinAmount(ScreenKit& l, GameObject& parent, const std::string& name, const
     Text& t = l.Label(name, parent, amount, size * 0.9f, anchor, {pos.x + total * 0.5f - textW * 0.5f, pos.y},
                       {textW, size * 1.2f}, color);
     t.alignment = TextAlign::Left;
+    return t;
 }
 
 }  // namespace
@@ -115,9 +116,12 @@ void BuildDailyBonus(Scene& scene, GameObject& dock, const Assets& assets) {
         model.GoldAmount = kDayGold[i];
         model.Name = Keys::DayKey(i + 1).name;
         model._usedBonusImage = assets.UiSprite("brick_silver");
-        l.Label("dayLabel", t, "DAY " + std::to_string(i + 1), 40, {0.5f, 1}, {0, -42}, {size.x, 56});
-        CoinAmount(l, t, "amount", "+" + std::to_string(kDayGold[i]), last ? 90 : 66, {0.5f, 0.5f}, {0, -26},
-                   Color::White());
+        ScreenKit::Rim(
+            l.Label("dayLabel", t, "DAY " + std::to_string(i + 1), 40, {0.5f, 1}, {0, -42}, {size.x, 56}),
+            "brick_gold");
+        ScreenKit::Rim(CoinAmount(l, t, "amount", "+" + std::to_string(kDayGold[i]), last ? 90 : 66,
+                                  {0.5f, 0.5f}, {0, -26}, Color::White()),
+                       "brick_gold");
         // The claimed mark: the tile darkened under a big check.
         Image& shade = l.Picture("_usedBonus", t, "brick_block", {0.5f, 0.5f}, {0, 0}, size);
         shade.color = kShade;
@@ -209,7 +213,8 @@ void BuildBoosterShop(Scene& scene, GameObject& dock, const Assets& assets) {
         l.Label("mark", check, "\u2714", 110, {0.5f, 0.5f}, {0, 0}, {110, 110}, kCheck, TextAlign::Center,
                 false);
         check.SetActive(false);
-        CoinAmount(l, toggle, "price", std::to_string(c.cost), 62, {0.5f, 0.5f}, {-6, 6});
+        ScreenKit::Rim(CoinAmount(l, toggle, "price", std::to_string(c.cost), 62, {0.5f, 0.5f}, {-6, 6}),
+                       "button_orange");
         ShopManager* s = &shop;
         ShopView* v = &view;
         auto buy = c.buy;

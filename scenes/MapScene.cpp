@@ -65,7 +65,9 @@ Button& LevelButton(ScreenKit& b, GameObject& strip, Map_Manager& map, int index
     auto& level = g.AddComponent<Level>();
     level.picture = button.targetGraphic;
     level.namePrefix = "Level";
-    Text& number = b.Label("number", g, std::to_string(index + 1), 120, {0.5f, 0.5f}, {0, 10}, {300, 200});
+    Text& number = ScreenKit::Rim(
+        b.Label("number", g, std::to_string(index + 1), 120, {0.5f, 0.5f}, {0, 10}, {300, 200}),
+        "level_open");
     number.gameObject().transform().localScale = {0.5f, 0.5f, 1};
     level.numberText = &number;
     const Vec2 slots[3] = {{-58, -74}, {0, -90}, {58, -74}};
@@ -151,10 +153,13 @@ void BuildPlayPanel(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
     map.playPanel = &screen.root;
 
     Image& band = b.Ribbon(*box, "button_orange");
-    Text& caption =
-        b.Label("levelCaption", band.gameObject(), "LEVEL", 62, {0.5f, 0.5f}, {-95, 10}, {300, 100});
+    Text& caption = ScreenKit::Rim(
+        b.Label("levelCaption", band.gameObject(), "LEVEL", 62, {0.5f, 0.5f}, {-95, 10}, {300, 100}),
+        "button_orange");
     caption.alignment = TextAlign::Right;
-    Text& number = b.Label("levelText", band.gameObject(), "1", 70, {0.5f, 0.5f}, {170, 10}, {200, 100});
+    Text& number =
+        ScreenKit::Rim(b.Label("levelText", band.gameObject(), "1", 70, {0.5f, 0.5f}, {170, 10}, {200, 100}),
+                       "button_orange");
     number.alignment = TextAlign::Left;
     map.levelText = &number;
     b.CloseButton("closePlay", *box, [&map] { map.ClosePlay(); });

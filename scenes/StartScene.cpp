@@ -121,8 +121,9 @@ void BuildStartScene(Scene& scene, const Assets& assets) {
     GameObject& play = ui.Widget("_startButton", canvas, {0.5f, 0.5f}, {0, -600}, {600, 200});
     ui.Pressable(play, "button_green", [&menu] { menu.GoMap(); });
     ui.Picture("icon", play, "icon_play", {0, 0.5f}, {130, 10}, {110, 110});
-    Label(ui, "caption", play, "PLAY", 84, {40, 10}, {360, 130}, Color::White(),
-          WithAlpha(kTextShadow, 0.5f));
+    ScreenKit::Rim(Label(ui, "caption", play, "PLAY", 84, {40, 10}, {360, 130}, Color::White(),
+                         WithAlpha(kTextShadow, 0.5f)),
+                   "button_green");
     engine.tweens().Scale(play, {1.06f, 1.06f, 1}, 0.8f).Ease(Ease::InOutSine).Repeat(-1);
 
     auto& rate = scene.CreateObject("RateUs").AddComponent<RateUs>();

@@ -194,25 +194,6 @@ Reading Read(const Picture& p, const json& widget) {
     return {*at, widget["fontPx"].get<double>()};
 }
 
-// White letters on the glossy pictures (button faces, title ribbons, the moves counter, the daily tiles, the
-// map's level buttons) stand out by their shadow more than by their colour, which is not enough: each is
-// below 4.5:1 against its picture. They are listed here until the pictures or the letters change, so the
-// check holds every other text now and a new text on one of these pictures is caught.
-const char* const kStillTooFaint[] = {
-    "/titleRibbon/",       // white on the coloured ribbons: 2.1 (orange, green, red) to 3.8:1 (blue, purple)
-    "Button/caption",      // white on the glossy pill buttons: 2.1:1 (green, red) to 3.4:1 (blue)
-    "Button/price",        // white on the green price buttons of the shop: 2.1:1
-    "_dailyBonusBox/day",  // the daily tiles' labels and amounts: 1.8 to 2.1:1
-    "/movesBadge/",        // the moves counter and its caption on the orange disc: 2.5 and 2.8:1
-    "/allLevels/",         // a level's number on its round button: 2.2:1
-};
-
-bool StillTooFaint(const std::string& path) {
-    for (const char* part : kStillTooFaint)
-        if (path.find(part) != std::string::npos) return true;
-    return false;
-}
-
 bool MustBeRead(const json& w) {
     return w["visible"].get<bool>() && w["graphic"] == "text" && !w["rect"].is_null() &&
            !w["text"].get<std::string>().empty() && w["rect"][2].get<float>() > 0 && !w["fontPx"].is_null();
@@ -244,17 +225,14 @@ TEST_F(ReadableText, EveryTextStandsOutAndIsNoSmallerThanTheGameCaptions) {
             const Reading r = Read(s.picture, w);
             const std::string what =
                 s.screen + ": " + w["path"].get<std::string>() + " \"" + w["text"].get<std::string>() + "\"";
-            if (!StillTooFaint(w["path"].get<std::string>())) {
-                lowest = std::min(lowest, r.contrast);
-                EXPECT_GE(r.contrast, 4.5) << what;
-            }
+            lowest = std::min(lowest, r.contrast);
+            EXPECT_GE(r.contrast, 4.5) << what;
             EXPECT_GE(r.fontPx, floor - 0.01) << what << " is smaller than the captions";
         }
     }
     EXPECT_GT(texts, 50) << "the walk reads the screens' texts";
-    std::printf(
-        "%d texts on %zu screens; lowest contrast outside the faint list %.2f:1; caption floor %.1f px\n",
-        texts, shots.size(), lowest, floor);
+    std::printf("%d texts on %zu screens; lowest contrast %.2f:1; caption floor %.1f px\n", texts,
+                shots.size(), lowest, floor);
 }
 
 }  // namespace
