@@ -1,6 +1,7 @@
 #include "app/ReplayRunner.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include "platform/os/Debug.h"
 #include "platform/os/Random.h"
 #include "platform/render/Renderer.h"
+#include "platform/render/ScaledRenderer.h"
 #include "platform/resources/Files.h"
 #include "scenes/GameApp.h"
 #include "scenes/Registrations.h"
@@ -170,12 +172,15 @@ std::unique_ptr<ShownRun> ShownRun::Open(const std::string& path, const GameConf
     run->aside_ = std::make_unique<Registrations>();
     run->silent_ = std::make_unique<RecordingMixer>();
     run->player_ = std::move(player);
-    GameConfig config = ReplayConfig(run->player_->recording(), base);
+    const Recording& rec = run->player_->recording();
+    // The run plays at the size it was recorded at, so it plays exactly as it did in a window of any size.
+    run->screen_ = std::make_unique<ScaledRenderer>(renderer, rec.screenW, rec.screenH);
+    GameConfig config = ReplayConfig(rec, base);
     config.assets.synthesizeSound = false;
-    run->game_ = std::make_unique<GameApp>(config, renderer, *run->silent_);
+    run->game_ = std::make_unique<GameApp>(config, *run->screen_, *run->silent_);
     GameApp& game = *run->game_;
     game.application().SetShowingReplay(true);
-    game.engine().SetSafeAreaInsets(safeArea);
+    game.engine().SetSafeAreaInsets(InsetsWithin(safeArea, run->screen_->Scale()));
     run->player_->Restore(game);
     game.Boot();
     run->player_->Start(game);
@@ -187,7 +192,20 @@ ShownRun::~ShownRun() {
     game_.reset();  // before the registrations come back
 }
 
-bool ShownRun::Step(const InputFrame& real, int screenW, int screenH) {
+Insets InsetsWithin(const Insets& out, float scale) {
+    auto in = [scale](int side) {
+        return side > 0 ? static_cast<int>(std::ceil(static_cast<float>(side) / scale)) : 0;
+    };
+    Insets r;
+    r.left = in(out.left);
+    r.top = in(out.top);
+    r.right = in(out.right);
+    r.bottom = in(out.bottom);
+    return r;
+}
+
+bool ShownRun::Step(const InputFrame& real) {
+    const int screenW = screen_->Width(), screenH = screen_->Height();
     if (!real.keysDown.empty() || real.quit) return false;
     if (std::any_of(real.touches.begin(), real.touches.end(),
                     [](const Touch& t) { return t.phase == TouchPhase::Ended; }))
@@ -197,9 +215,9 @@ bool ShownRun::Step(const InputFrame& real, int screenW, int screenH) {
         return ++after_ < kEndScreenFrames;
     }
     game_->Frame(player_->NextDt(), player_->NextInput(screenW, screenH), true);
-    if (std::optional<std::string> m = player_->AfterFrame(*game_); m && !parted_) {
+    if (std::optional<std::string> m = player_->AfterFrame(*game_); m && parted_.empty()) {
         Debug::Log("best run " + path_ + ": " + *m);
-        parted_ = true;
+        parted_ = *m;
     }
     return true;
 }

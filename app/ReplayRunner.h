@@ -77,9 +77,13 @@ private:
 class Registrations;
 class RecordingMixer;
 class Renderer;
+class ScaledRenderer;
 
 // A kept best run shown to the player a frame at a time, in a game of its own on the front end's renderer
 // that saves nothing and stays silent (the map's music plays on), over the map's game that waits untouched.
+// Insets of an output seen through a ScaledRenderer of `scale`, in its own pixels, rounded outwards.
+Insets InsetsWithin(const Insets& out, float scale);
+
 class ShownRun {
 public:
     // nullptr, with the reason in the log, when the recording cannot be shown.
@@ -88,17 +92,20 @@ public:
     ~ShownRun();
     // One display frame with the player's own input: false once the run is over, the player has tapped or
     // pressed a key, or the end screen has been seen.
-    bool Step(const InputFrame& real, int screenW, int screenH);
+    bool Step(const InputFrame& real);
     GameApp& game() { return *game_; }
+    // Where the run parted from its recording, or "" while it plays as recorded.
+    const std::string& parted() const { return parted_; }
 
 private:
     ShownRun() = default;
     static constexpr int kEndScreenFrames = 150;
     std::unique_ptr<Registrations> aside_;  // made first and gone last: it outlives the game
     std::unique_ptr<RecordingMixer> silent_;
+    std::unique_ptr<ScaledRenderer> screen_;  // the recording's own size, fitted into the front end's
     std::optional<ReplayPlayer> player_;
     std::unique_ptr<GameApp> game_;
     std::string path_;
     int after_ = 0;
-    bool parted_ = false;
+    std::string parted_;
 };

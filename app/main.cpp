@@ -14,6 +14,7 @@
 #include "app/ReplayRunner.h"
 #include "platform/os/Debug.h"
 #include "platform/os/FramePacer.h"
+#include "platform/render/ScaledRenderer.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "scenes/AutoPlayer.h"
@@ -29,13 +30,16 @@ int ReplayWindow(const CommandLine& options, SdlWindow& window) {
                      error.c_str());
         return 2;
     }
-    GameApp app(ReplayConfig(player->recording(), options.game), window.GetRenderer(), window.GetMixer());
+    // Played at the size it was recorded at, fitted into the window: it plays as it did, whatever the window.
+    const Recording& rec = player->recording();
+    ScaledRenderer screen(window.GetRenderer(), rec.screenW, rec.screenH);
+    GameApp app(ReplayConfig(rec, options.game), screen, window.GetMixer());
     app.application().SetShowingReplay(true);
+    app.engine().SetSafeAreaInsets(InsetsWithin(options.safeArea, screen.Scale()));
     player->Restore(app);
     app.Boot();
     player->Start(app);
     FramePacer pacer(1.0 / 60);
-    Renderer& screen = window.GetRenderer();
     while (!player->Done()) {
         InputFrame input = window.Poll();
         const bool tapped = std::any_of(input.touches.begin(), input.touches.end(),
@@ -63,7 +67,7 @@ bool WatchInWindow(const std::string& path, SdlWindow& window, const CommandLine
     while (run) {
         const InputFrame input = window.Poll();
         if (input.quit) return true;
-        if (!run->Step(input, screen.Width(), screen.Height())) break;
+        if (!run->Step(input)) break;
         double wait = pacer.NextDeadline(window.Seconds()) - window.Seconds();
         if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
     }

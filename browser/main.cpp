@@ -50,7 +50,7 @@ void RunFrame(WebGame& g, bool paced) {
     InputFrame input = g.window->Poll();
     Renderer& screen = g.window->GetRenderer();
     if (g.shown) {
-        if (!g.shown->Step(input, screen.Width(), screen.Height())) g.shown.reset();
+        if (!g.shown->Step(input)) g.shown.reset();
         g.last = now;  // the map did not live through the run's time
         return;
     }

@@ -286,17 +286,31 @@ TEST_F(ReplayTest, AShownRunEndsAfterItsEndScreenOrAtATap) {
     std::unique_ptr<ShownRun> run = ShownRun::Open(path, base, renderer, {});
     ASSERT_TRUE(run);
     size_t steps = 0;
-    while (run->Step({}, kW, kH) && steps < won.frames.size() + 1000) ++steps;
+    while (run->Step({}) && steps < won.frames.size() + 1000) ++steps;
     EXPECT_GT(steps, won.frames.size()) << "the end screen is seen";
     EXPECT_LT(steps, won.frames.size() + 1000) << "and then the run stops by itself";
+
+    EXPECT_EQ(run->parted(), "") << "it played as it was recorded";
+    EXPECT_EQ(GameScore(run->game()), won.score);
+
+    // Shown in a window of another size or shape, it still plays exactly as recorded.
+    for (const auto& [w, h] : {std::pair{540, 960}, std::pair{1170, 2532}, std::pair{1920, 1080}}) {
+        run.reset();
+        NullRenderer window{w, h};
+        run = ShownRun::Open(path, base, window, {});
+        ASSERT_TRUE(run);
+        for (size_t i = 0; i <= won.frames.size(); ++i) run->Step({});
+        EXPECT_EQ(run->parted(), "") << w << "x" << h;
+        EXPECT_EQ(GameStateNow(run->game()), "Won") << w << "x" << h;
+    }
 
     run.reset();  // second games nest: one is gone before the next is made
     run = ShownRun::Open(path, base, renderer, {});
     ASSERT_TRUE(run);
-    EXPECT_TRUE(run->Step({}, kW, kH));
+    EXPECT_TRUE(run->Step({}));
     InputFrame tap;
     tap.touches.push_back({0, TouchPhase::Ended, {500, 900}});
-    EXPECT_FALSE(run->Step(tap, kW, kH));
+    EXPECT_FALSE(run->Step(tap));
 
     const std::string junk = dir.Path() + "/junk.replay";
     std::ofstream(junk) << "not a recording";

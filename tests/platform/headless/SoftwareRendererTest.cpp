@@ -1,4 +1,5 @@
 #include "platform/headless/SoftwareRenderer.h"
+#include "platform/render/ScaledRenderer.h"
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
@@ -665,6 +666,37 @@ TEST(SoftwareRenderer, FrameStatsCountQuadsAndCoveredPixels) {
         } else {
             EXPECT_GT(stats.overdraw, 0) << c.what;
         }
+    }
+}
+
+// A renderer seen at a size of its own draws scaled to fit the output and centred in it, and measures text in
+// its own pixels.
+TEST(SoftwareRenderer, AScaledRendererFitsItsPictureIntoTheOutput) {
+    struct Case {
+        int outW, outH, w, h;
+        Rect fill;
+        RectI lit;
+    } cases[] = {
+        {200, 100, 100, 100, {0, 0, 100, 100}, {50, 0, 100, 100}},  // bands left and right
+        {100, 200, 100, 100, {0, 0, 100, 100}, {0, 50, 100, 100}},  // bands above and below
+        {200, 100, 100, 50, {10, 10, 20, 10}, {20, 20, 40, 20}},    // twice as big, no bands
+    };
+    for (const Case& c : cases) {
+        auto out = MakeSoftwareRenderer(c.outW, c.outH);
+        ScaledRenderer r(*out, c.w, c.h);
+        EXPECT_EQ(r.Width(), c.w);
+        EXPECT_EQ(r.Height(), c.h);
+        r.BeginFrame(Color::Black());
+        r.FillRect(c.fill, Color::White());
+        r.EndFrame();
+        const RectI lit = Capture(*out, "scaled").LitBox();
+        EXPECT_EQ(lit.x, c.lit.x) << c.outW << "x" << c.outH;
+        EXPECT_EQ(lit.y, c.lit.y) << c.outW << "x" << c.outH;
+        EXPECT_EQ(lit.w, c.lit.w) << c.outW << "x" << c.outH;
+        EXPECT_EQ(lit.h, c.lit.h) << c.outW << "x" << c.outH;
+        const Vec2 own = r.MeasureText("Rebound", 20, false),
+                   seen = out->MeasureText("Rebound", 20 * r.Scale(), false);
+        EXPECT_NEAR(own.x * r.Scale(), seen.x, 0.01f);
     }
 }
 
