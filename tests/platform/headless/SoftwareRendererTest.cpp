@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -45,8 +46,9 @@ struct Shot {
     }
 };
 
+// Named by the process too: two suites running side by side on one machine must not share a file.
 std::string TempPath(const std::string& name) {
-    return ::testing::TempDir() + "rebound_sw_" + name;
+    return ::testing::TempDir() + "rebound_sw_" + std::to_string(::getpid()) + "_" + name;
 }
 
 Shot Capture(Renderer& r, const std::string& name) {

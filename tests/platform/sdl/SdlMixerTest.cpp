@@ -1,6 +1,7 @@
 #include "platform/sdl/SdlMixer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -125,7 +126,7 @@ TEST(SdlMixer, RefusesBadClipsHandlesAndFullChannels) {
 // What reaches the device: SDL's disk driver writes it to a file. Voices add by their volumes, a mono clip
 // plays on both sides, and a sum beyond 16 bits saturates instead of wrapping round to a loud crack.
 TEST(SdlMixer, VoicesAddByTheirVolumesAndSaturate) {
-    const std::string out = testing::TempDir() + "/rebound-mix.raw";
+    const std::string out = testing::TempDir() + "rebound-mix-" + std::to_string(::getpid()) + ".raw";
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
     setenv("SDL_DISKAUDIODELAY", "0", 1);
     auto level = [](const char* name, int16_t value, int channels) {

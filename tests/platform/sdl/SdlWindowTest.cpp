@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -39,7 +40,8 @@ TEST(SdlWindow, OpensDrawsPollsAndWritesAScreenshot) {
     for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
     TextureHandle t = r.CreateTexture(4, 4, red.data());
     ASSERT_NE(t, 0);
-    const std::string path = ::testing::TempDir() + "rebound_window_shot.png";
+    const std::string path =
+        ::testing::TempDir() + "rebound_window_shot_" + std::to_string(::getpid()) + ".png";
     std::remove(path.c_str());
 
     double before = window->Seconds();
