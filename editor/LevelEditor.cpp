@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 
 #include "gameplay/Notices.h"
 #include "gameplay/PlayField.h"
@@ -63,6 +64,7 @@ bool WallPlaces::CellAt(Vec2 world, int& row, int& col) const {
 }
 
 void LevelEditor::Awake() {
+    self_ = std::make_shared<LevelEditor*>(this);
     session_ = &EditSession::Of(engine());
     if (!session_->store) {
         session_->store = std::make_shared<OwnLevels>(DataFolderOf(engine()));
@@ -94,6 +96,7 @@ void LevelEditor::Start() {
 }
 
 void LevelEditor::OnDestroy() {
+    self_.reset();
     job_.reset();
     engine().application().textInput = false;
 }
@@ -439,12 +442,37 @@ void LevelEditor::ExportSelected() {
     if (path.empty()) return Tell("NOTHING EXPORTED", "This run keeps its levels in memory only");
     std::string error;
     if (!store().Export(selected_, path, error)) return Tell("NOT EXPORTED", error);
-    Tell("LEVEL EXPORTED", "Saved to " + path);
+    Application& system = engine().application();
+    if (!system.HandsFilesOver()) return Tell("LEVEL EXPORTED", "Saved to " + path);
+    system.OfferFile(path, "rebound-level.txt");  // a browser downloads it
+    Tell("LEVEL EXPORTED", "Downloaded as rebound-level.txt");
 }
 
 void LevelEditor::ImportLevel() {
     const std::string path = ExchangePath();
     if (path.empty()) return Tell("NOTHING IMPORTED", "This run keeps its levels in memory only");
+    Application& system = engine().application();
+    if (system.PicksFiles()) {
+        // The player's file is copied beside the levels, read by the same checks, and gone again.
+        const std::string picked = path + ".picked";
+        std::weak_ptr<OwnLevels> levels = session_->store;
+        std::weak_ptr<LevelEditor*> editor = self_;
+        system.PickFile(picked, [levels, editor, picked](bool ok) {
+            auto store = levels.lock();
+            std::string error, id;
+            if (ok && store) id = store->Import(picked, error);
+            std::error_code ec;
+            std::filesystem::remove(picked, ec);
+            if (!ok) return Tell("NOTHING IMPORTED", "No file was picked");
+            if (id.empty()) return Tell("NOT IMPORTED", error);
+            Tell("LEVEL IMPORTED", "Added to your levels");
+            if (auto self = editor.lock()) {
+                (*self)->RefreshList();
+                (*self)->Select(id);
+            }
+        });
+        return;
+    }
     std::string error;
     const std::string id = store().Import(path, error);
     if (id.empty()) return Tell("NOT IMPORTED", error);

@@ -126,7 +126,7 @@ public:
     // The file the list's export writes and its import reads, in the data folder.
     std::string ExchangePath() const;
     // Says something to the player: the notice banner, and the log.
-    void Tell(const std::string& title, const std::string& detail);
+    static void Tell(const std::string& title, const std::string& detail);
 
     static constexpr int kRowsShown = 6;
     static constexpr int kSliceFrames = 120;  // certification frames a screen frame: about 10 ms
@@ -146,6 +146,8 @@ private:
     int page_ = 0;
     std::string selected_;
     std::shared_ptr<CertifyJob> job_;  // shared only so the controller can be copied as a component
+    // This controller while it lives, for a file picker that answers frames later (maybe after it is gone).
+    std::shared_ptr<LevelEditor*> self_;
     float progress_ = 0;
     void Typing();
     void ShowName(bool show);

@@ -2,9 +2,15 @@
 // cannot be played, and the question on leaving a level that is not saved.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <functional>
+
 #include "editor/LevelEditor.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/os/Application.h"
+#include "tests/ScratchDir.h"
 #include "tests/game/GameHarness.h"
 
 namespace {
@@ -135,6 +141,50 @@ TEST(EditorScene, DeletingALevelTakesASecondTap) {
     EXPECT_EQ(s.Editor().store().List().size(), 1u);
     ASSERT_TRUE(s.h.Press("_deleteButton"));
     EXPECT_TRUE(s.Editor().store().List().empty());
+}
+
+// Where the platform hands files over (a browser), a level's export is handed to the player and its import
+// comes from the file the player picks, through the same checks; picking nothing or a bad file adds nothing.
+TEST(EditorScene, LevelsGoOutAndComeInAsFilesWhereThePlatformHandsThemOver) {
+    ScratchDir dir("editor-hand-over");
+    HarnessOptions o = HarnessOptions().Current(1);
+    o.dataDir = dir.Path();
+    GameHarness h(o);
+    std::vector<std::string> handed;
+    std::string toPick;
+    h.Engine().application().SetFileHandling(
+        [&](const std::string& path, const std::string& name) {
+            handed.push_back(name);
+            std::ifstream in(path);
+            toPick.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        },
+        [&](const std::string& into, std::function<void(bool)> done) {
+            if (!toPick.empty()) std::ofstream(into) << toPick;
+            done(!toPick.empty());
+        });
+    h.Engine().scenes().LoadScene("Editor");
+    h.RunFrames(2);
+    auto& editor = *h.Find("LevelEditor")->GetComponent<LevelEditor>();
+    ASSERT_TRUE(h.Press("_newButton"));
+    ASSERT_TRUE(h.Press("pick_red"));
+    editor.session().model.Paint(2, 3);
+    ASSERT_TRUE(h.Press("_saveButton"));
+    editor.ShowList();
+    h.RunFrames(1);
+    ASSERT_TRUE(h.Press("row1"));
+    ASSERT_TRUE(h.Press("_exportButton"));
+    ASSERT_EQ(handed, std::vector<std::string>{"rebound-level.txt"});
+    ASSERT_FALSE(toPick.empty()) << "the exported level reached the player";
+
+    ASSERT_TRUE(h.Press("_importButton"));  // the level comes back as a second one
+    EXPECT_EQ(editor.store().List().size(), 2u);
+    const std::string good = toPick;
+    toPick = "";
+    ASSERT_TRUE(h.Press("_importButton"));  // nothing picked
+    toPick = "not a level\n";
+    ASSERT_TRUE(h.Press("_importButton"));  // a bad file
+    EXPECT_EQ(editor.store().List().size(), 2u) << "nothing picked and a bad file add nothing";
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() + "/rebound-level.txt.picked")) << "no picked copy stays";
 }
 
 }  // namespace
