@@ -26,6 +26,7 @@
 #include "scenes/GameApp.h"
 #include "screens/UiManager.h"
 #include "tests/ScratchDir.h"
+#include "tests/app/HeadlessGame.h"
 
 using nlohmann::json;
 
@@ -59,37 +60,14 @@ struct Shot {
     std::string reads;  // a part of the texts' paths; empty: every text
 };
 
-class Run {
+class Run : public HeadlessGame {
 public:
-    Run(const std::string& scene, int level = 1) : renderer_(MakeSoftwareRenderer(kW, kH)) {
-        GameConfig config;
-        config.resourcesDir = REBOUND_DATA_DIR;
-        config.firstScene = scene;
-        config.level = level;
-        config.assets.synthesizeSound = false;
-        app_ = std::make_unique<GameApp>(config, *renderer_, mixer_);
-        app_->Boot();
-    }
-    void Seconds(double s) {
-        for (int i = 0; i < static_cast<int>(std::lround(s * 60)); ++i) app_->Frame(1.f / 60, {}, false);
-    }
-    bool Tap(const std::string& name) {
-        GameObject* g = app_->engine().Find(name);
-        Button* b = g ? FindPressableButton(*g) : nullptr;
-        if (b) b->Press();
-        Seconds(0.6);
-        return b != nullptr;
-    }
-    void Key(::Key key) {
-        InputFrame frame;
-        frame.keysDown.push_back(key);
-        app_->Frame(1.f / 60, frame, false);
-    }
+    Run(const std::string& scene, int level = 1) : HeadlessGame(kW, kH, scene, level, /*art=*/true) {}
     Shot Take(const std::string& screen, const std::string& reads = "") {
-        app_->engine().Draw();
+        engine().Draw();
         const std::string path = dir_ / "shot.png";
-        EXPECT_TRUE(renderer_->SaveScreenshot(path)) << screen;
-        Shot shot{screen, DumpState(*app_, nullptr), {}, reads};
+        EXPECT_TRUE(renderer().SaveScreenshot(path)) << screen;
+        Shot shot{screen, Dump(), {}, reads};
         int channels = 0;
         unsigned char* data = stbi_load(path.c_str(), &shot.picture.w, &shot.picture.h, &channels, 3);
         if (data) {
@@ -102,9 +80,6 @@ public:
 
 private:
     ScratchDir dir_{"readable"};
-    std::unique_ptr<Renderer> renderer_;
-    RecordingMixer mixer_;
-    std::unique_ptr<GameApp> app_;
 };
 
 // Every screen a player reads, in the order they meet them.

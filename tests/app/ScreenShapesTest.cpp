@@ -23,6 +23,7 @@
 #include "platform/ui/Widgets.h"
 #include "scenes/GameApp.h"
 #include "screens/UiManager.h"
+#include "tests/app/HeadlessGame.h"
 
 using nlohmann::json;
 
@@ -148,42 +149,10 @@ const Rule kRules[] = {
 };
 
 // Boots the game headless on one shape, with the renderer's real text measures but no art or sound.
-class Run {
+class Run : public HeadlessGame {
 public:
     Run(const Shape& shape, const std::string& scene, int level = 1)
-        : renderer_(MakeSoftwareRenderer(shape.w, shape.h)) {
-        GameConfig config;
-        config.resourcesDir = REBOUND_DATA_DIR;
-        config.firstScene = scene;
-        config.level = level;
-        config.assets.drawArt = false;
-        config.assets.synthesizeSound = false;
-        app_ = std::make_unique<GameApp>(config, *renderer_, mixer_);
-        app_->engine().SetSafeAreaInsets(shape.insets);
-        app_->Boot();
-    }
-    void Seconds(double s) {
-        for (int i = 0; i < static_cast<int>(std::lround(s * 60)); ++i) app_->Frame(1.f / 60, {}, false);
-    }
-    bool Tap(const std::string& name) {
-        GameObject* g = app_->engine().Find(name);
-        Button* b = g ? FindPressableButton(*g) : nullptr;
-        if (b) b->Press();
-        Seconds(0.6);
-        return b != nullptr;
-    }
-    void Key(::Key key) {
-        InputFrame frame;
-        frame.keysDown.push_back(key);
-        app_->Frame(1.f / 60, frame, false);
-    }
-    json Dump() { return DumpState(*app_, nullptr); }
-    Engine& engine() { return app_->engine(); }
-
-private:
-    std::unique_ptr<Renderer> renderer_;
-    RecordingMixer mixer_;
-    std::unique_ptr<GameApp> app_;
+        : HeadlessGame(shape.w, shape.h, scene, level, /*art=*/false, shape.insets) {}
 };
 
 // Every screen a player meets, in the order they meet them.
