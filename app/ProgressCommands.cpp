@@ -5,6 +5,7 @@
 
 #include "editor/OwnLevels.h"
 
+#include "app/ReplayRunner.h"
 #include "keys/ProgressFile.h"
 #include "platform/os/Debug.h"
 #include "platform/resources/Resources.h"
@@ -55,6 +56,8 @@ int RunProgressCommand(const CommandLine& options) {
     PlayerPrefs prefs(dir);
     ProgressFile::Bounds bounds;
     bounds.levels = Resources(options.game.resourcesDir).Count("Levels");
+    KeptRuns runs(options.game);  // the best wins' recordings go with the progress
+    bounds.replays = &runs.Shelf();
     ProgressFile::Outcome outcome;
     if (!options.exportFile.empty()) {
         outcome = ProgressFile::ExportToFile(prefs, bounds, options.exportFile);

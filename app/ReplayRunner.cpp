@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <utility>
@@ -142,6 +143,35 @@ void RunRecorder::Stop() {
 
 KeptRuns::KeptRuns(const GameConfig& config) : dataDir_(config.dataDir) {
     if (!dataDir_.empty() && !BestRuns::Instance) BestRuns::Instance = this;
+    shelf_.kept = [this] {
+        std::vector<ProgressFile::Replay> kept;
+        std::error_code ec;
+        for (const auto& e : std::filesystem::directory_iterator(ReplayStore::Folder(dataDir_), ec)) {
+            const std::string name = e.path().filename().string();
+            if (name.rfind("best-", 0) != 0 || e.path().extension() != ".replay") continue;
+            const int level = std::atoi(name.c_str() + 5);
+            std::string error;
+            std::optional<std::string> bytes = Files::ReadRegular(e.path().string(), size_t{64} << 10, error);
+            if (level > 0 && bytes) kept.push_back({level, std::move(*bytes)});
+        }
+        std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.level < b.level; });
+        return kept;
+    };
+    shelf_.problem = [](const ProgressFile::Replay& r) -> std::string {
+        std::string error;
+        std::optional<Recording> rec = DecodeRecording(r.recording, error);
+        if (!rec) return error;
+        if (rec->level != r.level) return "it is a run of level " + std::to_string(rec->level);
+        if (rec->endState != "Won") return "it is not a win";
+        return "";
+    };
+    shelf_.keep = [this](const ProgressFile::Replay& r) {
+        std::string error;
+        std::error_code ec;
+        std::filesystem::create_directories(ReplayStore::Folder(dataDir_), ec);
+        if (!Files::WriteReplacing(ReplayStore::BestPath(dataDir_, r.level), r.recording, error))
+            Debug::Log("best run of level " + std::to_string(r.level) + " not kept: " + error);
+    };
 }
 
 KeptRuns::~KeptRuns() {

@@ -66,12 +66,14 @@ public:
     KeptRuns& operator=(const KeptRuns&) = delete;
     bool Has(int level) const override;
     void Watch(int level) override { pending_ = level; }
+    const ProgressFile::ReplayShelf& Shelf() const override { return shelf_; }
     // The path of the recording asked for since the last call, or "".
     std::string TakeRequest();
 
 private:
     std::string dataDir_;
     int pending_ = 0;
+    ProgressFile::ReplayShelf shelf_;
 };
 
 class Registrations;

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
@@ -31,6 +33,43 @@ constexpr int kIntMax = std::numeric_limits<int>::max();
 constexpr double kCameraReach = 1e6;  // world units; the map is a few hundred long
 constexpr size_t kMaxText = 64;
 constexpr size_t kMaxRecording = 64 << 10;  // a recording is a few KB a level
+
+// A recording is bytes; the file is text: base64 (RFC 4648, padded), refused on anything else.
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+std::string Base64(std::string_view bytes) {
+    std::string out;
+    out.reserve((bytes.size() + 2) / 3 * 4);
+    for (size_t i = 0; i < bytes.size(); i += 3) {
+        const size_t n = std::min<size_t>(3, bytes.size() - i);
+        uint32_t v = 0;
+        for (size_t k = 0; k < 3; ++k) v = v << 8 | (k < n ? static_cast<unsigned char>(bytes[i + k]) : 0u);
+        for (size_t k = 0; k < 4; ++k) out += k <= n ? kBase64[(v >> (18 - 6 * k)) & 63] : '=';
+    }
+    return out;
+}
+
+std::optional<std::string> FromBase64(std::string_view text) {
+    if (text.size() % 4 != 0) return std::nullopt;
+    std::string out;
+    out.reserve(text.size() / 4 * 3);
+    for (size_t i = 0; i < text.size(); i += 4) {
+        uint32_t v = 0;
+        int pad = 0;
+        for (size_t k = 0; k < 4; ++k) {
+            const char c = text[i + k];
+            const char* at = c == '=' ? nullptr : std::strchr(kBase64, c);
+            if (c == '=' && i + 4 == text.size() && k >= 2) {
+                ++pad;
+            } else if (!at || c == '\0' || pad > 0) {
+                return std::nullopt;
+            }
+            v = v << 6 | (at ? static_cast<uint32_t>(at - kBase64) : 0u);
+        }
+        for (int k = 0; k < 3 - pad; ++k) out += static_cast<char>((v >> (16 - 8 * k)) & 0xff);
+    }
+    return out;
+}
 
 struct Rule {
     std::string name;
@@ -210,7 +249,7 @@ std::string Export(const PlayerPrefs& prefs, const Bounds& bounds, const std::ve
     doc.sections.push_back(std::move(progress));
     FlatDocument::Section recordings{kReplays, {}};
     for (const Replay& r : replays)
-        recordings.members.push_back({std::to_string(r.level), Value::Text(r.recording)});
+        recordings.members.push_back({std::to_string(r.level), Value::Text(Base64(r.recording))});
     doc.sections.push_back(std::move(recordings));
     return FlatDocument::Write(doc);
 }
@@ -272,11 +311,20 @@ void CheckInto(std::string_view text, const Bounds& bounds, Checked& out) {
                     out.problem = "replay " + Quoted(m.name) + " is not for a level of this game";
                     return;
                 }
-                if (m.value.type != Value::Type::Text || m.value.s.size() > kMaxRecording) {
-                    out.problem = "replay " + Quoted(m.name) + " should be a recording's text";
+                std::optional<std::string> bytes =
+                    m.value.type == Value::Type::Text ? FromBase64(m.value.s) : std::nullopt;
+                if (!bytes || bytes->size() > kMaxRecording) {
+                    out.problem = "replay " + Quoted(m.name) + " should be a recording in base64";
                     return;
                 }
-                out.replays.push_back({numbered->n, m.value.s});
+                Replay replay{numbered->n, std::move(*bytes)};
+                if (bounds.replays && bounds.replays->problem) {
+                    if (std::string why = bounds.replays->problem(replay); !why.empty()) {
+                        out.problem = "replay " + Quoted(m.name) + ": " + why;
+                        return;
+                    }
+                }
+                out.replays.push_back(std::move(replay));
             }
         } else {
             out.problem = "unknown part " + Quoted(section.name) + " in the file";
@@ -342,7 +390,10 @@ std::string UndoPath(const std::string& dataDir) {
 
 Outcome ExportToFile(const PlayerPrefs& prefs, const Bounds& bounds, const std::string& path) {
     std::string error;
-    if (!Files::WriteReplacing(path, Export(prefs, bounds), error)) return {false, "cannot export: " + error};
+    const std::vector<Replay> replays =
+        bounds.replays && bounds.replays->kept ? bounds.replays->kept() : std::vector<Replay>{};
+    if (!Files::WriteReplacing(path, Export(prefs, bounds, replays), error))
+        return {false, "cannot export: " + error};
     return {true, "progress exported to " + EchoText(path, 200)};
 }
 
@@ -356,9 +407,8 @@ Outcome ImportText(PlayerPrefs& prefs, std::string_view text, const Bounds& boun
     if (!Files::WriteReplacing(undoPath, Export(prefs, bounds), error))
         return {false, "cannot keep a copy of the current progress (" + error + "); nothing changed"};
     Apply(prefs, checked.entries, bounds);
-    if (!checked.replays.empty())
-        Debug::Log("ProgressFile: " + std::to_string(checked.replays.size()) +
-                   " replay(s) in the file were not imported: this build keeps no replays yet");
+    if (bounds.replays && bounds.replays->keep)
+        for (const Replay& r : checked.replays) bounds.replays->keep(r);
     return {true, "progress imported from " + EchoText(source, 120) + "; the old progress is kept in " +
                       EchoText(undoPath, 200)};
 }

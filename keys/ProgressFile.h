@@ -12,8 +12,9 @@
 //   }
 //
 // "progress" holds every fixed key always, and each numbered key (level state, level limit, day tile) the
-// store holds; a numbered key left out reads as 0, as an absent key does in the game. "replays" is where
-// recordings of best wins go (level number -> recording text); none are written yet.
+// store holds; a numbered key left out reads as 0, as an absent key does in the game. "replays" holds the
+// recordings of best wins the front end keeps (level number -> the recording's bytes in base64).
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,15 +27,25 @@ constexpr int kVersion = 1;
 constexpr const char* kFormat = "Rebound progress";
 constexpr size_t kMaxBytes = 4 << 20;  // far beyond a full game's progress with every best win recorded
 
-// What the numbers of this game reach, so a key or value beyond them is refused.
+struct Replay {
+    int level = 0;
+    std::string recording;  // its bytes
+};
+
+// The best-win recordings a front end keeps beside the store: what an export writes, how an import checks
+// each before anything changes, and where it puts them once the progress is replaced.
+struct ReplayShelf {
+    std::function<std::vector<Replay>()> kept;
+    std::function<std::string(const Replay&)> problem;  // "" when the recording can be kept
+    std::function<void(const Replay&)> keep;
+};
+
+// What the numbers of this game reach, so a key or value beyond them is refused; and the recordings kept
+// beside the store, where the front end keeps any.
 struct Bounds {
     int levels = 1;    // the level files; a win of the last one unlocks the key after it
     int dayTiles = 7;  // the daily bonus tiles of a cycle
-};
-
-struct Replay {
-    int level = 0;
-    std::string recording;
+    const ReplayShelf* replays = nullptr;
 };
 
 // The store's progress as the file's text.

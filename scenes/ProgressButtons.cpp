@@ -10,6 +10,7 @@
 #include "platform/os/Application.h"
 #include "platform/os/Debug.h"
 #include "platform/resources/Resources.h"
+#include "services/BestRuns.h"
 
 namespace {
 
@@ -19,9 +20,11 @@ std::string DataFolder(Engine& engine) {
     return db.empty() ? std::string() : std::filesystem::path(db).parent_path().string();
 }
 
+// The recordings of best wins travel with the progress where the front end keeps them.
 ProgressFile::Bounds BoundsOf(Engine& engine) {
     ProgressFile::Bounds bounds;
     bounds.levels = engine.resources().Count("Levels");
+    if (BestRuns* runs = BestRuns::Instance) bounds.replays = &runs->Shelf();
     return bounds;
 }
 

@@ -271,6 +271,60 @@ std::string Shown(GameHarness& h, const std::string& name) {
 
 // The settings' buttons, the way a player meets them: the well-known file in the data folder, a notice that
 // names it or says why nothing changed, and a map that shows the imported progress.
+// The recordings of best wins travel with the progress, as base64 text: an export writes what the shelf
+// keeps, an import checks each recording before anything changes and hands the good ones back, byte for byte.
+TEST(ProgressFile, BestRunsTravelWithTheProgress) {
+    ScratchDir dir("progress-replays");
+    const std::string binary("R\0\xff\x01\x80 run", 9);
+    std::vector<ProgressFile::Replay> kept;
+    ProgressFile::ReplayShelf shelf;
+    shelf.kept = [&] { return std::vector<ProgressFile::Replay>{{2, binary}, {3, "ab"}}; };
+    shelf.problem = [](const ProgressFile::Replay& r) {
+        return r.recording == "lost" ? std::string("it is not a win") : std::string();
+    };
+    shelf.keep = [&](const ProgressFile::Replay& r) { kept.push_back(r); };
+    ProgressFile::Bounds bounds = kBounds;
+    bounds.replays = &shelf;
+
+    PlayerPrefs from(dir.Path() + "/from");
+    FillProgress(from);
+    const std::string file = dir.Path() + "/progress.json";
+    ASSERT_TRUE(ProgressFile::ExportToFile(from, bounds, file).ok);
+    const std::string text = ReadAll(file);
+    EXPECT_NE(text.find("\"2\": \"UgD/AYAgcnVu\""), std::string::npos) << text;
+
+    PlayerPrefs to(dir.Path() + "/to");
+    ASSERT_TRUE(ProgressFile::ImportText(to, text, bounds, dir.Path() + "/undo.json", "progress.json").ok);
+    ASSERT_EQ(kept.size(), 2u);
+    EXPECT_EQ(kept[0].level, 2);
+    EXPECT_EQ(kept[0].recording, binary);
+    EXPECT_EQ(kept[1].recording, "ab");
+
+    struct Bad {
+        const char* what;
+        const char* replays;
+        const char* says;
+    } bad[] = {
+        {"not base64", "{\"2\": \"@@@@\"}", "replay \"2\" should be a recording in base64"},
+        {"cut base64", "{\"2\": \"UgD\"}", "in base64"},
+        {"a recording the shelf refuses", "{\"2\": \"bG9zdA==\"}", "replay \"2\": it is not a win"},
+    };
+    for (const Bad& b : bad) {
+        kept.clear();
+        const std::string before = Snapshot(to);
+        std::string refused = text;
+        const size_t at = refused.find("\"replays\"");
+        ASSERT_NE(at, std::string::npos);
+        refused = refused.substr(0, at) + "\"replays\": " + b.replays + "\n}\n";
+        ProgressFile::Outcome o =
+            ProgressFile::ImportText(to, refused, bounds, dir.Path() + "/undo.json", "x");
+        EXPECT_FALSE(o.ok) << b.what;
+        EXPECT_NE(o.message.find(b.says), std::string::npos) << b.what << ": " << o.message;
+        EXPECT_TRUE(kept.empty()) << b.what;
+        EXPECT_EQ(Snapshot(to), before) << b.what;
+    }
+}
+
 TEST(ProgressFile, TheSettingsExportAndImportTheDataFoldersFile) {
     ScratchDir dir("progress-settings");
     const std::string file = ProgressFile::ExportPath(dir.Path());

@@ -123,6 +123,15 @@ TEST(SdlMixer, RefusesBadClipsHandlesAndFullChannels) {
     EXPECT_EQ(text.find("channels busy", first + 1), std::string::npos) << "reported once";
 }
 
+// The samples a raw 16-bit file holds from its first one that is not silent.
+std::vector<int16_t> FirstSound(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<int16_t> samples;
+    for (int16_t v = 0; in.read(reinterpret_cast<char*>(&v), sizeof v);)
+        if (!samples.empty() || v != 0) samples.push_back(v);
+    return samples;
+}
+
 // What reaches the device: SDL's disk driver writes it to a file. Voices add by their volumes, a mono clip
 // plays on both sides, and a sum beyond 16 bits saturates instead of wrapping round to a loud crack.
 TEST(SdlMixer, VoicesAddByTheirVolumesAndSaturate) {
@@ -153,14 +162,15 @@ TEST(SdlMixer, VoicesAddByTheirVolumesAndSaturate) {
             for (const auto& [value, volume] : c.voices)
                 mixer->Play(mixer->Load(level("v", value, 2)), volume, false);
             mixer->PauseAll(false);
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            // The device may have written silence before the voices started; the first sound is what counts.
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+            while (FirstSound(out).size() < 2 && std::chrono::steady_clock::now() < deadline)
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
         }
-        std::ifstream in(out, std::ios::binary);
-        std::vector<int16_t> samples;
-        for (int16_t v = 0; in.read(reinterpret_cast<char*>(&v), sizeof v);) samples.push_back(v);
-        ASSERT_GE(samples.size(), 2u) << c.what;
-        EXPECT_EQ(samples[0], c.heard) << c.what;
-        EXPECT_EQ(samples[1], c.heard) << c.what << ", on the right too";
+        const std::vector<int16_t> heard = FirstSound(out);
+        ASSERT_GE(heard.size(), 2u) << c.what << ": nothing reached the device";
+        EXPECT_EQ(heard[0], c.heard) << c.what;
+        EXPECT_EQ(heard[1], c.heard) << c.what << ", on the right too";
     }
     unsetenv("SDL_DISKAUDIOFILE");
     unsetenv("SDL_DISKAUDIODELAY");
