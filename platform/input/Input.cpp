@@ -6,11 +6,15 @@
 
 void Input::BeginFrame(const InputFrame& frame, float dt) {
     frame_ = frame;
-    // Fingers that ended last frame are no longer ours to hide.
+    // Fingers that ended last frame are no longer ours to hide, nor is a new touch that came back under the
+    // same number (touch screens reuse them): a tap on a button and a quick touch elsewhere are two touches.
     captured_.erase(std::remove_if(captured_.begin(), captured_.end(),
                                    [&](int id) {
                                        return std::none_of(frame_.touches.begin(), frame_.touches.end(),
-                                                           [id](const Touch& t) { return t.fingerId == id; });
+                                                           [id](const Touch& t) {
+                                                               return t.fingerId == id &&
+                                                                      t.phase != TouchPhase::Began;
+                                                           });
                                    }),
                     captured_.end());
     Refresh();

@@ -113,6 +113,15 @@ TEST(Input, ACapturedFingerIsHiddenUntilItLeaves) {
     input.BeginFrame({}, kFrame);
     input.BeginFrame(f, kFrame);
     EXPECT_EQ(input.touchCount(), 1) << "a new finger with the same id is seen again";
+    // A tap on a button and, the very next frame, a touch elsewhere that the screen numbers the same.
+    input.Capture(1);
+    f.touches = {{1, TouchPhase::Ended, {50, 50}}};
+    input.BeginFrame(f, kFrame);
+    EXPECT_EQ(input.touchCount(), 0);
+    f.touches = {{1, TouchPhase::Began, {300, 80}}};
+    input.BeginFrame(f, kFrame);
+    ASSERT_EQ(input.touchCount(), 1) << "a new touch under a number just freed is not the old one";
+    EXPECT_EQ(input.GetTouch(0).position.x, 300);
 }
 
 TEST(Input, GetKeyDownOnlyInTheFrameTheKeyWentDown) {
