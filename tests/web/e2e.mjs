@@ -204,6 +204,30 @@ test('the best run is shown again, and the progress goes out and comes back as a
   await context.close();
 });
 
+// An own level drawn by touch is kept in the browser's storage: it is in the list after a reload.
+test('a level drawn in the editor by touch is still there after a reload', async () => {
+  const { context, page } = await phone();
+  await open(page, '?scene=Editor');
+  await tapButton(page, '_newButton');
+  await tapButton(page, 'pick_red');
+  let d = await until(page, 'the grid', (x) => x.editor && x.editor.open && x.editor.gridRect);
+  const [gx, gy, gw, gh] = d.editor.gridRect;
+  // Straight after the palette's tap, as a quick finger does.
+  for (const [row, col] of [[2, 3], [2, 6]]) {
+    await tap(page, (gx + (col + 0.5) * gw / 10) / d.screen.width, (gy + (row + 0.5) * gh / 14) / d.screen.height);
+  }
+  d = await until(page, 'two bricks painted by touch', (x) => x.editor.counts.bricks === 2);
+  await tapButton(page, '_saveButton');
+  await until(page, 'the level saved', (x) => x.editor.saved && x.editor.levels.length === 1);
+  await page.waitForTimeout(1000);  // the browser's storage takes the folder soon after the write
+  await open(page, '?scene=Editor');
+  await until(page, 'the level listed after a reload', (x) => x.editor && x.editor.levels.length === 1);
+  await tapButton(page, 'row1');
+  await tapButton(page, '_openButton');
+  await until(page, 'the level opened as it was drawn', (x) => x.editor.open && x.editor.counts.bricks === 2);
+  await context.close();
+});
+
 test('a second tab says the game is open elsewhere and leaves the store alone', async () => {
   const { context, page } = await phone();
   await open(page);
