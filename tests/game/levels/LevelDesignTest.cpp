@@ -24,10 +24,10 @@ std::string AskTheTool(const std::string& program) {
     const std::string path = ::testing::TempDir() + "/ask-make-levels-" + std::to_string(getpid()) + ".py";
     if (std::FILE* f = std::fopen(path.c_str(), "w")) {
         std::fprintf(f,
-                     "import importlib.machinery, importlib.util, sys\n"
+                     "import importlib.machinery, sys, types\n"
                      "loader = importlib.machinery.SourceFileLoader('ml', '%s/tools/make-levels')\n"
-                     "spec = importlib.util.spec_from_loader('ml', loader)\n"
-                     "ml = importlib.util.module_from_spec(spec)\n"
+                     "ml = types.ModuleType('ml')\n"
+                     "ml.__file__ = loader.path\n"
                      "loader.exec_module(ml)\n%s",
                      SourceDir().c_str(), program.c_str());
         std::fclose(f);
