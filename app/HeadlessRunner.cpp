@@ -248,12 +248,10 @@ int RunReplayHeadless(const CommandLine& options) {
     const Recording& rec = player->recording();
     std::unique_ptr<Renderer> renderer = MakeSoftwareRenderer(rec.screenW, rec.screenH);
     RecordingMixer mixer;
-    GameApp app(ReplayConfig(rec, options.game), *renderer, mixer);
+    std::unique_ptr<GameApp> game =
+        BootReplay(*player, options.game, *renderer, mixer, options.safeArea, /*shown=*/false);
+    GameApp& app = *game;
     GameReports reports(app);
-    player->Restore(app);
-    app.engine().SetSafeAreaInsets(options.safeArea);
-    app.Boot();
-    player->Start(app);
     if (!reports.Check()) return 2;
     while (!player->Done()) {
         app.Frame(player->NextDt(), player->NextInput(rec.screenW, rec.screenH), false);
@@ -279,13 +277,10 @@ void WatchHeadless(const std::string& path, const GameConfig& base) {
     std::unique_ptr<Renderer> renderer = MakeSoftwareRenderer(rec.screenW, rec.screenH);
     Registrations aside;  // the map's game is still there, waiting
     RecordingMixer mixer;
-    GameConfig config = ReplayConfig(rec, base);
-    config.assets.synthesizeSound = false;
-    GameApp app(config, *renderer, mixer);
-    app.application().SetShowingReplay(true);
-    player->Restore(app);
-    app.Boot();
-    player->Start(app);
+    GameConfig silent = base;  // nobody hears it
+    silent.assets.synthesizeSound = false;
+    std::unique_ptr<GameApp> game = BootReplay(*player, silent, *renderer, mixer, {}, /*shown=*/true);
+    GameApp& app = *game;
     std::string parted;
     while (!player->Done()) {
         app.Frame(player->NextDt(), player->NextInput(rec.screenW, rec.screenH), false);

@@ -47,6 +47,17 @@ GameConfig ReplayConfig(const Recording& r, const GameConfig& base) {
     return config;
 }
 
+std::unique_ptr<GameApp> BootReplay(const ReplayPlayer& player, const GameConfig& base, Renderer& renderer,
+                                    Mixer& mixer, const Insets& safeArea, bool shown) {
+    auto app = std::make_unique<GameApp>(ReplayConfig(player.recording(), base), renderer, mixer);
+    app->application().SetShowingReplay(shown);
+    app->engine().SetSafeAreaInsets(safeArea);
+    player.Restore(*app);
+    app->Boot();
+    player.Start(*app);
+    return app;
+}
+
 bool BeginRecording(Recorder& recorder, GameApp& app, const GameConfig& config,
                     std::vector<PlayerPrefs::Entry> prefs, int screenW, int screenH) {
     const int level = std::max(1, Keys::Get(app.prefs(), Keys::CurrentLevel));
@@ -205,16 +216,11 @@ std::unique_ptr<ShownRun> ShownRun::Open(const std::string& path, const GameConf
     const Recording& rec = run->player_->recording();
     // The run plays at the size it was recorded at, so it plays exactly as it did in a window of any size.
     run->screen_ = std::make_unique<ScaledRenderer>(renderer, rec.screenW, rec.screenH);
-    GameConfig config = ReplayConfig(rec, base);
-    config.assets.synthesizeSound = false;
-    run->game_ = std::make_unique<GameApp>(config, *run->screen_, *run->silent_);
-    GameApp& game = *run->game_;
-    game.application().SetShowingReplay(true);
-    game.engine().SetSafeAreaInsets(InsetsWithin(safeArea, run->screen_->Scale()));
-    run->player_->Restore(game);
-    game.Boot();
-    run->player_->Start(game);
-    Debug::Log("showing the best run of level " + std::to_string(run->player_->recording().level));
+    GameConfig silent = base;  // the map's music plays on
+    silent.assets.synthesizeSound = false;
+    run->game_ = BootReplay(*run->player_, silent, *run->screen_, *run->silent_,
+                            InsetsWithin(safeArea, run->screen_->Scale()), /*shown=*/true);
+    Debug::Log("showing the best run of level " + std::to_string(rec.level));
     return run;
 }
 

@@ -8,6 +8,8 @@
 #include "platform/core/ScreenShape.h"
 #include "services/BestRuns.h"
 
+class Mixer;
+class Renderer;
 struct CommandLine;
 struct GameConfig;
 
@@ -16,6 +18,10 @@ std::optional<ReplayPlayer> LoadReplay(const std::string& path, const std::strin
                                        std::string& error);
 // The game a replay boots: the recorded seed and level, straight into the game scene, saving nothing.
 GameConfig ReplayConfig(const Recording& r, const GameConfig& base);
+// That game made and booted where the run began, the stored keys it started from restored and its random
+// numbers seeded as the run's were. `shown`: a run shown to the player, with its badge.
+std::unique_ptr<GameApp> BootReplay(const ReplayPlayer& player, const GameConfig& base, Renderer& renderer,
+                                    Mixer& mixer, const Insets& safeArea, bool shown);
 // Starts a recording of the level the game scene holds, before its next frame. The game's random numbers are
 // seeded afresh from themselves, so a replay that seeds them the same way starts where the run started.
 // False (and nothing recorded) when the level cannot be read.
@@ -78,7 +84,6 @@ private:
 
 class Registrations;
 class RecordingMixer;
-class Renderer;
 class ScaledRenderer;
 
 // A kept best run shown to the player a frame at a time, in a game of its own on the front end's renderer

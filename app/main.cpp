@@ -33,12 +33,10 @@ int ReplayWindow(const CommandLine& options, SdlWindow& window) {
     // Played at the size it was recorded at, fitted into the window: it plays as it did, whatever the window.
     const Recording& rec = player->recording();
     ScaledRenderer screen(window.GetRenderer(), rec.screenW, rec.screenH);
-    GameApp app(ReplayConfig(rec, options.game), screen, window.GetMixer());
-    app.application().SetShowingReplay(true);
-    app.engine().SetSafeAreaInsets(InsetsWithin(options.safeArea, screen.Scale()));
-    player->Restore(app);
-    app.Boot();
-    player->Start(app);
+    std::unique_ptr<GameApp> game =
+        BootReplay(*player, options.game, screen, window.GetMixer(),
+                   InsetsWithin(options.safeArea, screen.Scale()), /*shown=*/true);
+    GameApp& app = *game;
     FramePacer pacer(1.0 / 60);
     while (!player->Done()) {
         InputFrame input = window.Poll();
