@@ -493,8 +493,7 @@ void LevelEditor::ShowList() {
 }
 
 void LevelEditor::Tell(const std::string& title, const std::string& detail) {
-    Debug::Log("Editor: " + title + ": " + detail);
-    if (Notices* notices = Notices::Current) notices->Show(title, detail);
+    Notices::Tell("Editor", title, detail);
 }
 
 void LevelEditor::Refresh() {

@@ -1,3 +1,10 @@
 #include "gameplay/Notices.h"
 
+#include "platform/os/Debug.h"
+
 Notices* Notices::Current = nullptr;
+
+void Notices::Tell(const std::string& who, const std::string& title, const std::string& detail) {
+    Debug::Log(who + ": " + title + ": " + detail);
+    if (Notices* notices = Current) notices->Show(title, detail);
+}

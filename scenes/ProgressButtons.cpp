@@ -8,7 +8,6 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/os/Application.h"
-#include "platform/os/Debug.h"
 #include "platform/resources/Resources.h"
 #include "services/BestRuns.h"
 
@@ -29,8 +28,7 @@ ProgressFile::Bounds BoundsOf(Engine& engine) {
 }
 
 void Tell(const std::string& title, const std::string& detail) {
-    Debug::Log("Progress: " + title + ": " + detail);
-    if (Notices* notices = Notices::Current) notices->Show(title, detail);
+    Notices::Tell("Progress", title, detail);
 }
 
 }  // namespace
