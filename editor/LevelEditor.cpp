@@ -30,12 +30,6 @@ void Click() {
     if (auto* sound = SoundManager::Instance) sound->PlaySound();
 }
 
-std::string DataFolderOf(Engine& engine) {
-    const std::string& db = engine.prefs().Path();
-    const size_t slash = db.find_last_of('/');
-    if (db.empty()) return "";
-    return slash == std::string::npos ? "." : db.substr(0, slash);
-}
 }  // namespace
 
 WallPlaces WallPlaces::For(double ortho, int screenW, int screenH, float gapShare) {
@@ -67,7 +61,7 @@ void LevelEditor::Awake() {
     self_ = std::make_shared<LevelEditor*>(this);
     session_ = &EditSession::Of(engine());
     if (!session_->store) {
-        session_->store = std::make_shared<OwnLevels>(DataFolderOf(engine()));
+        session_->store = std::make_shared<OwnLevels>(engine().prefs().Folder());
         Application& app = engine().application();
         session_->store->written = [&app] { app.FilesWritten(); };
     }

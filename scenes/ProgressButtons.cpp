@@ -13,12 +13,6 @@
 
 namespace {
 
-// The store's own folder; empty when the progress lives in memory only (a headless run without a folder).
-std::string DataFolder(Engine& engine) {
-    const std::string& db = engine.prefs().Path();
-    return db.empty() ? std::string() : std::filesystem::path(db).parent_path().string();
-}
-
 // The recordings of best wins travel with the progress where the front end keeps them.
 ProgressFile::Bounds BoundsOf(Engine& engine) {
     ProgressFile::Bounds bounds;
@@ -34,7 +28,7 @@ void Tell(const std::string& title, const std::string& detail) {
 }  // namespace
 
 void ExportProgressFromSettings(Engine& engine) {
-    const std::string dir = DataFolder(engine);
+    const std::string dir = engine.prefs().Folder();
     if (dir.empty()) return Tell("NOTHING EXPORTED", "This run keeps its progress in memory only");
     const std::string path = ProgressFile::ExportPath(dir);
     ProgressFile::Outcome o = ProgressFile::ExportToFile(engine.prefs(), BoundsOf(engine), path);
@@ -58,7 +52,7 @@ void ImportFrom(Engine& engine, const std::string& path, const std::string& undo
 }  // namespace
 
 void ImportProgressFromSettings(Engine& engine) {
-    const std::string dir = DataFolder(engine);
+    const std::string dir = engine.prefs().Folder();
     if (dir.empty()) return Tell("NOTHING IMPORTED", "This run keeps its progress in memory only");
     const std::string undo = ProgressFile::UndoPath(dir);
     if (engine.application().PicksFiles()) {
@@ -80,7 +74,7 @@ void ImportProgressFromSettings(Engine& engine) {
 }
 
 void UndoImportFromSettings(Engine& engine) {
-    const std::string dir = DataFolder(engine);
+    const std::string dir = engine.prefs().Folder();
     if (dir.empty()) return Tell("NOTHING TO UNDO", "This run keeps its progress in memory only");
     const std::string undo = ProgressFile::UndoPath(dir);
     std::error_code ec;

@@ -775,6 +775,13 @@ const std::string& PlayerPrefs::Path() const {
     return impl_->path;
 }
 
+std::string PlayerPrefs::Folder() const {
+    const std::string& path = impl_->path;
+    if (path.empty()) return "";
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? "." : path.substr(0, slash);
+}
+
 bool PlayerPrefs::IntegrityOk() const {
     if (!impl_->db) return true;
     std::vector<std::string> rows;

@@ -80,6 +80,7 @@ public:
     void OnCommit(std::function<void()> listener);
 
     const std::string& Path() const;  // "" for memory (also when the file could not be used at all)
+    std::string Folder() const;       // the folder the file is in; "" for memory
     // Runs SQLite's full integrity check on the open database.
     bool IntegrityOk() const;
 

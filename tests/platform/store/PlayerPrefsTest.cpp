@@ -176,10 +176,12 @@ INSTANTIATE_TEST_SUITE_P(Store, PrefsRoundTrip, testing::Values(false, true),
                              return info.param ? "File" : "Memory";
                          });
 
-TEST(PlayerPrefs, PathNamesTheFileAndMemoryHasNone) {
+TEST(PlayerPrefs, PathAndFolderNameTheFileAndMemoryHasNone) {
     StoreTestDir dir;
     EXPECT_EQ(PlayerPrefs("").Path(), "");
     EXPECT_EQ(PlayerPrefs(dir.Path()).Path(), dir / "prefs.db");
+    EXPECT_EQ(PlayerPrefs("").Folder(), "");
+    EXPECT_EQ(PlayerPrefs(dir.Path()).Folder(), dir.Path());
 }
 
 TEST(PlayerPrefs, MakesAMissingDataDirectory) {
