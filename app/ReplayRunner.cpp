@@ -162,7 +162,8 @@ KeptRuns::KeptRuns(const GameConfig& config) : dataDir_(config.dataDir) {
             if (name.rfind("best-", 0) != 0 || e.path().extension() != ".replay") continue;
             const int level = std::atoi(name.c_str() + 5);
             std::string error;
-            std::optional<std::string> bytes = Files::ReadRegular(e.path().string(), size_t{64} << 10, error);
+            std::optional<std::string> bytes =
+                Files::ReadRegular(e.path().string(), ProgressFile::kMaxRecording, error);
             if (level > 0 && bytes) kept.push_back({level, std::move(*bytes)});
         }
         std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.level < b.level; });

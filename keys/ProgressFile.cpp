@@ -32,7 +32,6 @@ constexpr const char* kNoteText =
 constexpr int kIntMax = std::numeric_limits<int>::max();
 constexpr double kCameraReach = 1e6;  // world units; the map is a few hundred long
 constexpr size_t kMaxText = 64;
-constexpr size_t kMaxRecording = 64 << 10;  // a recording is a few KB a level
 
 // A recording is bytes; the file is text: base64 (RFC 4648, padded), refused on anything else.
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";

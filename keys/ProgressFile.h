@@ -25,7 +25,8 @@ namespace ProgressFile {
 
 constexpr int kVersion = 1;
 constexpr const char* kFormat = "Rebound progress";
-constexpr size_t kMaxBytes = 4 << 20;  // far beyond a full game's progress with every best win recorded
+constexpr size_t kMaxBytes = 4 << 20;       // far beyond a full game's progress with every best win recorded
+constexpr size_t kMaxRecording = 64 << 10;  // a recording the file carries; one is a few KB a level
 
 struct Replay {
     int level = 0;
