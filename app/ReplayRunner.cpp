@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <utility>
 
 #include "keys/Keys.h"
@@ -94,19 +93,13 @@ RunRecorder::RunRecorder(GameApp& app, const GameConfig& config, bool keepUnfini
         Debug::Log("the game last stopped in the middle of a run; its recording is kept: " + crash);
 }
 
-// Written plainly, without waiting for the disk: a crash of the process leaves it all the same, and a run
-// is worth no flash wear every two seconds.
+// Without waiting for the disk: a crash of the process leaves it all the same, and a run is worth no flash
+// wear every two seconds.
 void RunRecorder::WriteUnfinished() {
-    const std::string path = ReplayStore::UnfinishedPath(config_.dataDir);
-    const std::string temp = path + ".next";
-    std::error_code ec;
-    std::filesystem::create_directories(ReplayStore::Folder(config_.dataDir), ec);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << EncodeRecording(recorder_.SoFar(app_));
-        if (!out.flush()) return;
-    }
-    std::filesystem::rename(temp, path, ec);
+    std::string error;
+    if (!Files::MakeFolder(ReplayStore::Folder(config_.dataDir), error)) return;
+    Files::WriteReplacing(ReplayStore::UnfinishedPath(config_.dataDir),
+                          EncodeRecording(recorder_.SoFar(app_)), error, Files::Sync::No);
 }
 
 void RunRecorder::DropUnfinished() {

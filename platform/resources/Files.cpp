@@ -142,7 +142,7 @@ std::optional<std::string> ReadRegular(const std::string& path, size_t maxBytes,
     return text;
 }
 
-bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error) {
+bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error, Sync sync) {
     if (path.empty()) {
         error = "cannot write a file without a name";
         return false;
@@ -166,12 +166,12 @@ bool WriteReplacing(const std::string& path, std::string_view bytes, std::string
     mode_t mask = ::umask(0);
     ::umask(mask);
     ::fchmod(fd, (0666 & ~mask) | 0600);
-    bool ok = WriteAll(fd, bytes) && (::fsync(fd) == 0 || errno == EINVAL);
+    bool ok = WriteAll(fd, bytes) && (sync == Sync::No || ::fsync(fd) == 0 || errno == EINVAL);
     int writeErrno = errno;
     bool closed = CloseChecked(fd);
     if (!ok) errno = writeErrno;
     if (ok && closed && ::rename(temp.c_str(), path.c_str()) == 0) {
-        SyncFolder(path);
+        if (sync == Sync::Yes) SyncFolder(path);
         return true;
     }
     error = "cannot write " + Name(path) + ": " + Reason();

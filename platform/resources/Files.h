@@ -16,8 +16,11 @@ std::optional<std::string> ReadRegular(const std::string& path, size_t maxBytes,
 // renamed over the old one only when every write succeeded, so a cut-short file never stands under the real
 // name; the folder is synced after the rename, so the new name survives a power cut. A target that exists and
 // is not a regular file (a device, a pipe) is written in place, as there is nothing to rename over; a
-// directory is refused.
-bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error);
+// directory is refused. `Sync::No` skips both syncs: the file still never stands half written, and it
+// survives the process dying, but not the machine losing power (for a copy rewritten every few seconds).
+enum class Sync { Yes, No };
+bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error,
+                    Sync sync = Sync::Yes);
 
 // Makes the folder (and those above it) unless it is there.
 bool MakeFolder(const std::string& path, std::string& error);

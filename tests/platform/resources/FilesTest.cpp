@@ -99,6 +99,8 @@ TEST(Files, ReplacingWritesTheWholeFileOrLeavesTheOldOne) {
     const std::string d = dir.Path();
     std::string error;
     ASSERT_TRUE(Files::WriteReplacing(d + "/shot.png", "first", error)) << error;
+    ASSERT_TRUE(Files::WriteReplacing(d + "/shot.png", "quick", error, Files::Sync::No)) << error;
+    EXPECT_EQ(Slurp(d + "/shot.png"), "quick") << "unsynced, still whole and in place";
     ASSERT_TRUE(Files::WriteReplacing(d + "/shot.png", "second", error)) << error;
     EXPECT_EQ(Slurp(d + "/shot.png"), "second");
     EXPECT_EQ(Listing(d), std::vector<std::string>{"shot.png"});
