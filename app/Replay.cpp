@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -524,6 +525,20 @@ std::string CrashPath(const std::string& dataDir) {
 }
 std::string BestPath(const std::string& dataDir, int level) {
     return Folder(dataDir) + "/best-" + std::to_string(level) + ".replay";
+}
+std::vector<int> BestLevels(const std::string& dataDir) {
+    std::vector<int> levels;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(Folder(dataDir), ec)) {
+        const std::string name = e.path().filename().string();
+        const size_t digits = name.find_first_of("0123456789");
+        const int level = digits == std::string::npos ? 0 : std::atoi(name.c_str() + digits);
+        // Only the exact name BestPath gives: "best-07.replay" or "best-7.txt" is no kept run.
+        if (level > 0 && name == fs::path(BestPath(dataDir, level)).filename().string())
+            levels.push_back(level);
+    }
+    std::sort(levels.begin(), levels.end());
+    return levels;
 }
 
 std::string Keep(const std::string& dataDir, const Recording& r, std::string& error) {

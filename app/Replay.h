@@ -92,6 +92,7 @@ namespace ReplayStore {
 constexpr int kKeptRuns = 20;
 std::string Folder(const std::string& dataDir);
 std::string BestPath(const std::string& dataDir, int level);
+std::vector<int> BestLevels(const std::string& dataDir);  // the levels with a kept best win, in order
 // Keeps the run (dropping the oldest beyond kKeptRuns) and, when it is a win better than the kept best,
 // as the level's best. The path the run was written to, or "" and `error`.
 std::string Keep(const std::string& dataDir, const Recording& r, std::string& error);

@@ -149,17 +149,12 @@ KeptRuns::KeptRuns(const GameConfig& config) : dataDir_(config.dataDir) {
     if (!dataDir_.empty() && !BestRuns::Instance) BestRuns::Instance = this;
     shelf_.kept = [this] {
         std::vector<ProgressFile::Replay> kept;
-        std::error_code ec;
-        for (const auto& e : std::filesystem::directory_iterator(ReplayStore::Folder(dataDir_), ec)) {
-            const std::string name = e.path().filename().string();
-            if (name.rfind("best-", 0) != 0 || e.path().extension() != ".replay") continue;
-            const int level = std::atoi(name.c_str() + 5);
+        for (int level : ReplayStore::BestLevels(dataDir_)) {
             std::string error;
-            std::optional<std::string> bytes =
-                Files::ReadRegular(e.path().string(), ProgressFile::kMaxRecording, error);
-            if (level > 0 && bytes) kept.push_back({level, std::move(*bytes)});
+            std::optional<std::string> bytes = Files::ReadRegular(ReplayStore::BestPath(dataDir_, level),
+                                                                  ProgressFile::kMaxRecording, error);
+            if (bytes) kept.push_back({level, std::move(*bytes)});
         }
-        std::sort(kept.begin(), kept.end(), [](const auto& a, const auto& b) { return a.level < b.level; });
         return kept;
     };
     shelf_.problem = [](const ProgressFile::Replay& r) -> std::string {

@@ -176,6 +176,9 @@ TEST_F(ReplayTest, TheDataFolderKeepsTheLastRunsAndEachLevelsBestWin) {
     ASSERT_TRUE(kept) << error;
     EXPECT_EQ(kept->score, 5000);
     EXPECT_EQ(kept->endState, "Won");
+    for (const char* stray : {"best-07.replay", "best-x.replay", "best-4.txt", "b"})
+        std::ofstream(ReplayStore::Folder(dir.Path()) + "/" + stray) << "x";
+    EXPECT_EQ(ReplayStore::BestLevels(dir.Path()), std::vector<int>{3}) << "only the names the store gives";
 }
 
 // The map offers the best win kept in the data folder and nothing else; showing it plays the run in a game
