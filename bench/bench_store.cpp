@@ -122,7 +122,7 @@ void BM_WinInOneTransaction(benchmark::State& state) {
 }
 BENCHMARK(BM_WinInOneTransaction)->Unit(benchmark::kMicrosecond);
 
-// Start-up on a damaged file: the check, moving it aside and carrying its readable keys into a fresh store.
+// Start-up on a damaged file: the check, keeping it aside and its readable keys put in a fresh store.
 void BM_OpenDamagedStore(benchmark::State& state) {
     ScratchDir dir;
     const std::string file = dir.Path() + "/prefs.db";

@@ -1,6 +1,8 @@
 #include "platform/store/PlayerPrefs.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -284,6 +286,19 @@ enum class Health { Sound, Damaged, Unknown };
 // The full check: SQLite's integrity check (it sees keys out of order, which a quick check misses) and our
 // table's shape. Reads only.
 Health Inspect(const std::string& file, std::string* reason) {
+    // Bytes 18 and 19 of the header name the file format needed to write and to read it. A later one than
+    // SQLite knows reads well enough but never takes a write again: no save would ever reach the disk.
+    char header[20] = {};
+    std::FILE* in = std::fopen(file.c_str(), "rb");
+    const size_t got = in ? std::fread(header, 1, sizeof header, in) : 0;
+    if (in) std::fclose(in);
+    if (got == sizeof header && std::memcmp(header, "SQLite format 3", 16) == 0 &&
+        (static_cast<unsigned char>(header[18]) > 2 || static_cast<unsigned char>(header[19]) > 2)) {
+        *reason = "its header asks for a newer file format (write " +
+                  std::to_string(static_cast<unsigned char>(header[18])) + ", read " +
+                  std::to_string(static_cast<unsigned char>(header[19])) + "), so it could not be saved";
+        return Health::Damaged;
+    }
     Db db;
     bool walSkipped = false;
     int rc = OpenReader(file, &db, &walSkipped);
@@ -370,6 +385,114 @@ Salvage SalvageRows(const std::string& copy) {
     }
     for (auto& kv : byKey) out.rows.push_back(std::move(kv.second));
     return out;
+}
+
+// What belongs to a store file: a journal left by a crash is played into whatever file next has its name.
+constexpr const char* kCompanions[] = {"", "-wal", "-shm", "-journal"};
+// The fresh store a salvage fills before it takes the damaged file's name.
+constexpr const char* kSalvagedSuffix = ".salvaged";
+
+// A rename or a new link is on disk once the folder is. A file system that cannot sync a folder says EINVAL.
+void SyncFolder(const std::string& file) {
+    const std::string folder = fs::path(file).parent_path().string();
+    int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+bool SameFile(const std::string& a, const std::string& b) {
+    struct stat x {
+    }, y{};
+    return ::lstat(a.c_str(), &x) == 0 && ::lstat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
+           x.st_ino == y.st_ino;
+}
+
+bool AnyExists(const std::string& file) {
+    std::error_code ec;
+    for (const char* suffix : kCompanions)
+        if (fs::exists(fs::symlink_status(file + suffix, ec))) return true;
+    return false;
+}
+
+// A second name for the file; a synced copy where the file system has no hard links.
+bool LinkOrCopy(const std::string& from, const std::string& to, std::string* error) {
+    if (::link(from.c_str(), to.c_str()) == 0) return true;
+    if (errno == EEXIST) {
+        *error = std::strerror(errno);
+        return false;
+    }
+    const std::string partial = to + ".partial";
+    std::error_code ec;
+    fs::copy_file(from, partial, fs::copy_options::overwrite_existing, ec);
+    int fd = ec ? -1 : ::open(partial.c_str(), O_RDONLY | O_CLOEXEC);
+    bool synced = fd >= 0 && (::fsync(fd) == 0 || errno == EINVAL);
+    if (fd >= 0) ::close(fd);
+    if (synced) fs::rename(partial, to, ec);
+    if (ec || !synced) {
+        *error = ec ? ec.message() : std::string(std::strerror(errno));
+        fs::remove(partial, ec);
+        return false;
+    }
+    return true;
+}
+
+void RemoveStore(const std::string& file) {
+    std::error_code ec;
+    for (const char* suffix : kCompanions)
+        if (*suffix) fs::remove(file + suffix, ec);
+    fs::remove(file, ec);
+}
+
+// Binds and steps the prepared kPut for one entry.
+int PutRow(sqlite3_stmt* put, const PlayerPrefs::Entry& e) {
+    using Type = PlayerPrefs::Entry::Type;
+    int rc = BindBytes(put, 1, e.key);
+    if (rc == SQLITE_OK) {
+        switch (e.type) {
+            case Type::Int:
+                rc = sqlite3_bind_int(put, 2, kInt);
+                if (rc == SQLITE_OK) rc = sqlite3_bind_int(put, 3, e.i);
+                break;
+            case Type::Float:
+                rc = sqlite3_bind_int(put, 2, kFloat);
+                if (rc == SQLITE_OK) rc = sqlite3_bind_double(put, 3, static_cast<double>(e.f));
+                break;
+            case Type::String:
+                rc = sqlite3_bind_int(put, 2, kString);
+                if (rc == SQLITE_OK) rc = BindBytes(put, 3, e.s);
+                break;
+        }
+    }
+    if (rc == SQLITE_OK) rc = sqlite3_step(put);
+    sqlite3_reset(put);
+    sqlite3_clear_bindings(put);
+    return rc == SQLITE_DONE ? SQLITE_OK : rc;
+}
+
+// A store file holding exactly `rows`, written and synced in one commit with no journal left beside it.
+Failure WriteStore(const std::string& file, const std::vector<PlayerPrefs::Entry>& rows) {
+    RemoveStore(file);
+    sqlite3* raw = nullptr;
+    int rc = sqlite3_open_v2(file.c_str(), &raw, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    Db db(raw);
+    if (rc == SQLITE_OK) {
+        Configure(raw);
+        rc = Exec(raw, "PRAGMA journal_mode=DELETE");
+    }
+    if (rc == SQLITE_OK) rc = Exec(raw, "PRAGMA synchronous=FULL");
+    if (rc == SQLITE_OK) rc = Exec(raw, "BEGIN IMMEDIATE");
+    if (rc == SQLITE_OK) rc = Exec(raw, kSchema);
+    sqlite3_stmt* put = nullptr;
+    if (rc == SQLITE_OK) rc = sqlite3_prepare_v2(raw, kPut, -1, &put, nullptr);
+    for (size_t n = 0; rc == SQLITE_OK && n < rows.size(); ++n) rc = PutRow(put, rows[n]);
+    sqlite3_finalize(put);
+    if (rc == SQLITE_OK) rc = Exec(raw, "COMMIT");
+    Failure f = rc == SQLITE_OK ? Failure{} : RollBack(raw, rc);
+    if (db) rc = sqlite3_close(db.release());
+    if (f.rc == SQLITE_OK && rc != SQLITE_OK) f = {rc, 0, "cannot close " + file};
+    if (f.rc != SQLITE_OK) RemoveStore(file);
+    return f;
 }
 
 }  // namespace
@@ -492,29 +615,7 @@ struct PlayerPrefs::Impl {
         return false;
     }
 
-    int Put(const Entry& e) {
-        int rc = BindBytes(put, 1, e.key);
-        if (rc == SQLITE_OK) {
-            switch (e.type) {
-                case Entry::Type::Int:
-                    rc = sqlite3_bind_int(put, 2, kInt);
-                    if (rc == SQLITE_OK) rc = sqlite3_bind_int(put, 3, e.i);
-                    break;
-                case Entry::Type::Float:
-                    rc = sqlite3_bind_int(put, 2, kFloat);
-                    if (rc == SQLITE_OK) rc = sqlite3_bind_double(put, 3, static_cast<double>(e.f));
-                    break;
-                case Entry::Type::String:
-                    rc = sqlite3_bind_int(put, 2, kString);
-                    if (rc == SQLITE_OK) rc = BindBytes(put, 3, e.s);
-                    break;
-            }
-        }
-        if (rc == SQLITE_OK) rc = sqlite3_step(put);
-        sqlite3_reset(put);
-        sqlite3_clear_bindings(put);
-        return rc == SQLITE_DONE ? SQLITE_OK : rc;
-    }
+    int Put(const Entry& e) { return PutRow(put, e); }
 
     // Reads every row into the cache; false when the file could not be read to the end.
     bool Load() {
@@ -571,42 +672,43 @@ struct PlayerPrefs::Impl {
         }
     }
 
-    // Keeps the damaged file (and its journal) for inspection under a free name; never deletes anything.
-    // *target names where the main file went, even when its WAL could not follow.
-    bool MoveAside(const std::string& file, std::string* target) {
+    // Keeps the damaged file and its journals for inspection under a free name, as hard links (a copy where
+    // the file system has none), leaving the file itself in place; never deletes anything. A name whose
+    // main file already is this very file is taken again: an earlier start stopped while salvaging it.
+    bool KeepAside(const std::string& file, std::string* target) {
         std::error_code ec;
         for (int n = 1; n < 1000; ++n) {
-            std::string candidate = file + ".corrupt-" + std::to_string(n);
-            if (fs::exists(candidate, ec) || fs::exists(candidate + "-wal", ec)) continue;
-            fs::rename(file, candidate, ec);
-            if (ec) {
-                Log("cannot move " + file + " aside (" + ec.message() + ")");
-                return false;
-            }
-            *target = candidate;
-            // A WAL left behind would be replayed into the fresh file.
-            for (const char* suffix : {"-wal", "-shm"}) {
-                if (!fs::exists(file + suffix, ec)) continue;
-                fs::rename(file + suffix, candidate + suffix, ec);
-                if (ec && std::strcmp(suffix, "-wal") == 0) {
-                    Log("cannot move " + file + suffix + " aside (" + ec.message() + ")");
+            const std::string candidate = file + ".corrupt-" + std::to_string(n);
+            const bool again = SameFile(file, candidate);
+            if (!again && AnyExists(candidate)) continue;
+            for (const char* suffix : kCompanions) {
+                const std::string from = file + suffix, to = candidate + suffix;
+                if (!fs::exists(from, ec) || SameFile(from, to)) continue;
+                if (fs::exists(to, ec) && !again) return false;  // a name in use: cannot be
+                std::string error;
+                if (!fs::exists(to, ec) && !LinkOrCopy(from, to, &error)) {
+                    Log("cannot keep " + from + " aside (" + error + ")");
                     return false;
                 }
             }
+            SyncFolder(file);
+            *target = candidate;
             return true;
         }
         Log("too many damaged copies next to " + file);
         return false;
     }
 
-    // Sets the damaged file aside before anything writes to it and takes its readable keys. False when it (or
-    // its WAL) cannot be moved: a fresh store cannot start, and the keys serve this run only.
-    bool Repair(const std::string& reason, Salvage* salvage) {
+    // Salvages the damaged file into a fresh store that takes its name in one rename, once the damaged file
+    // and its journals are kept aside: a kill at any moment leaves either the damaged file, salvaged again
+    // at the next start, or the salvaged store, never neither. "" when the store was replaced; else what
+    // stopped it, the file left as it was and its readable keys in *salvage for this run.
+    std::string Repair(const std::string& reason, Salvage* salvage) {
         std::string copy;
-        bool moved = MoveAside(path, &copy);
-        *salvage = SalvageRows(copy.empty() ? path : copy);
+        const bool kept = KeepAside(path, &copy);
+        *salvage = SalvageRows(kept ? copy : path);
         std::string line = path + " is damaged (" + reason + "); " +
-                           (moved ? "moved it to " + copy + " and kept " : "cannot move it aside; read ") +
+                           (kept ? "kept it as " + copy + " and salvaged " : "cannot move it aside; read ") +
                            std::to_string(salvage->rows.size()) + " readable key(s)";
         if (salvage->unreadable > 0)
             line += "; " + std::to_string(salvage->unreadable) + " unreadable row(s) left";
@@ -618,7 +720,54 @@ struct PlayerPrefs::Impl {
         }
         if (salvage->incomplete) line += "; part of it could not be read";
         Log(line);
-        return moved;
+        if (!kept) return "the save file is damaged";
+        const std::string fresh = path + kSalvagedSuffix;
+        Failure f = WriteStore(fresh, salvage->rows);
+        std::error_code ec;
+        // A journal left beside the new file would be played into it.
+        for (const char* suffix : kCompanions)
+            if (*suffix && f.rc == SQLITE_OK && fs::exists(path + suffix, ec) &&
+                !fs::remove(path + suffix, ec))
+                f = {SQLITE_IOERR, ec.value(), "cannot remove " + path + suffix + ": " + ec.message()};
+        if (f.rc == SQLITE_OK) {
+            fs::rename(fresh, path, ec);
+            if (ec) f = {SQLITE_IOERR, ec.value(), "cannot rename " + fresh + ": " + ec.message()};
+        }
+        if (f.rc != SQLITE_OK) {
+            Log("cannot replace " + path + " with its salvaged keys (" + f.message + ")");
+            RemoveStore(fresh);
+            return Describe(f.rc, f.systemErrno, dir);
+        }
+        SyncFolder(path);
+        return "";
+    }
+
+    // An earlier start that stopped between setting a damaged file aside and filling the fresh store left
+    // it empty: the newest damaged copy beside it holds the keys.
+    void TakeKeysOfAnInterruptedSalvage() {
+        std::error_code ec;
+        const std::string prefix = fs::path(path).filename().string() + ".corrupt-";
+        int newest = 0;
+        for (const auto& entry : fs::directory_iterator(dir, ec)) {
+            const std::string name = entry.path().filename().string();
+            if (name.compare(0, prefix.size(), prefix) != 0) continue;
+            const std::string digits = name.substr(prefix.size());
+            if (digits.empty() || digits.size() > 3 ||
+                digits.find_first_not_of("0123456789") != std::string::npos)
+                continue;
+            newest = std::max(newest, std::stoi(digits));
+        }
+        if (newest == 0) return;
+        const std::string copy = path + ".corrupt-" + std::to_string(newest);
+        Salvage salvage = SalvageRows(copy);
+        if (salvage.rows.empty()) return;
+        Log(path + " holds no keys beside the damaged copy " + copy + "; took its " +
+            std::to_string(salvage.rows.size()) + " readable key(s)");
+        for (Entry& e : salvage.rows) {
+            pending.insert(e.key);
+            std::string key = e.key;
+            cache[std::move(key)] = std::move(e);
+        }
     }
 
     void OpenFile(const std::string& dataDir) {
@@ -634,11 +783,14 @@ struct PlayerPrefs::Impl {
         if (!hasContent && fs::is_regular_file(path, ec))
             Log(path + " is empty; starting a fresh store in it");
 
+        RemoveStore(path + kSalvagedSuffix);  // a salvage cut short; the damaged file is still in place
+
         Salvage salvage;
         bool repaired = false;
         std::string reason;
         if (hasContent && Inspect(path, &reason) == Health::Damaged) {
-            if (!Repair(reason, &salvage)) return Lose("the save file is damaged", std::move(salvage.rows));
+            if (std::string why = Repair(reason, &salvage); !why.empty())
+                return Lose(why, std::move(salvage.rows));
             repaired = true;
         }
         Db writer;
@@ -647,15 +799,18 @@ struct PlayerPrefs::Impl {
         if (!reads && IsDamage(f.rc) && !repaired) {
             // Damage the read-only check could not see (it could not run): set aside now, before any write.
             writer.reset();
-            if (!Repair(f.message, &salvage))
-                return Lose("the save file is damaged", std::move(salvage.rows));
+            if (std::string why = Repair(f.message, &salvage); !why.empty())
+                return Lose(why, std::move(salvage.rows));
+            repaired = true;
             f = OpenWriter(&writer, &reads);
         }
+        if (repaired) salvage.rows.clear();  // they are in the file
         bool loaded = false;
         if (reads) {
             Adopt(std::move(writer));
             mode = Mode::Writer;
             loaded = Load();
+            if (loaded && cache.empty() && !repaired) TakeKeysOfAnInterruptedSalvage();
         }
         // A connection that cannot write may not read either (no room for its WAL index): read-only then.
         bool walSkipped = false;

@@ -3,8 +3,11 @@
 // SQLite file <dir>/prefs.db. Every Set outside a Transaction is durable when it returns (one committed,
 // fsynced transaction), so nothing ever needs flushing. Reads are served from an in-memory copy that holds
 // what the game set. Never throws, never loses a readable key:
-// - Opening checks the whole file read-only first. A damaged file (and its -wal/-shm) is moved aside as it
-//   was, and every readable row of it is carried into a fresh store.
+// - Opening checks the whole file read-only first. A damaged file (and its journals) is kept aside as it
+//   was, every readable row of it goes into a fresh store, and that store takes the file's name in one
+//   rename, so a kill at any moment leaves the damaged file or the salvaged store. A file whose header
+//   forbids writing counts as damaged. A store with no keys beside a damaged copy (a salvage an older game
+//   cut short) takes the newest copy's keys.
 // - Opening proves with a real write that saving works. When it does not (a full disk, a read-only file or
 //   folder, another program holding the lock for over two seconds, a damaged file that cannot be moved),
 //   the saved progress is still served, read-only if need be; CanSave() turns false and SaveProblem() says

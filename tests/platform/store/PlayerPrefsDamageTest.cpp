@@ -1,13 +1,18 @@
 // A damaged or unusable store must never stop the game: the file is kept aside (never deleted), a
 // diagnostic line says what happened, and a working store takes its place.
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <sqlite3.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <chrono>
 
 #include <filesystem>
 #include <functional>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/os/Debug.h"
@@ -349,6 +354,117 @@ TEST(PlayerPrefsDamage, DirectoryInPlaceOfTheStoreIsNotTouched) {
     EXPECT_FALSE(fs::exists(dir / "prefs.db.corrupt-1"));
 }
 
+// A file SQLite reads but never writes (its header asks for a newer format) would keep every later save from
+// the disk: it is set aside like a damaged one and its keys carried into a store that saves.
+TEST(PlayerPrefsDamage, AHeaderThatForbidsWritingIsSetAsideAndSalvaged) {
+    for (int byte : {18, 19}) {
+        SCOPED_TRACE("header byte " + std::to_string(byte));
+        StoreTestDir dir;
+        WritePlayer(dir.Path());
+        std::string bytes = ReadBytes(dir / "prefs.db");
+        bytes[byte] = 3;
+        WriteBytes(dir / "prefs.db", bytes);
+        {
+            LogCapture log;
+            PlayerPrefs prefs(dir.Path());
+            EXPECT_TRUE(log.Contains("damaged")) << log.Text();
+            EXPECT_TRUE(prefs.CanSave()) << prefs.SaveProblem();
+            if (byte == 18) {
+                EXPECT_EQ(prefs.GetInt("CurrentLevel"), 30);  // byte 19 leaves nothing SQLite can read
+            }
+            prefs.SetInt("Gold", 40);
+        }
+        EXPECT_EQ(ReadBytes(dir / "prefs.db.corrupt-1"), bytes);
+        PlayerPrefs reopened(dir.Path());
+        EXPECT_EQ(reopened.GetInt("Gold"), 40);
+        if (byte == 18) {
+            EXPECT_EQ(reopened.GetInt("TargetLevel40"), 40);
+        }
+    }
+}
+
+// A damaged store with every row readable: a salvage that finishes keeps all of them, one under the name the
+// damage gave it.
+constexpr int kSalvagedKeys = kRealKeys - 1;
+std::string WriteDamagedRealStore(const std::string& dir) {
+    WriteRealStore(dir);
+    const std::string file = dir + "/prefs.db";
+    std::string bytes = ReadBytes(file);
+    const size_t at = bytes.find("key1234");
+    EXPECT_NE(at, std::string::npos);
+    bytes[at] = 'A';  // out of key order: the integrity check fails, the row still reads
+    WriteBytes(file, bytes);
+    return bytes;
+}
+
+// The player swipes the game away while it salvages a damaged store: whenever the kill lands, the next start
+// has every key the salvage would have kept, never an empty store.
+TEST(PlayerPrefsDamage, AKillDuringTheSalvageNeverLosesTheKeys) {
+    std::mt19937 rng(20270103);
+    // The window to aim at: how long one salvage takes here.
+    auto started = std::chrono::steady_clock::now();
+    {
+        StoreTestDir probe;
+        WriteDamagedRealStore(probe.Path());
+        Debug::SetQuiet(true);
+        PlayerPrefs prefs(probe.Path());
+        Debug::SetQuiet(false);
+    }
+    const auto window =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
+            .count();
+    int cutShort = 0;
+    for (int round = 0; round < 30; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        StoreTestDir dir;
+        WriteDamagedRealStore(dir.Path());
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Debug::SetQuiet(true);
+            PlayerPrefs prefs(dir.Path());
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % (window + 1)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        if (WIFSIGNALED(status)) ++cutShort;
+        LogCapture log;
+        PlayerPrefs prefs(dir.Path());
+        EXPECT_EQ(KeptRealKeys(prefs), kSalvagedKeys) << log.Text();
+        EXPECT_TRUE(prefs.CanSave());
+        EXPECT_FALSE(fs::exists(dir / "prefs.db.corrupt-2")) << "one damaged file, kept twice";
+    }
+    EXPECT_GT(cutShort, 0) << "no kill landed during a salvage";
+}
+
+// What a salvage cut short by an older game left: the damaged file set aside and a fresh store with no
+// keys. The next start takes the keys from the newest damaged copy.
+TEST(PlayerPrefsDamage, AnEmptyStoreBesideADamagedCopyTakesItsKeys) {
+    StoreTestDir dir;
+    WriteDamagedRealStore(dir.Path());
+    WriteBytes(dir / "prefs.db.corrupt-1", "an older damaged file");
+    fs::rename(dir / "prefs.db", dir / "prefs.db.corrupt-2");
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir / "prefs.db").c_str(), &db), SQLITE_OK);
+    EXPECT_EQ(sqlite3_exec(db,
+                           "CREATE TABLE prefs(key BLOB PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value) "
+                           "WITHOUT ROWID",
+                           nullptr, nullptr, nullptr),
+              SQLITE_OK);
+    sqlite3_close(db);
+    {
+        LogCapture log;
+        PlayerPrefs prefs(dir.Path());
+        EXPECT_TRUE(log.Contains("prefs.db.corrupt-2")) << log.Text();
+        EXPECT_EQ(KeptRealKeys(prefs), kSalvagedKeys);
+        prefs.SetInt("Gold", 5);
+    }
+    PlayerPrefs reopened(dir.Path());
+    EXPECT_EQ(KeptRealKeys(reopened), kSalvagedKeys);
+    EXPECT_EQ(reopened.GetInt("Gold"), 5);
+}
 }  // namespace
 
 // The damaged files the fuzzer kept: each opens into a store that either saves or says why it cannot, and

@@ -132,16 +132,6 @@ TEST(PlayerPrefsSaving, AStoreThatCannotBeWrittenIsKnownAtOpen) {
     };
     auto none = [](const StoreTestDir&) { return true; };
     const Case cases[] = {
-        {"write-version header byte",
-         {},
-         [](const StoreTestDir& d) {
-             std::string bytes = ReadBytes(d / "prefs.db");
-             bytes[18] = 3;  // a format newer than this SQLite: read-only
-             WriteBytes(d / "prefs.db", bytes);
-             return true;
-         },
-         "the save file is read-only",
-         false},
         {"full disk, no room for the WAL index", FaultyDisk::kFull, none, "the disk is full", true},
         {"full disk, WAL index fits", {SQLITE_FULL, SQLITE_OK}, none, "the disk is full", true},
         {"no new file next to the store", FaultyDisk::kReadOnlyFolder, none,
