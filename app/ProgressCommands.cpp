@@ -58,6 +58,10 @@ int RunProgressCommand(const CommandLine& options) {
     bounds.levels = Resources(options.game.resourcesDir).Count("Levels");
     KeptRuns runs(options.game);  // the best wins' recordings go with the progress
     bounds.replays = &runs.Shelf();
+    if (std::string done =
+            dir.empty() ? "" : ProgressFile::FinishCutShort(prefs, bounds, ProgressFile::UndoPath(dir));
+        !done.empty())
+        Debug::Log("Progress: " + done);
     ProgressFile::Outcome outcome;
     if (!options.exportFile.empty()) {
         outcome = ProgressFile::ExportToFile(prefs, bounds, options.exportFile);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <map>
 #include <optional>
@@ -396,20 +397,72 @@ Outcome ExportToFile(const PlayerPrefs& prefs, const Bounds& bounds, const std::
     return {true, "progress exported to " + EchoText(path, 200)};
 }
 
+namespace {
+// Beside the undo copy while a replacement is under way: the progress being put in place, and the undo copy
+// it leaves once the store holds it.
+std::string ApplyingPath(const std::string& undoPath) {
+    return undoPath + ".applying";
+}
+std::string NextUndoPath(const std::string& undoPath) {
+    return undoPath + ".next";
+}
+
+// The second half of a replacement, from the file of what is being put in place: safe to run again, so a
+// start after a kill runs it to the end.
+void Finish(PlayerPrefs& prefs, const Checked& checked, const Bounds& bounds, const std::string& undoPath) {
+    Apply(prefs, checked.entries, bounds);
+    if (bounds.replays && bounds.replays->keep)
+        for (const Replay& r : checked.replays) bounds.replays->keep(r);
+    std::error_code ec;
+    if (std::filesystem::exists(NextUndoPath(undoPath), ec))
+        std::filesystem::rename(NextUndoPath(undoPath), undoPath, ec);
+    std::string error;
+    Files::RemoveFile(ApplyingPath(undoPath), error);  // syncs the folder, the rename with it
+}
+}  // namespace
+
 Outcome ImportText(PlayerPrefs& prefs, std::string_view text, const Bounds& bounds,
                    const std::string& undoPath, const std::string& source) {
     Checked checked = Check(text, bounds);
     if (!checked.problem.empty())
         return {false,
                 "cannot import " + EchoText(source, 120) + ": " + checked.problem + "; nothing changed"};
+    // The old progress and the new are both on disk before the store changes: a kill from here on is
+    // finished at the next start, so the player ends with one of them and the other as the undo copy.
     std::string error;
-    if (!Files::WriteReplacing(undoPath, Export(prefs, bounds), error))
+    if (!Files::WriteReplacing(NextUndoPath(undoPath), Export(prefs, bounds), error))
         return {false, "cannot keep a copy of the current progress (" + error + "); nothing changed"};
-    Apply(prefs, checked.entries, bounds);
-    if (bounds.replays && bounds.replays->keep)
-        for (const Replay& r : checked.replays) bounds.replays->keep(r);
+    if (!Files::WriteReplacing(ApplyingPath(undoPath), text, error)) {
+        std::string ignored;
+        Files::RemoveFile(NextUndoPath(undoPath), ignored);
+        return {false, "cannot keep a copy of the new progress (" + error + "); nothing changed"};
+    }
+    Finish(prefs, checked, bounds, undoPath);
     return {true, "progress imported from " + EchoText(source, 120) + "; the old progress is kept in " +
                       EchoText(undoPath, 200)};
+}
+
+std::string FinishCutShort(PlayerPrefs& prefs, const Bounds& bounds, const std::string& undoPath) {
+    std::error_code ec;
+    std::string error;
+    if (!std::filesystem::exists(ApplyingPath(undoPath), ec)) {
+        // Cut short before the new progress was kept: nothing had changed.
+        if (!std::filesystem::exists(NextUndoPath(undoPath), ec)) return "";
+        Files::RemoveFile(NextUndoPath(undoPath), error);
+        return "an import was cut short before it changed anything";
+    }
+    std::optional<std::string> text = Files::ReadRegular(ApplyingPath(undoPath), kMaxBytes, error);
+    Checked checked = text ? Check(*text, bounds) : Checked{{}, {}, error};
+    if (!checked.problem.empty()) {
+        // Only a game with other levels refuses what it wrote itself. Whether or not the store took the new
+        // progress, the copy of the old one is the one to keep.
+        if (std::filesystem::exists(NextUndoPath(undoPath), ec))
+            std::filesystem::rename(NextUndoPath(undoPath), undoPath, ec);
+        Files::RemoveFile(ApplyingPath(undoPath), error);
+        return "an import cut short could not be finished (" + checked.problem + ")";
+    }
+    Finish(prefs, checked, bounds, undoPath);
+    return "an import cut short was finished";
 }
 
 Outcome ImportFile(PlayerPrefs& prefs, const std::string& path, const Bounds& bounds,

@@ -88,5 +88,9 @@ Outcome ImportFile(PlayerPrefs& prefs, const std::string& path, const Bounds& bo
 // Puts back the progress from before the last import. The progress it replaces becomes the undo copy in turn,
 // so undoing again returns to the imported progress: one step, and nothing is ever lost.
 Outcome UndoImport(PlayerPrefs& prefs, const Bounds& bounds, const std::string& undoPath);
+// An import or undo that a kill cut short is finished by the next start, before anything reads the store:
+// the progress it puts in place is on disk beside the undo copy until the store holds it. "" when there was
+// nothing to finish, else a line for the log.
+std::string FinishCutShort(PlayerPrefs& prefs, const Bounds& bounds, const std::string& undoPath);
 
 }  // namespace ProgressFile

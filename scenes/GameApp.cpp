@@ -6,6 +6,7 @@
 #include "keys/Keys.h"
 #include "levels/TrialLevel.h"
 #include "platform/os/Debug.h"
+#include "scenes/ProgressButtons.h"
 #include "scenes/Scenes.h"
 #include "services/SoundManager.h"
 
@@ -57,6 +58,7 @@ std::string GameApp::StartProblem(const GameConfig& config) {
 }
 
 void GameApp::Boot() {
+    FinishCutShortImport(*engine_);
     if (config_.level) Keys::Set(*prefs_, Keys::CurrentLevel, *config_.level);
     if (!config_.trialLevel.empty()) TrialLevel::Begin(*engine_, config_.trialLevel, "Map");
     std::string first = config_.firstScene;

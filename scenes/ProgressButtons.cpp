@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/SceneManager.h"
 #include "platform/os/Application.h"
+#include "platform/os/Debug.h"
 #include "platform/resources/Resources.h"
 #include "services/BestRuns.h"
 
@@ -83,4 +84,12 @@ void UndoImportFromSettings(Engine& engine) {
     if (!o.ok) return Tell("NOTHING UNDONE", o.message);
     Tell("IMPORT UNDONE", "The progress from before the import is back");
     engine.scenes().LoadScene("Map");
+}
+
+void FinishCutShortImport(Engine& engine) {
+    const std::string dir = engine.prefs().Folder();
+    if (dir.empty()) return;
+    const std::string done =
+        ProgressFile::FinishCutShort(engine.prefs(), BoundsOf(engine), ProgressFile::UndoPath(dir));
+    if (!done.empty()) Debug::Log("Progress: " + done);
 }

@@ -9,3 +9,5 @@ class Engine;
 void ExportProgressFromSettings(Engine& engine);
 void ImportProgressFromSettings(Engine& engine);
 void UndoImportFromSettings(Engine& engine);
+// At start, before any scene reads the store: an import or undo that a kill cut short is finished.
+void FinishCutShortImport(Engine& engine);

@@ -3,14 +3,20 @@
 #include "keys/ProgressFile.h"
 
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
+#include <thread>
 
 #include "gameplay/GameManager.h"
 #include "platform/core/Engine.h"
@@ -202,6 +208,68 @@ TEST(ProgressFile, UndoPutsBackTheOldProgressAndAgainReturnsToTheImported) {
     EXPECT_EQ(ProgressFile::Export(store, kBounds), old);
     ASSERT_TRUE(ProgressFile::UndoImport(store, kBounds, undo).ok);
     EXPECT_EQ(ProgressFile::Export(store, kBounds), imported);
+}
+
+// The player swipes the game away during an import or its undo: once the next start has finished what was
+// cut short, the store holds one side and the undo copy the other, never the same one twice.
+TEST(ProgressFile, AKillDuringAnImportOrItsUndoLosesNeitherSide) {
+    ScratchDir dir("progress-kill");
+    const std::string data = dir / "data", undo = ProgressFile::UndoPath(data), file = dir / "mine.json";
+    PlayerPrefs other("");
+    FillProgress(other);
+    const std::string imported = ProgressFile::Export(other, kBounds);
+    WriteAll(file, imported);
+    std::string old;
+    {
+        PlayerPrefs store(data);
+        store.SetInt("Gold", 12);
+        store.SetInt("1", 2);
+        old = ProgressFile::Export(store, kBounds);
+    }
+    // The window to aim at: how long one undo takes here.
+    auto started = std::chrono::steady_clock::now();
+    {
+        PlayerPrefs store(data);
+        ASSERT_TRUE(ProgressFile::ImportFile(store, file, kBounds, undo).ok);
+        ASSERT_TRUE(ProgressFile::UndoImport(store, kBounds, undo).ok);
+    }
+    const auto window =
+        std::chrono::duration_cast<std::chrono::microseconds>(std::chrono::steady_clock::now() - started)
+            .count() /
+        2;
+    std::mt19937 rng(20270103);
+    int cutShort = 0;
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            Debug::SetQuiet(true);
+            PlayerPrefs store(data);
+            ProgressFile::UndoImport(store, kBounds, undo);
+            _exit(0);
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(rng() % (window + 1)));
+        kill(pid, SIGKILL);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        if (WIFSIGNALED(status)) ++cutShort;
+        PlayerPrefs store(data);
+        ProgressFile::FinishCutShort(store, kBounds, undo);
+        const std::string now = ProgressFile::Export(store, kBounds), kept = ReadAll(undo);
+        EXPECT_TRUE((now == old && kept == imported) || (now == imported && kept == old))
+            << "the store holds the "
+            << (now == old        ? "old"
+                : now == imported ? "imported"
+                                  : "torn")
+            << " progress and the undo copy the "
+            << (kept == old        ? "old"
+                : kept == imported ? "imported"
+                                   : "torn");
+        EXPECT_FALSE(std::filesystem::exists(undo + ".applying"));
+        EXPECT_FALSE(std::filesystem::exists(undo + ".next"));
+    }
+    EXPECT_GT(cutShort, 0) << "no kill landed during an undo";
 }
 
 TEST(ProgressFile, WithoutRoomForTheOldProgressNothingIsImported) {
