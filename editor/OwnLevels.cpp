@@ -90,8 +90,10 @@ std::optional<OwnLevel> DecodeOwnLevel(std::string_view text, const std::string&
         rest = text;
         level.name = CleanLevelName(fallbackName);
     }
-    std::string why;
-    std::optional<EditorModel> model = EditorModel::FromText(rest, level.name, why);
+    // The reader makes a wall of any text; only a level in the form the game writes one is taken.
+    std::string why = LevelFormProblem(rest);
+    std::optional<EditorModel> model;
+    if (why.empty()) model = EditorModel::FromText(rest, level.name, why);
     if (!model) {
         error = "its level " + why;
         return std::nullopt;
@@ -144,7 +146,8 @@ std::vector<OwnLevelEntry> OwnLevels::List() const {
     for (const std::string& id : Files::ListNames(folder_)) {
         if (!ValidId(id)) continue;  // the temporary file of a save cut short, or anything else left there
         std::string error;
-        std::optional<std::string> text = Files::ReadRegular(PathOf(id), Resources::kMaxTextBytes, error);
+        std::optional<std::string> text =
+            Files::ReadRegular(PathOf(id), Resources::kMaxTextBytes, error, Files::Links::Refuse);
         add(id, text, error);
     }
     return entries;
@@ -161,7 +164,7 @@ std::optional<OwnLevel> OwnLevels::Load(const std::string& id, std::string& erro
             if (have == id) text = t;
         if (!text) error = "there is no own level '" + id + "'";
     } else {
-        text = Files::ReadRegular(PathOf(id), Resources::kMaxTextBytes, error);
+        text = Files::ReadRegular(PathOf(id), Resources::kMaxTextBytes, error, Files::Links::Refuse);
     }
     if (!text) return std::nullopt;
     std::string why;
@@ -248,5 +251,8 @@ std::string OwnLevels::Import(const std::string& path, std::string& error) {
         error = "'" + EchoText(path, 120) + "' is not a level: " + why;
         return "";
     }
+    // What the file says a test play and a certification found is only its word: this phone finds out anew.
+    level->stars = 0;
+    level->winnable = Winnable::unknown;
     return Save("", *level, error);
 }

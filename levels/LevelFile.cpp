@@ -268,6 +268,65 @@ const char* LevelFaultWords(LevelFault fault) {
     return "cannot be read";
 }
 
+namespace {
+// Each reads after "the level ": "has grid row 3 of 12 characters, not 29".
+std::string RowFormProblem(std::string_view line, int row) {
+    line = line.substr(0, line.find_last_not_of(kWhiteSpace) + 1);
+    const std::string which = "has grid row " + std::to_string(row);
+    if (line.size() != static_cast<size_t>(kRowLength))
+        return which + " of " + std::to_string(line.size()) + " characters, not " +
+               std::to_string(kRowLength);
+    for (size_t i = 0; i < line.size(); ++i) {
+        const bool separator = i % kCellStride == kCellWidth;
+        const bool fits = separator ? line[i] == ' ' : (line[i] >= '0' && line[i] <= '9');
+        if (!fits)
+            return which + " holding " + Quote(line.substr(i - i % kCellStride, kCellStride)) +
+                   " in column " + std::to_string(i / kCellStride + 1);
+    }
+    return "";
+}
+
+std::string HeaderFormProblem(std::string_view line, int index) {
+    static const char* const kNames[kHeaderLines] = {"level number", "limit", "star 1 target",
+                                                     "star 2 target", "star 3 target"};
+    const std::string which = std::string("has the ") + kNames[index] + " ";
+    int value = 0;
+    switch (ReadNumber(line, value)) {
+        case NumberRead::ok:
+            break;
+        case NumberRead::overflow:
+            return which + Quote(line) + ", which does not fit 32 bits";
+        default:
+            return which + Quote(line) + ", which is not a number";
+    }
+    const int low = index == 1 ? 1 : 0;
+    const int high = index == 0 ? INT32_MAX : index == 1 ? kMaxLevelLimit : kMaxStarTarget;
+    if (value < low || value > high)
+        return which + std::to_string(value) + ", not one from " + std::to_string(low) + " to " +
+               std::to_string(high);
+    return "";
+}
+}  // namespace
+
+std::string LevelFormProblem(std::string_view text) {
+    LineWalker walker(text);
+    std::string_view line;
+    int fileLine = 0, index = 0;
+    while (walker.Next(line, fileLine)) {
+        if (line.find_first_not_of(kWhiteSpace) == std::string_view::npos) continue;
+        const std::string why = index < kHeaderLines ? HeaderFormProblem(line, index)
+                                : index < kHeaderLines + ROW
+                                    ? RowFormProblem(line, index - kHeaderLines + 1)
+                                    : "has more than " + std::to_string(ROW) + " grid rows";
+        if (!why.empty()) return why + " (line " + std::to_string(fileLine) + ")";
+        ++index;
+    }
+    if (index == 0) return "is empty";
+    if (index < kHeaderLines) return "has " + std::to_string(index) + " of its five header lines";
+    if (index == kHeaderLines) return "has no grid rows";
+    return "";
+}
+
 std::string LevelRowText(const std::array<int, COL>& row) {
     std::string line;
     for (int c = 0; c < COL; ++c) {

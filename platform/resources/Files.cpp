@@ -31,6 +31,7 @@ std::string Limit(size_t bytes) {
 std::string NotRegular(const struct stat& st) {
     if (S_ISREG(st.st_mode)) return "";
     if (S_ISDIR(st.st_mode)) return "is a folder, not a file";
+    if (S_ISLNK(st.st_mode)) return "is a link to another file";
     return "is not a regular file";
 }
 
@@ -90,10 +91,12 @@ bool WriteInPlace(const std::string& path, std::string_view bytes, std::string& 
 }  // namespace
 
 namespace Files {
-std::optional<std::string> ReadRegular(const std::string& path, size_t maxBytes, std::string& error) {
+std::optional<std::string> ReadRegular(const std::string& path, size_t maxBytes, std::string& error,
+                                       Links links) {
     // Looked at before opening: opening a device or a FIFO can block or have effects of its own.
+    const bool follow = links == Links::Follow;
     struct stat st {};
-    if (::stat(path.c_str(), &st) != 0) {
+    if ((follow ? ::stat(path.c_str(), &st) : ::lstat(path.c_str(), &st)) != 0) {
         error = "cannot read " + Name(path) + ": " + Reason();
         return std::nullopt;
     }
@@ -101,7 +104,7 @@ std::optional<std::string> ReadRegular(const std::string& path, size_t maxBytes,
         error = Name(path) + " " + why;
         return std::nullopt;
     }
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | (follow ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         error = "cannot read " + Name(path) + ": " + Reason();
         return std::nullopt;

@@ -9,8 +9,12 @@
 
 namespace Files {
 // The bytes of a regular file of at most `maxBytes`. A directory, a FIFO, a device or a larger file is
-// refused without reading it (opened non-blocking, so a FIFO with no writer never blocks).
-std::optional<std::string> ReadRegular(const std::string& path, size_t maxBytes, std::string& error);
+// refused without reading it (opened non-blocking, so a FIFO with no writer never blocks). `Links::Refuse`
+// refuses a symbolic link too: in a folder of the game's own, a link could only have been put there to make
+// the game read (or write) some other file.
+enum class Links { Follow, Refuse };
+std::optional<std::string> ReadRegular(const std::string& path, size_t maxBytes, std::string& error,
+                                       Links links = Links::Follow);
 
 // Replaces `path` with `bytes` whole: they go to a temporary file beside it, which is synced, closed and
 // renamed over the old one only when every write succeeded, so a cut-short file never stands under the real

@@ -1,6 +1,6 @@
 // A player's own level file, or a file offered for import: whatever the bytes, reading it must not crash; a
 // refused file comes with one line; an accepted one writes back as a file that reads to the same level, and
-// its level is one the game can build a wall from.
+// its level is one the game can build a wall from, written in the game's own form.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -27,6 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const LevelFault fault = FindLevelFault(level->levelText, file);
     if (fault != LevelFault::none && fault != LevelFault::nothingToClear)
         fuzz::Fail(std::string("an accepted level ") + LevelFaultWords(fault));
+    if (const std::string why = LevelFormProblem(level->levelText); !why.empty())
+        fuzz::Fail("an accepted level is not in the game's own form: it " + why);
     const std::string written = EncodeOwnLevel(*level);
     std::optional<OwnLevel> again = DecodeOwnLevel(written, "", error);
     if (!again) fuzz::Fail("an accepted level writes back as a file refused: " + error);

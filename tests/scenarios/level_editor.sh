@@ -117,7 +117,7 @@ check "$dir/won.json" "d['scene'] == 'Editor' and d['editor']['stars'] >= 1 and 
 printf 'Dear diary,\nno level here.\n' > "$dir/bad.txt"
 run "$dir/data" "editor import $dir/bad.txt"
 [ "$status" = 2 ] || say "a bad import in a script: expected exit 2, got $status"
-grep -q "no grid rows" "$dir/err.txt" || say "a bad import in a script: no reason given: $(cat "$dir/err.txt")"
+grep -q "not a number" "$dir/err.txt" || say "a bad import in a script: no reason given: $(cat "$dir/err.txt")"
 status=0
 "$rebound" --import-level "$dir/bad.txt" --data-dir "$dir/data" 2>"$dir/err.txt" >/dev/null || status=$?
 [ "$status" = 2 ] || say "--import-level of a bad file: expected exit 2, got $status"

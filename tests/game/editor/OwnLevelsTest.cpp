@@ -172,7 +172,7 @@ TEST_F(OwnLevelsTest, ExportsAndImportsAndRefusesAFileThatIsNoLevel) {
     };
     const Bad bads[] = {{"none.txt", nullptr, "cannot read"},
                         {"empty.txt", "", "is empty"},
-                        {"prose.txt", "Dear diary,\nthis is no level.\n", "no grid rows"},
+                        {"prose.txt", "Dear diary,\nthis is no level.\n", "not a number"},
                         {"marks.txt", "rebound own level 1\nname A\n", "name and marks"}};
     for (const Bad& b : bads) {
         if (b.text) Write(dir_ / b.file, b.text);
@@ -182,6 +182,84 @@ TEST_F(OwnLevelsTest, ExportsAndImportsAndRefusesAFileThatIsNoLevel) {
         EXPECT_EQ(error.find('\n'), std::string::npos) << error;
     }
     EXPECT_EQ(store.List().size(), 3u);
+}
+
+// A level as the game writes one, its header lines given, and `rows` grid rows (blank ones but the last).
+std::string LevelWith(const std::string& header, int rows = 14, const std::string& last = "") {
+    std::string text = header;
+    for (int r = 1; r < rows; ++r) text += "00 00 00 00 00 00 00 00 00 00\n";
+    return text + (last.empty() ? "00 00 00 10 10 10 10 00 00 00" : last) + "\n";
+}
+
+TEST_F(OwnLevelsTest, AnImportTakesOnlyALevelAndNoneOfItsMarks) {
+    OwnLevels store(dir_.Path());
+    std::string error;
+    // What the marks say is the file's word only: the stars of a test play and the certification's verdict
+    // are found on this phone, never taken in.
+    Write(dir_ / "boast.txt", EncodeOwnLevel(Castle()));
+    const std::string id = store.Import(dir_ / "boast.txt", error);
+    ASSERT_FALSE(id.empty()) << error;
+    EXPECT_EQ(store.Load(id, error)->stars, 0);
+    EXPECT_EQ(store.Load(id, error)->winnable, Winnable::unknown);
+    EXPECT_EQ(store.Load(id, error)->levelText, Castle().levelText);
+    // Blank lines and CR line ends are a level still, and so is one with fewer rows (the rest are empty).
+    Write(dir_ / "dos.txt", "\r\n1\r\n30\r\n100\r\n200\r\n300\r\n\r\n10 10 10 10 10 10 10 10 10 10  \r\n");
+    EXPECT_FALSE(store.Import(dir_ / "dos.txt", error).empty()) << error;
+
+    const std::string header = "0\n40\n100\n200\n300\n";
+    struct Bad {
+        const char* file;
+        std::string text;
+        const char* says;
+    };
+    const Bad bads[] = {
+        {"passwd",
+         "root:x:0:0:root:/root:/bin/bash\ndaemon:x:1:1:daemon:/usr/sbin:/usr/sbin/nologin\n"
+         "bin:x:2:2:bin:/bin:/usr/sbin/nologin\nsys:x:3:3:sys:/dev:/usr/sbin/nologin\n"
+         "sync:x:4:65534:sync:/bin:/bin/sync\ngames:x:5:60:games:/usr/games:/usr/sbin/nologin\n"
+         "man:x:6:12:man:/var/cache/man:/usr/sbin/nologin\n",
+         "level number \"root:x:0:0:root:/root:/bin/bash\", which is not a number (line 1)"},
+        {"huge-limit.txt", LevelWith("0\n99999999999\n100\n200\n300\n"), "does not fit 32 bits (line 2)"},
+        {"no-limit.txt", LevelWith("0\n0\n100\n200\n300\n"), "limit 0, not one from 1 to 9999"},
+        {"minus.txt", LevelWith("0\n40\n-100\n200\n300\n"), "star 1 target -100"},
+        {"words.txt", LevelWith("0\n40\n100\n200\nmany\n"), "star 3 target \"many\""},
+        {"short.txt", "0\n40\n100\n", "has 3 of its five header lines"},
+        {"headless.txt", header, "has no grid rows"},
+        {"cut-row.txt", LevelWith(header, 14, "00 00 00 10 10"),
+         "grid row 14 of 14 characters, not 29 (line 19)"},
+        {"bad-cell.txt", LevelWith(header, 3, "00 00 00 1x 10 10 10 00 00 00"),
+         "grid row 3 holding \"1x \" in column 4"},
+        {"minus-cell.txt", LevelWith(header, 1, "-1 00 00 10 10 10 10 00 00 00"), "in column 1"},
+        {"glued.txt", LevelWith(header, 1, "00,00 00 10 10 10 10 00 00 00"), "in column 1"},
+        {"trailing.txt", LevelWith(header, 1, "00 00 00 10 10 10 10 00 00 00 10"), "of 32 characters"},
+        {"fifteen.txt", LevelWith(header, 15), "more than 14 grid rows (line 20)"},
+        {"marked.txt", "rebound own level 1\nname A\nstars 3\nwinnable yes\nsome text\n", "not a number"},
+    };
+    for (const Bad& b : bads) {
+        Write(dir_ / b.file, b.text);
+        error.clear();
+        EXPECT_EQ(store.Import(dir_ / b.file, error), "") << b.file;
+        EXPECT_NE(error.find(b.says), std::string::npos) << b.file << ": " << error;
+        EXPECT_EQ(error.find('\n'), std::string::npos) << error;
+    }
+    EXPECT_EQ(store.List().size(), 2u);
+}
+
+TEST_F(OwnLevelsTest, ALinkInTheFolderIsNoLevelOfThePlayers) {
+    OwnLevels store(dir_.Path());
+    std::string error;
+    ASSERT_FALSE(store.Save("", Castle(), error).empty()) << error;
+    // Put there to make the game read another file: even a good level behind a link is not taken.
+    Write(dir_ / "elsewhere.txt", EncodeOwnLevel(Castle()));
+    std::filesystem::create_symlink(dir_ / "elsewhere.txt", dir_ / "my-levels/level-0002.txt");
+    const std::vector<OwnLevelEntry> list = store.List();
+    ASSERT_EQ(list.size(), 2u);
+    EXPECT_FALSE(list[0].damaged);
+    EXPECT_TRUE(list[1].damaged);
+    EXPECT_NE(list[1].problem.find("link"), std::string::npos) << list[1].problem;
+    EXPECT_FALSE(store.Load("level-0002.txt", error));
+    // A file the player points an import at may be a link: the player chose it.
+    EXPECT_FALSE(store.Import(dir_ / "my-levels/level-0002.txt", error).empty()) << error;
 }
 
 TEST_F(OwnLevelsTest, ARunWithoutADataFolderKeepsItsLevelsInMemory) {
