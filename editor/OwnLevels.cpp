@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "editor/EditorModel.h"
+#include "keys/ProgressFile.h"
 #include "platform/os/Debug.h"
 #include "platform/resources/Files.h"
 #include "platform/resources/Resources.h"
@@ -235,6 +236,12 @@ std::string OwnLevels::Find(std::string_view name) const {
 }
 
 bool OwnLevels::Export(const std::string& id, const std::string& path, std::string& error) const {
+    const std::string dataDir =
+        inMemory() ? "" : folder_.substr(0, folder_.size() - std::string("/my-levels").size());
+    if (std::string own = ProgressFile::OwnFileProblem(path, dataDir); !own.empty()) {
+        error = own;
+        return false;
+    }
     std::optional<OwnLevel> level = Load(id, error);
     return level && Files::WriteReplacing(path, EncodeOwnLevel(*level), error);
 }

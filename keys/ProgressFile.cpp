@@ -388,7 +388,30 @@ std::string UndoPath(const std::string& dataDir) {
     return (dataDir.empty() ? std::string(".") : dataDir) + "/progress-before-import.json";
 }
 
+std::string OwnFileProblem(const std::string& target, const std::string& dataDir) {
+    if (dataDir.empty()) return "";
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    // Through every link and "..", so no other spelling of a name slips by.
+    const fs::path folder = fs::weakly_canonical(dataDir, ec);
+    const fs::path at = ec ? fs::path() : fs::weakly_canonical(target, ec);
+    if (ec) return "";
+    const fs::path inside = at.lexically_relative(folder);
+    if (inside.empty() || *inside.begin() == "..") return "";
+    const std::string first = inside.begin()->string();
+    auto startsWith = [&first](std::string_view prefix) {
+        return first.compare(0, prefix.size(), prefix) == 0;
+    };
+    const std::string undo = fs::path(UndoPath(dataDir)).filename().string();
+    const bool own = first == "." || startsWith("prefs.db") || startsWith(undo) || first == "replays" ||
+                     first == "my-levels" || startsWith("rebound.log") || first == "crash.replay" ||
+                     first == "analytics.jsonl";
+    return own ? "'" + EchoText(target, 200) + "' is one of the game's own files" : "";
+}
+
 Outcome ExportToFile(const PlayerPrefs& prefs, const Bounds& bounds, const std::string& path) {
+    if (std::string own = OwnFileProblem(path, prefs.Folder()); !own.empty())
+        return {false, "cannot export: " + own + "; nothing changed"};
     std::string error;
     const std::vector<Replay> replays =
         bounds.replays && bounds.replays->kept ? bounds.replays->kept() : std::vector<Replay>{};

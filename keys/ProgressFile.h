@@ -78,6 +78,12 @@ struct Outcome {
 std::string ExportPath(const std::string& dataDir);  // rebound-progress.json
 std::string UndoPath(const std::string& dataDir);    // progress-before-import.json
 
+// Why `target` may not be written by an export: it is one of the game's own files in the data folder (the
+// store and anything beside it named after it, the undo copy, the kept recordings, the own levels, the log).
+// "" when it may; also for a memory-only run (no data folder).
+std::string OwnFileProblem(const std::string& target, const std::string& dataDir);
+
+// Refuses a target that is one of the game's own files (nothing written).
 Outcome ExportToFile(const PlayerPrefs& prefs, const Bounds& bounds, const std::string& path);
 // Checks the text whole; only a good one is imported, after the current progress is written to `undoPath`
 // (when that cannot be written, nothing is imported). `source` names the text in messages.

@@ -132,6 +132,16 @@ status=0
 "$rebound" --export-level "Nobody" "$dir/x.txt" --data-dir "$dir/data" 2>/dev/null >/dev/null || status=$?
 [ "$status" = 2 ] || say "--export-level of an unknown name: expected exit 2, got $status"
 
+# An export onto one of the game's own files is refused, and the store it would have hit still opens whole.
+for own in prefs.db my-levels/level-0001.txt; do
+    before=$(cksum < "$dir/data/$own")
+    status=0
+    "$rebound" --export-level "Blue Max" "$dir/data/$own" --data-dir "$dir/data" 2>"$dir/err.txt" >/dev/null || status=$?
+    [ "$status" = 2 ] || say "--export-level onto $own: expected exit 2, got $status"
+    [ "$(wc -l < "$dir/err.txt")" = 1 ] || say "--export-level onto $own: expected one line: $(cat "$dir/err.txt")"
+    [ "$(cksum < "$dir/data/$own")" = "$before" ] || say "--export-level onto $own wrote over it"
+done
+
 # A bad editor line stops the script before anything runs.
 run "$dir/data" "editor paint 10 0"
 [ "$status" = 2 ] || say "a bad editor line: expected exit 2, got $status"

@@ -33,6 +33,19 @@ status=0
 "$rebound" --import "$dir/missing.json" --data-dir "$dir/data" 2>/dev/null >/dev/null || status=$?
 [ "$status" = 2 ] || say "a missing file: expected exit status 2, got $status"
 
+# An export onto one of the game's own files is refused with one line, and the store still holds its gold.
+mkdir -p "$dir/data/replays"
+ln -s "$dir/data/prefs.db" "$dir/link.db"
+for own in "$dir/data/prefs.db" "$dir/data/prefs.db-wal" "$dir/data/progress-before-import.json" \
+    "$dir/data/replays/best-1.replay" "$dir/data/replays" "$dir/data/../data/prefs.db" "$dir/link.db"; do
+    status=0
+    "$rebound" --export "$own" --data-dir "$dir/data" 2>"$dir/err.txt" >/dev/null || status=$?
+    [ "$status" = 2 ] || say "--export $own: expected exit status 2, got $status"
+    [ "$(wc -l < "$dir/err.txt")" = 1 ] || say "--export $own: expected one line: $(cat "$dir/err.txt")"
+    grep -q "own files" "$dir/err.txt" || say "--export $own: not refused as the game's own: $(cat "$dir/err.txt")"
+    [ "$(gold "$dir/data")" = 345 ] || say "--export $own: the store lost its gold"
+done
+
 "$rebound" --import "$dir/fresh.json" --data-dir "$dir/data" >/dev/null || say "import of the fresh export failed"
 [ "$(gold "$dir/data")" = 0 ] || say "the second import did not replace the gold"
 "$rebound" --import-undo --data-dir "$dir/data" >/dev/null || say "--import-undo failed"
