@@ -353,8 +353,13 @@ std::optional<Recording> DecodeRecording(std::string_view bytes, std::string& er
     const uint64_t level = r.Var();
     rec.levelHash = r.Fixed(8);
     const uint64_t w = r.Var(), h = r.Var();
-    if (!r.ok() || level < 1 || level > 1000000 || w < 1 || h < 1 || w > 16384 || h > 16384)
-        return bad("its header");
+    if (!r.ok() || level < 1 || level > 1000000) return bad("its header");
+    constexpr auto kSide = static_cast<uint64_t>(Recording::kMaxScreenSide);
+    if (w > kSide || h > kSide || !Recording::ScreenFits(static_cast<int64_t>(w), static_cast<int64_t>(h))) {
+        error = "the replay claims a screen of " + std::to_string(w) + " x " + std::to_string(h) +
+                " pixels, more than a recording may hold";
+        return std::nullopt;
+    }
     rec.level = static_cast<int>(level);
     rec.screenW = static_cast<int>(w);
     rec.screenH = static_cast<int>(h);
@@ -400,7 +405,8 @@ std::optional<Recording> DecodeRecording(std::string_view bytes, std::string& er
         prev = std::move(f);
     }
     const uint64_t digests = r.Var();
-    if (!r.ok() || digests != frames / Recording::kDigestEvery + 1) return bad("its digests");
+    if (!r.ok() || digests != frames / Recording::kDigestEvery + 1 || digests * 4 > r.Left())
+        return bad("its digests");
     for (uint64_t i = 0; i < digests; ++i) rec.digests.push_back(static_cast<uint32_t>(r.Fixed(4)));
     rec.endState = r.Text(64);
     rec.score = r.Small(INT32_MAX);

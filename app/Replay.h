@@ -35,6 +35,14 @@ struct ReplayFrame {
 
 struct Recording {
     static constexpr int kVersion = 1;
+    // The largest screen a run is recorded on and played back at: a side of 8192 pixels, and no more pixels
+    // than a 16:9 screen of that width (an 8K screen fits), whose art takes some 230 MB to draw. A file that
+    // claims more is refused, so a small file cannot ask for gigabytes.
+    static constexpr int kMaxScreenSide = 8192;
+    static constexpr int64_t kMaxScreenPixels = int64_t{8192} * 4608;
+    static bool ScreenFits(int64_t w, int64_t h) {
+        return w >= 1 && h >= 1 && w <= kMaxScreenSide && h <= kMaxScreenSide && w * h <= kMaxScreenPixels;
+    }
     static constexpr int kDigestEvery = 30;  // frames between two digests
     uint64_t seed = 1;                       // the game's random numbers when the level began
     uint64_t bootSeed = 1;  // the game's own seed (--seed), which more than the random numbers draw from

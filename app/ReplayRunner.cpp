@@ -59,6 +59,8 @@ std::unique_ptr<GameApp> BootReplay(const ReplayPlayer& player, const GameConfig
 
 bool BeginRecording(Recorder& recorder, GameApp& app, const GameConfig& config,
                     std::vector<PlayerPrefs::Entry> prefs, int screenW, int screenH) {
+    // A run on a screen no recording may claim could never be played back.
+    if (!Recording::ScreenFits(screenW, screenH)) return false;
     const int level = std::max(1, Keys::Get(app.prefs(), Keys::CurrentLevel));
     std::optional<uint64_t> hash = LevelHash(config.resourcesDir, level);
     if (!hash) return false;

@@ -24,7 +24,7 @@ std::unique_ptr<GameApp> BootReplay(const ReplayPlayer& player, const GameConfig
                                     Mixer& mixer, const Insets& safeArea, bool shown);
 // Starts a recording of the level the game scene holds, before its next frame. The game's random numbers are
 // seeded afresh from themselves, so a replay that seeds them the same way starts where the run started.
-// False (and nothing recorded) when the level cannot be read.
+// False (and nothing recorded) when the level cannot be read or the screen is larger than a recording holds.
 // `prefs` are the stored keys as they were before the level opened.
 bool BeginRecording(Recorder& recorder, GameApp& app, const GameConfig& config,
                     std::vector<PlayerPrefs::Entry> prefs, int screenW, int screenH);

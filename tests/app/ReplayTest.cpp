@@ -137,6 +137,39 @@ TEST_F(ReplayTest, DamagedOrCutRecordingsAreRefused) {
     }
 }
 
+TEST_F(ReplayTest, AScreenLargerThanARecordingHoldsIsRefusedAndNeverRecorded) {
+    // A small file must not make the game draw its art for a screen of gigabytes.
+    const Recording won = Record(1, 4);
+    struct Row {
+        int w, h;
+        bool fits;
+    };
+    const Row rows[] = {{1080, 1920, true},    {8192, 4608, true},  {4608, 8192, true}, {1, 1, true},
+                        {16384, 16384, false}, {8192, 8192, false}, {8193, 100, false}, {100, 8193, false},
+                        {0, 1920, false},      {1080, 0, false}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.w) + " x " + std::to_string(row.h));
+        Recording r = won;
+        r.screenW = row.w;
+        r.screenH = row.h;
+        std::string error;
+        EXPECT_EQ(DecodeRecording(EncodeRecording(r), error).has_value(), row.fits) << error;
+        if (!row.fits) {
+            EXPECT_NE(error.find("more than a recording may hold"), std::string::npos) << error;
+        }
+
+        GameConfig config = GameConfig::Bare(REBOUND_DATA_DIR);
+        config.firstScene = "Game";
+        NullRenderer renderer{kW, kH};
+        RecordingMixer mixer;
+        GameApp app(config, renderer, mixer);
+        app.Boot();
+        Recorder recorder;
+        EXPECT_EQ(BeginRecording(recorder, app, config, {}, row.w, row.h), row.fits);
+        EXPECT_EQ(recorder.Recording(), row.fits);
+    }
+}
+
 TEST_F(ReplayTest, AChangedLevelIsRefused) {
     ScratchDir dir("replay-level");
     std::filesystem::create_directories(dir / "levels");
