@@ -2,6 +2,9 @@
 #include <cairo.h>
 
 #include <cmath>
+#include <iterator>
+#include <utility>
+#include <vector>
 
 #include "art/Paint.h"
 
@@ -309,59 +312,49 @@ const Metal kGold{Hex(0xfff1a8), Hex(0xf0b32e), Hex(0xa86608), Hex(0x5e3200)};
 const Metal kSilver{Hex(0xffffff), Hex(0xc3ccd6), Hex(0x77828f), Hex(0x3c444f)};
 const Metal kBronze{Hex(0xffcc99), Hex(0xc27436), Hex(0x7a3f14), Hex(0x431f06)};
 
+// Every kind of gameplay/BrickKinds.def with a picture has a row here: its drawing and, for the kinds that
+// break, the mark of its colour-blind twin. More rivets for more armour: gold takes three hits, silver two,
+// bronze one.
+struct BrickArt {
+    const char* sprite;
+    const char* marked;  // nullptr: no twin (the stone, which never breaks, keeps its iron brackets)
+    void (*paint)(cairo_t*);
+    Mark mark;
+};
+
+constexpr BrickArt kBrickArt[] = {
+    {"brick_blue", "brick_blue_marked", [](cairo_t* cr) { GlossyBrick(cr, kBlue); }, Mark::circle},
+    {"brick_green", "brick_green_marked", [](cairo_t* cr) { GlossyBrick(cr, kGreen); }, Mark::triangle},
+    {"brick_yellow", "brick_yellow_marked", [](cairo_t* cr) { GlossyBrick(cr, kYellow); }, Mark::star},
+    {"brick_red", "brick_red_marked", [](cairo_t* cr) { GlossyBrick(cr, kRed); }, Mark::cross},
+    {"brick_white", "brick_white_marked", [](cairo_t* cr) { GlossyBrick(cr, kWhite); }, Mark::square},
+    {"brick_purple", "brick_purple_marked", [](cairo_t* cr) { GlossyBrick(cr, kPurple); }, Mark::diamond},
+    {"brick_silver", "brick_silver_marked", [](cairo_t* cr) { MetalBrick(cr, kSilver, 3); }, Mark::ring},
+    {"brick_bronze", "brick_bronze_marked", [](cairo_t* cr) { MetalBrick(cr, kBronze, 2); }, Mark::hexagon},
+    {"brick_gold", "brick_gold_marked", [](cairo_t* cr) { MetalBrick(cr, kGold, 4); }, Mark::plus},
+    {"brick_block", nullptr, StoneBrick, Mark::circle},
+};
+
+// A sprite's drawing is a plain function: one of each per row, made from the row's index.
+template <size_t... I>
+void AddBrickArt(std::vector<SpriteDef>& out, std::index_sequence<I...>) {
+    (out.push_back(
+         {kBrickArt[I].sprite, 208, 104, [](cairo_t* cr, double, double) { kBrickArt[I].paint(cr); }}),
+     ...);
+    const auto marked = [&out](const BrickArt& a, DrawFn draw) {
+        if (a.marked) out.push_back({a.marked, 208, 104, draw});
+    };
+    (marked(kBrickArt[I],
+            [](cairo_t* cr, double, double) {
+                kBrickArt[I].paint(cr);
+                DrawMark(cr, kBrickArt[I].mark);
+            }),
+     ...);
+}
 }  // namespace
 
 void AddBrickSprites(std::vector<SpriteDef>& out) {
-    out.push_back({"brick_blue", 208, 104, [](cairo_t* cr, double, double) { GlossyBrick(cr, kBlue); }});
-    out.push_back({"brick_green", 208, 104, [](cairo_t* cr, double, double) { GlossyBrick(cr, kGreen); }});
-    out.push_back({"brick_yellow", 208, 104, [](cairo_t* cr, double, double) { GlossyBrick(cr, kYellow); }});
-    out.push_back({"brick_red", 208, 104, [](cairo_t* cr, double, double) { GlossyBrick(cr, kRed); }});
-    out.push_back({"brick_white", 208, 104, [](cairo_t* cr, double, double) { GlossyBrick(cr, kWhite); }});
-    out.push_back({"brick_purple", 208, 104, [](cairo_t* cr, double, double) { GlossyBrick(cr, kPurple); }});
-    // More rivets for more armour: gold takes three hits, silver two, bronze one.
-    out.push_back(
-        {"brick_silver", 208, 104, [](cairo_t* cr, double, double) { MetalBrick(cr, kSilver, 3); }});
-    out.push_back(
-        {"brick_bronze", 208, 104, [](cairo_t* cr, double, double) { MetalBrick(cr, kBronze, 2); }});
-    out.push_back({"brick_gold", 208, 104, [](cairo_t* cr, double, double) { MetalBrick(cr, kGold, 4); }});
-    out.push_back({"brick_block", 208, 104, [](cairo_t* cr, double, double) { StoneBrick(cr); }});
-    // The same kinds with their marks; the stone, which never breaks, keeps its iron brackets.
-    out.push_back({"brick_blue_marked", 208, 104, [](cairo_t* cr, double, double) {
-                       GlossyBrick(cr, kBlue);
-                       DrawMark(cr, Mark::circle);
-                   }});
-    out.push_back({"brick_green_marked", 208, 104, [](cairo_t* cr, double, double) {
-                       GlossyBrick(cr, kGreen);
-                       DrawMark(cr, Mark::triangle);
-                   }});
-    out.push_back({"brick_yellow_marked", 208, 104, [](cairo_t* cr, double, double) {
-                       GlossyBrick(cr, kYellow);
-                       DrawMark(cr, Mark::star);
-                   }});
-    out.push_back({"brick_red_marked", 208, 104, [](cairo_t* cr, double, double) {
-                       GlossyBrick(cr, kRed);
-                       DrawMark(cr, Mark::cross);
-                   }});
-    out.push_back({"brick_white_marked", 208, 104, [](cairo_t* cr, double, double) {
-                       GlossyBrick(cr, kWhite);
-                       DrawMark(cr, Mark::square);
-                   }});
-    out.push_back({"brick_purple_marked", 208, 104, [](cairo_t* cr, double, double) {
-                       GlossyBrick(cr, kPurple);
-                       DrawMark(cr, Mark::diamond);
-                   }});
-    out.push_back({"brick_silver_marked", 208, 104, [](cairo_t* cr, double, double) {
-                       MetalBrick(cr, kSilver, 3);
-                       DrawMark(cr, Mark::ring);
-                   }});
-    out.push_back({"brick_bronze_marked", 208, 104, [](cairo_t* cr, double, double) {
-                       MetalBrick(cr, kBronze, 2);
-                       DrawMark(cr, Mark::hexagon);
-                   }});
-    out.push_back({"brick_gold_marked", 208, 104, [](cairo_t* cr, double, double) {
-                       MetalBrick(cr, kGold, 4);
-                       DrawMark(cr, Mark::plus);
-                   }});
+    AddBrickArt(out, std::make_index_sequence<std::size(kBrickArt)>{});
 }
 
 }  // namespace art

@@ -5,12 +5,18 @@
 #include <cstdlib>
 
 namespace {
-const std::vector<PaletteEntry> kPalette = {
-    {"blue", TypeBrick::blue},     {"green", TypeBrick::green},   {"white", TypeBrick::white},
-    {"purple", TypeBrick::purple}, {"red", TypeBrick::red},       {"yellow", TypeBrick::yellow},
-    {"bronze", TypeBrick::bronze}, {"silver", TypeBrick::silver}, {"gold", TypeBrick::gold},
-    {"block", TypeBrick::block},   {"eraser", TypeBrick::empty},
-};
+// The table's kinds in their palette places, then the eraser.
+std::vector<PaletteEntry> MakePalette() {
+    std::vector<PaletteEntry> palette;
+    for (const BrickKind& k : BrickKinds())
+        if (k.palette >= 0) {
+            if (palette.size() <= static_cast<size_t>(k.palette)) palette.resize(k.palette + 1);
+            palette[k.palette] = {k.name, k.kind};
+        }
+    palette.push_back({"eraser", TypeBrick::empty});
+    return palette;
+}
+const std::vector<PaletteEntry> kPalette = MakePalette();
 }  // namespace
 
 const std::vector<PaletteEntry>& EditorPalette() {
@@ -30,10 +36,8 @@ const char* PaletteName(TypeBrick kind) {
 }
 
 int CellCodeOf(TypeBrick kind) {
-    if (kind == TypeBrick::empty) return 0;
-    for (int code = 1; code < 100; ++code)
-        if (CellKind(code) == kind) return code;
-    return 0;
+    const BrickKind* k = FindBrickKind(kind);
+    return k && kind != TypeBrick::empty ? k->code : 0;
 }
 
 EditorModel::EditorModel() {

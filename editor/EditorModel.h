@@ -12,8 +12,8 @@
 #include "levels/LevelDesign.h"
 #include "levels/LevelFile.h"
 
-// What the palette holds, in its order: the six colours, the three metals, the block, and the eraser
-// (which paints TypeBrick::empty).
+// What the palette holds, in its order: the kinds of the brick-kind table in their palette places (the six
+// colours, the three metals, the block), and the eraser (which paints TypeBrick::empty).
 struct PaletteEntry {
     const char* name;  // "blue", ..., "block", "eraser": what scripts and the buttons' names say
     TypeBrick kind;
@@ -21,8 +21,7 @@ struct PaletteEntry {
 const std::vector<PaletteEntry>& EditorPalette();
 std::optional<TypeBrick> PaletteKind(std::string_view name);
 const char* PaletteName(TypeBrick kind);
-// The cell code that places a brick of this kind (the first one the level format's table gives it); 0 for
-// empty.
+// The cell code that places a brick of this kind (the brick-kind table's); 0 for empty.
 int CellCodeOf(TypeBrick kind);
 
 class EditorModel {

@@ -41,7 +41,8 @@ public:
     Camera* camera = nullptr;
     WallPlaces places;
     std::array<SpriteRenderer*, ROW * COL> cells{};
-    std::array<Sprite, 12> brickSprites;  // by TypeBrick; [empty] is the faint mark of an empty cell
+    std::array<Sprite, kBrickKindCount>
+        brickSprites;  // by TypeBrick; [empty] is the faint mark of an empty cell
     CertifyJobMaker makeCertifyJob;
     int certifySeeds = 4;
 

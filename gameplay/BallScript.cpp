@@ -99,7 +99,7 @@ void BallScript::OnCollisionEnter2D(const Collision2D& collision) {
     if (!other) return;
     if (other->tag == "Brick") {
         auto* block = other->GetComponent<Block_Script>();
-        if (block && block->CurrentType == TypeBrick::block) {
+        if (block && BrickStands(block->CurrentType)) {
             countHitBlock += 1;
             if (countHitBlock >= 3) {
                 StartCoroutine(ChangeBrickToTigger(other, 0, true));

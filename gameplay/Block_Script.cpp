@@ -15,57 +15,33 @@ int Block_Script::CountBricks = 0;
 void Block_Script::Start() {
     renderer_ = gameObject().GetComponentInChildren<SpriteRenderer>(true);
     collider_ = gameObject().GetComponent<BoxCollider2D>();
-    switch (CurrentType) {
-        case TypeBrick::blue:
-            Show(blue);
-            break;
-        case TypeBrick::green:
-            Show(green);
-            break;
-        case TypeBrick::yellow:
-            Show(yellow);
-            break;
-        case TypeBrick::red:
-            Show(red);
-            break;
-        case TypeBrick::white:
-            Show(white);
-            break;
-        case TypeBrick::purple:
-            Show(purple);
-            break;
-        case TypeBrick::block:
-            Show(block);
-            break;
-        case TypeBrick::silver:
-            Show(silver);
-            _liveCount = 2;
-            break;
-        case TypeBrick::bronze:
-            Show(bronze);
-            _liveCount = 1;
-            break;
-        case TypeBrick::gold:
-            Show(gold);
-            _liveCount = 3;
-            break;
-        case TypeBrick::empty:
-        case TypeBrick::other:
-            break;
-    }
+    const BrickKind* kind = FindBrickKind(CurrentType);
+    if (!kind || kind->picture == BrickPicture::none) return;
+    Show(PictureOf(CurrentType));
+    if (BrickStepsDown(CurrentType)) _liveCount = HitsToBreak(CurrentType) - 1;
+}
+
+const Sprite& Block_Script::PictureOf(TypeBrick type) const {
+    return pictures[static_cast<size_t>(type)];
 }
 
 void Block_Script::Show(const Sprite& sprite) {
     if (renderer_) renderer_->sprite = sprite;
 }
 
-int Block_Script::DrawColor() {
-    return random().Range(0, 6);
+int Block_Script::DrawColor(int colours) {
+    return random().Range(0, colours);
 }
 
 const Sprite& Block_Script::RandomColor() {
-    const Sprite* colours[] = {&blue, &green, &red, &yellow, &white, &purple};
-    return *colours[DrawColor()];
+    std::array<const Sprite*, kBrickKindCount> colours{};
+    int count = 0;
+    for (const BrickKind& k : BrickKinds())
+        if (k.colour >= 0) {
+            colours[static_cast<size_t>(k.colour)] = &PictureOf(k.kind);
+            ++count;
+        }
+    return *colours[static_cast<size_t>(DrawColor(count))];
 }
 
 void Block_Script::LateUpdate() {
@@ -91,22 +67,11 @@ void Block_Script::HitMe() {
             });
         });
     }
-    switch (CurrentType) {
-        case TypeBrick::silver:
-            Show(bronze);
-            CurrentType = TypeBrick::bronze;
-            break;
-        case TypeBrick::gold:
-            Show(silver);
-            CurrentType = TypeBrick::silver;
-            break;
-        case TypeBrick::bronze:
-            Show(RandomColor());
-            CurrentType = TypeBrick::other;
-            break;
-        default:
-            return;
-    }
+    if (!BrickStepsDown(CurrentType)) return;
+    const TypeBrick next = FindBrickKind(CurrentType)->after;
+    const BrickKind* lesser = FindBrickKind(next);
+    Show(lesser && lesser->picture != BrickPicture::none ? PictureOf(next) : RandomColor());
+    CurrentType = next;
     _liveCount -= 1;
 }
 

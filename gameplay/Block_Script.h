@@ -5,6 +5,8 @@
 //
 // The squash is the picture's: the collider keeps its size in the world while the scale runs down and back,
 // so a ball in the gap between squashed bricks is never squeezed when they grow back around it.
+#include <array>
+
 #include "gameplay/TypeBrick.h"
 #include "platform/core/Behaviour.h"
 #include "platform/render/Sprite.h"
@@ -16,8 +18,9 @@ class SpriteRenderer;
 class Block_Script : public Cloneable<Block_Script, Behaviour> {
 public:
     int _liveCount = 0;
-    // Editor settings: the picture of each kind, and the explosion effect.
-    Sprite blue, green, white, red, purple, yellow, silver, bronze, gold, block;
+    // Editor settings: the picture of each kind (by TypeBrick; none for the kinds without one), and the
+    // explosion effect.
+    std::array<Sprite, kBrickKindCount> pictures;
     GameObject* explostionPrefab = nullptr;
     int count = 0;
     static int CountBricks;  // shared counter nothing in the game reads
@@ -32,7 +35,8 @@ public:
 
 private:
     void Show(const Sprite& sprite);
-    int DrawColor();
+    const Sprite& PictureOf(TypeBrick type) const;
+    int DrawColor(int colours);
     SpriteRenderer* renderer_ = nullptr;
     bool _isAnimate = false;
     BoxCollider2D* collider_ = nullptr;

@@ -209,33 +209,23 @@ void GameManager::BallCollider(GameObject& contact) {
     auto* brick = contact.GetComponent<Block_Script>();
     if (!brick) return;
     Vec3 at = contact.transform().position();
-    switch (brick->CurrentType) {
-        case TypeBrick::block:
-            return;
-        case TypeBrick::gold:
-            brick->HitMe();
-            Score += 100;
-            ShowPopup("100", at);
-            return;
-        case TypeBrick::silver:
-            brick->HitMe();
-            ShowPopup("50", at);
-            Score += 50;
-            return;
-        case TypeBrick::bronze:
-            brick->HitMe();
-            ShowPopup("30", at);
-            Score += 30;
-            return;
-        default:
-            break;
+    const TypeBrick kind = brick->CurrentType;
+    if (BrickStands(kind)) return;
+    if (BrickStepsDown(kind)) {
+        const int points = FindBrickKind(kind)->points;
+        brick->HitMe();
+        Score += points;
+        ShowPopup(std::to_string(points).c_str(), at);
+        return;
     }
     if (!brick->IsExplosion) {
         ChanceToBonus(at);
-        ShowPopup("20", at);
+        const BrickKind* row = FindBrickKind(kind);
+        const int points = row ? row->points : 20;
+        ShowPopup(std::to_string(points).c_str(), at);
         bricksNumber -= 1;
         brick->PlayAnimation();
-        Score += 20;
+        Score += points;
     }
     Buzz(brickBuzzMs);
     Destroy(contact);
@@ -388,7 +378,7 @@ void GameManager::DropOutcome(Drop drop, Vec3 position) {
 void GameManager::becomeBrickToTrigger(bool flag) {
     for (GameObject* g : FindGameObjectsWithTag("Brick")) {
         auto* brick = g->GetComponent<Block_Script>();
-        if (brick && brick->CurrentType == TypeBrick::block) continue;
+        if (brick && BrickStands(brick->CurrentType)) continue;
         if (auto* box = g->GetComponent<BoxCollider2D>()) box->SetTrigger(flag);
     }
 }

@@ -206,34 +206,13 @@ bool CellPlacesBrick(int code) {
 }
 
 bool CellCountsTowardSum(int code) {
-    return CellPlacesBrick(code) && code != 20;
+    if (!CellPlacesBrick(code)) return false;
+    const std::optional<TypeBrick> kind = CellKind(code);
+    return !kind || !BrickStands(*kind);
 }
 
 std::optional<TypeBrick> CellKind(int code) {
-    switch (code) {
-        case 10:
-            return TypeBrick::blue;
-        case 11:
-            return TypeBrick::green;
-        case 12:
-            return TypeBrick::white;
-        case 13:
-            return TypeBrick::purple;
-        case 14:
-            return TypeBrick::red;
-        case 15:
-            return TypeBrick::yellow;
-        case 20:
-            return TypeBrick::block;
-        case 21:
-            return TypeBrick::bronze;
-        case 22:
-            return TypeBrick::silver;
-        case 23:
-            return TypeBrick::gold;
-        default:
-            return std::nullopt;
-    }
+    return BrickOfCode(code);
 }
 
 int CountBricksToClear(const LevelFile& level) {

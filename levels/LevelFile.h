@@ -43,9 +43,10 @@ struct LevelFile {
 // out-of-format text turns into.
 LevelFile ParseLevelFile(std::string_view text, std::string_view source);
 
-// The cell-code table. 0 and 99 are empty cells; 20 is an indestructible block that stands without counting;
-// every other code places a brick that counts. CellKind is std::nullopt when the brick keeps the kind its
-// template carries (codes without a kind of their own, and the empty codes).
+// Cell codes. 0 and 99 are empty cells; every other code places a brick, of the kind the brick-kind table
+// (gameplay/BrickKinds.def) gives that code, and the bricks that a hit can break count. CellKind is
+// std::nullopt when the brick keeps the kind its template carries (codes without a kind of their own, and
+// the empty codes).
 bool CellPlacesBrick(int code);
 bool CellCountsTowardSum(int code);
 std::optional<TypeBrick> CellKind(int code);

@@ -54,7 +54,7 @@ bool CasualTarget(Engine& engine, float paddleY, float& x) {
         GameObject* aim = nullptr;
         for (GameObject* brick : engine.FindGameObjectsWithTag("Brick")) {
             auto* b = brick->GetComponent<Block_Script>();
-            if (b && b->CurrentType == TypeBrick::block) continue;
+            if (b && BrickStands(b->CurrentType)) continue;
             if (!aim || brick->transform().position().y < aim->transform().position().y) aim = brick;
         }
         if (aim) {
@@ -104,19 +104,10 @@ float Reflect(float x, float lo, float hi) {
 }
 
 int HitsLeft(const Block_Script& b) {
-    switch (b.CurrentType) {
-        case TypeBrick::block:
-        case TypeBrick::empty:
-            return 0;
-        case TypeBrick::gold:
-            return 4;
-        case TypeBrick::silver:
-            return 3;
-        case TypeBrick::bronze:
-            return 2;
-        default:
-            return b.IsExplosion ? 0 : 1;
-    }
+    // A kindless brick (empty) is not counted: the planner's reckoning predates such walls.
+    if (b.CurrentType == TypeBrick::empty) return 0;
+    if (BrickStepsDown(b.CurrentType)) return HitsToBreak(b.CurrentType);
+    return b.IsExplosion ? 0 : HitsToBreak(b.CurrentType);
 }
 
 struct Table {

@@ -73,18 +73,13 @@ private:
     std::vector<StrongRun> runs_;
 };
 
-std::string BrickSprite(TypeBrick kind, bool marks) {
-    const std::string name = std::string("brick_") + TypeBrickName(kind);
-    return marks && kind != TypeBrick::block ? name + "_marked" : name;
-}
-
 void BuildGrid(Scene& scene, const Assets& assets, LevelEditor& editor) {
     Engine& engine = scene.engine();
     const bool marks = Keys::ColourMarksOn(engine.prefs());
     for (const PaletteEntry& e : EditorPalette()) {
         if (e.kind == TypeBrick::empty) continue;
         editor.brickSprites[static_cast<int>(e.kind)] =
-            assets.SpriteOfSize(BrickSprite(e.kind, marks), {1, 1});
+            assets.SpriteOfSize(BrickSpriteName(e.kind, marks), {1, 1});
     }
     editor.brickSprites[static_cast<int>(TypeBrick::empty)] = assets.SpriteOfSize("white", {1, 1});
     editor.places = WallPlaces::For(kOrthoSize, engine.ScreenWidth(), engine.ScreenHeight());
@@ -126,7 +121,7 @@ void PaletteButton(ScreenKit& b, GameObject& dock, LevelEditor& editor, const Pa
     editor.paletteMarks.push_back(&ring.gameObject());
     GameObject& g = b.Widget(std::string("pick_") + e.name, slot, {0.5f, 0.5f}, {0, 0}, {136, 76});
     const TypeBrick kind = e.kind;
-    Button& button = b.Pressable(g, kind == TypeBrick::empty ? "bar_back" : BrickSprite(kind, marks),
+    Button& button = b.Pressable(g, kind == TypeBrick::empty ? "bar_back" : BrickSpriteName(kind, marks),
                                  [&editor, kind] { editor.Pick(kind); });
     if (kind == TypeBrick::empty) b.Picture("icon", g, "icon_eraser", {0.5f, 0.5f}, {0, 0}, {70, 70});
     editor.paletteButtons.push_back(&button);

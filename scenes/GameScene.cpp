@@ -153,22 +153,12 @@ GameObject& MakeBrickTemplate(Scene& scene, const Assets& assets, GameObject& ex
     auto& script = brick.AddComponent<Block_Script>();
     // With the colour-blind marks on, each kind that breaks comes with its own shape.
     const bool marks = Keys::ColourMarksOn(scene.engine().prefs());
-    auto sprite = [&](const char* name) { return assets.SpriteOfSize(name, {1, 1}); };
-    auto colour = [&](const std::string& name) {
-        return assets.SpriteOfSize(marks ? name + "_marked" : name, {1, 1});
-    };
-    script.blue = colour("brick_blue");
-    script.green = colour("brick_green");
-    script.white = colour("brick_white");
-    script.red = colour("brick_red");
-    script.purple = colour("brick_purple");
-    script.yellow = colour("brick_yellow");
-    script.silver = colour("brick_silver");
-    script.bronze = colour("brick_bronze");
-    script.gold = colour("brick_gold");
-    script.block = sprite("brick_block");
+    for (const BrickKind& k : BrickKinds())
+        if (k.picture != BrickPicture::none)
+            script.pictures[static_cast<size_t>(k.kind)] =
+                assets.SpriteOfSize(BrickSpriteName(k.kind, marks), {1, 1});
     script.explostionPrefab = &explosion;
-    AddSprite(scene, "picture", &brick, script.blue, kBricks);
+    AddSprite(scene, "picture", &brick, script.pictures[static_cast<size_t>(TypeBrick::blue)], kBricks);
     return brick;
 }
 

@@ -8,8 +8,12 @@ src=$2
 dir=$(mktemp -d)
 trap 'rm -rf "$dir"' EXIT
 mkdir -p "$dir/res/levels"
-# Every kind once across the top row: blue, green, white, purple, red, yellow, stone, bronze, silver, gold.
-{ printf '1\n30\n100\n200\n300\n10 11 12 13 14 15 20 21 22 23\n'
+# Every kind with a cell code once across the top row, as the brick-kind table lists them.
+kinds=$(sed -n 's/^BRICK(\([a-z]*\), *[0-9]*, *\([0-9]*\),.*/\1:\2/p' "$src/gameplay/BrickKinds.def" | grep -v ':0$')
+count=$(echo "$kinds" | wc -l)
+[ "$count" -ge 2 ] && [ "$count" -le 10 ] || { echo "the check lays the kinds out in one row of ten, not $count"; exit 1; }
+row=$(for k in $kinds; do printf '%s ' "${k#*:}"; done; for _ in $(seq "$count" 9); do printf '00 '; done)
+{ printf '1\n30\n100\n200\n300\n%s\n' "$row"
   for _ in 1 2 3 4 5 6 7 8 9 10 11 12 13; do printf '00 00 00 00 00 00 00 00 00 00\n'; done; } > "$dir/res/levels/1.txt"
 run() {  # data-dir script-lines...
     data=$1
@@ -26,8 +30,8 @@ run "$dir/plain" "wait 2" "screenshot $dir/plain.png"
 
 cells=""
 i=0
-for kind in blue green white purple red yellow stone bronze silver gold; do
-    cells="$cells --cells $kind:$((54 * i + 4)),173,46,20"
+for k in $kinds; do
+    cells="$cells --cells ${k%%:*}:$((54 * i + 4)),173,46,20"
     i=$((i + 1))
 done
 # shellcheck disable=SC2086
