@@ -272,10 +272,17 @@ uint64_t HashBytes(std::string_view bytes) {
     return h;
 }
 
-std::string EncodeRecording(const Recording& r) {
+std::string SealRecordingBody(std::string_view body) {
     Writer w;
     w.out.append(kMagic, 4);
     w.Byte(Recording::kVersion);
+    w.out.append(body);
+    w.Fixed(Hash32(w.out), 4);
+    return w.out;
+}
+
+std::string EncodeRecording(const Recording& r) {
+    Writer w;
     w.Var(r.seed);
     w.Var(r.bootSeed);
     w.Var(static_cast<uint64_t>(r.level));
@@ -318,8 +325,7 @@ std::string EncodeRecording(const Recording& r) {
     for (uint32_t d : r.digests) w.Fixed(d, 4);
     w.Text(r.endState);
     w.Signed(r.score);
-    w.Fixed(Hash32(w.out), 4);
-    return w.out;
+    return SealRecordingBody(w.out);
 }
 
 std::optional<Recording> DecodeRecording(std::string_view bytes, std::string& error) {

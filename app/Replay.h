@@ -62,6 +62,10 @@ std::string EncodeRecording(const Recording& r);
 // cut short). Never reads past `bytes`.
 std::optional<Recording> DecodeRecording(std::string_view bytes, std::string& error);
 
+// A recording's bytes around its body (all that follows the version byte, up to the checksum): the magic and
+// version before it, its checksum after.
+std::string SealRecordingBody(std::string_view body);
+
 uint64_t HashBytes(std::string_view bytes);  // 64-bit FNV-1a
 // The game scene's state that a replay must reproduce (score, bricks, balls, bonuses, paddle), hashed.
 uint32_t GameDigest(GameApp& app);
