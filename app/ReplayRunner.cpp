@@ -119,13 +119,16 @@ InputFrame RunRecorder::Before(float dt, const InputFrame& raw, int screenW, int
     const bool reloaded = inGame && wasInGame_ && state.empty() && !lastState_.empty();
     const bool opened =
         reloaded || (inGame && state == "PreStart" && lastState_ != "PreStart" && !lastState_.empty());
+    // The keys a level opens on are the store before the game scene's first frame, whether it came from the
+    // map or from Next or Retry on a result screen (after a win that moved CurrentLevel and spent the
+    // boosters). The map writes its keys on taps, few and small: the copy is cheap where there is no game,
+    // and in the game it is taken once a level.
+    if (!inGame || state.empty()) before_ = app_.prefs().All();
     if (recorder_.Recording() && (!inGame || opened)) Stop();
     if (inGame && (opened || !wasInGame_) && !recorder_.Recording())
         BeginRecording(recorder_, app_, config_, before_, screenW, screenH);
     lastState_ = state;
     wasInGame_ = inGame;
-    // The map writes its keys on taps, few and small: the copy is cheap where there is no game.
-    if (!inGame) before_ = app_.prefs().All();
     if (!recorder_.Recording()) return raw;
     return recorder_.Take(dt, raw, screenW, screenH);
 }

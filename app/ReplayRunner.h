@@ -58,7 +58,7 @@ private:
     Recorder recorder_;
     std::string lastState_;
     bool wasInGame_ = false;
-    std::vector<PlayerPrefs::Entry> before_;  // the store as the last frame outside the game left it
+    std::vector<PlayerPrefs::Entry> before_;  // the store as the level under way (or the next one) opens on it
     bool keepUnfinished_ = true;
 };
 

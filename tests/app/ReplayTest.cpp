@@ -10,6 +10,7 @@
 #include "app/Replay.h"
 #include "app/ReplayRunner.h"
 #include "app/StateDump.h"
+#include "gameplay/GameManager.h"
 #include "map/Map_Manager.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
@@ -19,6 +20,7 @@
 #include "platform/render/Renderer.h"
 #include "scenes/AutoPlayer.h"
 #include "scenes/GameApp.h"
+#include "screens/UiManager.h"
 #include "tests/ScratchDir.h"
 
 namespace {
@@ -258,6 +260,67 @@ TEST_F(ReplayTest, TheMapOffersTheKeptBestWinAndShowingItChangesNothing) {
         EXPECT_TRUE(a.key == b.key && a.i == b.i && a.f == b.f && a.s == b.s) << a.key;
     }
     app.Frame(1.f / 60, {}, false);  // the map plays on
+}
+
+// A level opened again from its result screen (Next, Retry) is a run of its own, recorded from the keys the
+// level opened on: the win before it moved CurrentLevel and spent the booster bought for it, so the keys of
+// the first level would replay another game.
+TEST_F(ReplayTest, ARunOpenedByNextOrRetryReplaysFromTheKeysItOpenedOn) {
+    ScratchDir dir("replay-next");
+    GameConfig config = GameConfig::Bare(REBOUND_DATA_DIR);
+    config.dataDir = dir.Path();
+    config.level = 1;
+    config.seed = 3;
+    std::vector<std::string> ends;
+    {  // the game is gone before the replays, which register games of their own
+        NullRenderer renderer{kW, kH};
+        RecordingMixer mixer;
+        GameApp app(config, renderer, mixer);
+        app.prefs().SetInt("Paddle", 1);  // bought for the first level, spent by it
+        RunRecorder runs(app, config);
+        app.Boot();
+        AutoPlayer player;
+        std::string last;
+        auto frame = [&](const InputFrame& in) {
+            app.Frame(1.f / 60, runs.Before(1.f / 60, in, kW, kH), false);
+            runs.After();
+        };
+        for (int i = 0; i < 6 * kMaxFrames && ends.size() < 3; ++i) {
+            InputFrame in;
+            player.Fill(app.engine(), in);
+            frame(in);
+            const std::string state = GameStateNow(app);
+            if (state != last && (state == "Won" || state == "Lose")) {
+                ends.push_back(state);
+                // A moment on the result screen, then Next after the first win, Retry (or again) after that.
+                for (int f = 0; f < 120; ++f) frame({});
+                auto* ui = dynamic_cast<UiManager*>(GameManager::Instance->uiManager);
+                ASSERT_TRUE(ui);
+                if (ends.size() == 1)
+                    ui->NextLevel();
+                else if (state == "Won")
+                    ui->RetryLevel();
+                else
+                    ui->AgainLevel();
+            }
+            last = state;
+        }
+    }
+    ASSERT_EQ(ends.size(), 3u);
+    ASSERT_EQ(ends[0], "Won");
+    std::vector<std::string> kept;
+    for (const auto& e : std::filesystem::directory_iterator(ReplayStore::Folder(dir.Path())))
+        if (e.path().filename().string().rfind("run-", 0) == 0) kept.push_back(e.path().string());
+    std::sort(kept.begin(), kept.end());
+    ASSERT_GE(kept.size(), 3u);
+    for (size_t i = 0; i < 3; ++i) {
+        std::string error;
+        std::optional<ReplayPlayer> loaded = LoadReplay(kept[i], REBOUND_DATA_DIR, error);
+        ASSERT_TRUE(loaded) << kept[i] << ": " << error;
+        EXPECT_EQ(loaded->recording().level, i == 0 ? 1 : 2) << kept[i];
+        EXPECT_EQ(loaded->recording().endState, ends[i]) << kept[i];
+        EXPECT_EQ(Replay(loaded->recording()), std::nullopt) << kept[i] << " (" << ends[i] << ")";
+    }
 }
 
 // The run under way is on disk every few seconds; when the process dies with it, the next start keeps it
