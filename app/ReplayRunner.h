@@ -58,7 +58,8 @@ private:
     Recorder recorder_;
     std::string lastState_;
     bool wasInGame_ = false;
-    std::vector<PlayerPrefs::Entry> before_;  // the store as the level under way (or the next one) opens on it
+    std::vector<PlayerPrefs::Entry>
+        before_;  // the store as the level under way (or the next one) opens on it
     bool keepUnfinished_ = true;
 };
 
