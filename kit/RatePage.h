@@ -1,7 +1,8 @@
 #pragma once
 // Where a rate button takes the player: the store's page of this application on the phone build (and in the
-// editor on a Windows desktop), the project's page in the browser everywhere else, so the button always
-// answers. Both addresses are build settings; an empty project page opens nothing off the phone.
+// editor on a Windows desktop), the project's page everywhere else. Both addresses are build settings; the
+// project page is empty unless a build sets one (we own no address to build in), and then off the phone the
+// button opens nothing and says so in the log.
 #include <string>
 
 class Application;

@@ -1,5 +1,5 @@
-// A rate button always goes somewhere: the store's page on the phone, the project's page elsewhere, and
-// nothing (said in the log) only when the build has no project page.
+// A rate button goes to the store's page on the phone, the project's page elsewhere, and nowhere (said in
+// the log) when the build has no project page, as builds have unless one is configured.
 #include <gtest/gtest.h>
 
 #include <string>

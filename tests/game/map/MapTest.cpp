@@ -243,10 +243,13 @@ TEST(Map, RateButtonComesWithLevelSixAndReportsTheLevelReached) {
         ASSERT_TRUE(f.Press("_rateUsButton"));
         EXPECT_EQ(f.h.CountEffects("playSound"), clicks + 1);
         const auto& urls = f.h.App().application().OpenedURLs();
-        ASSERT_EQ(urls.size(), 1u) << r.platform;
         if (r.opens) {
+            ASSERT_EQ(urls.size(), 1u) << r.platform;
             EXPECT_EQ(urls[0], "market://details?id=" + f.h.App().application().identifier);
+        } else if (ProjectPage().empty()) {
+            EXPECT_TRUE(urls.empty()) << "no page of ours is set: nothing opens";
         } else {
+            ASSERT_EQ(urls.size(), 1u) << r.platform;
             EXPECT_EQ(urls[0], ProjectPage()) << "off the phone, the project's page";
         }
         const auto& sent = f.h.Analytics().Sent();

@@ -178,10 +178,13 @@ TEST(Start, RateButtonRecordsTheRatingAndOpensTheStoreOnThePhoneAndTheProjectPag
         rate->Press();
         EXPECT_EQ(h.Prefs().GetInt("rateus"), 1);
         const auto& urls = h.App().application().OpenedURLs();
-        ASSERT_EQ(urls.size(), 1u);
         if (std::string(platform) == "Phone") {
+            ASSERT_EQ(urls.size(), 1u);
             EXPECT_EQ(urls[0], "market://details?id=" + h.App().application().identifier);
+        } else if (ProjectPage().empty()) {
+            EXPECT_TRUE(urls.empty()) << "no page of ours is set: nothing opens";
         } else {
+            ASSERT_EQ(urls.size(), 1u);
             EXPECT_EQ(urls[0], ProjectPage()) << "off the phone, the project's page";
         }
         // No level loader in this scene: no event.
