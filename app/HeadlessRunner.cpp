@@ -105,6 +105,7 @@ int RunHeadless(const CommandLine& options) {
     GameReports reports(app);
     app.engine().SetSafeAreaInsets(options.safeArea);
     RunRecorder runs(app, options.game);  // a run the script leaves unfinished is kept as far as it went
+    if (options.autoplay) runs.SteeredByPosition();
     KeptRuns kept(options.game);
     app.Boot();
     if (!reports.Check()) return 2;

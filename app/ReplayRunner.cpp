@@ -57,6 +57,14 @@ std::unique_ptr<GameApp> BootReplay(const ReplayPlayer& player, const GameConfig
     return app;
 }
 
+namespace {
+std::vector<PlayerPrefs::Entry> DirectControl(std::vector<PlayerPrefs::Entry> prefs) {
+    for (PlayerPrefs::Entry& e : prefs)
+        if (e.key == Keys::Controls.name) e = {e.key, PlayerPrefs::Entry::Type::Int, 0, 0.f, ""};
+    return prefs;
+}
+}  // namespace
+
 bool BeginRecording(Recorder& recorder, GameApp& app, const GameConfig& config,
                     std::vector<PlayerPrefs::Entry> prefs, int screenW, int screenH) {
     // A run on a screen no recording may claim could never be played back.
@@ -126,7 +134,8 @@ InputFrame RunRecorder::Before(float dt, const InputFrame& raw, int screenW, int
     if (!inGame || state.empty()) before_ = app_.prefs().All();
     if (recorder_.Recording() && (!inGame || opened)) Stop();
     if (inGame && (opened || !wasInGame_) && !recorder_.Recording())
-        BeginRecording(recorder_, app_, config_, before_, screenW, screenH);
+        BeginRecording(recorder_, app_, config_, byPosition_ ? DirectControl(before_) : before_, screenW,
+                       screenH);
     lastState_ = state;
     wasInGame_ = inGame;
     if (!recorder_.Recording()) return raw;

@@ -46,6 +46,9 @@ public:
     void After();
     void Stop();  // the front end ends: a run under way is kept as far as it went
     const Recorder& recorder() const { return recorder_; }
+    // The autoplayer gives the input: it steers by the finger's position whatever the settings say, and its
+    // recordings say so, to replay as it played.
+    void SteeredByPosition() { byPosition_ = true; }
     // Frames between two writes of the run under way: a crash loses at most this much of it.
     static constexpr int kUnfinishedEvery = 120;
 
@@ -61,6 +64,7 @@ private:
     std::vector<PlayerPrefs::Entry>
         before_;  // the store as the level under way (or the next one) opens on it
     bool keepUnfinished_ = true;
+    bool byPosition_ = false;
 };
 
 // The best wins kept in the data folder, offered by the map. Registered for its lifetime when the game has a

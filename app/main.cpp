@@ -85,6 +85,7 @@ int RunWindow(const CommandLine& options) {
     // A desktop window has no notch; the option tries one out.
     app.engine().SetSafeAreaInsets(options.safeArea);
     RunRecorder runs(app, options.game);
+    if (options.autoplay) runs.SteeredByPosition();
     KeptRuns kept(options.game);
     app.Boot();
     double last = window->Seconds();

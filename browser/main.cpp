@@ -155,6 +155,7 @@ int main() {
                std::to_string(insets.top) + " " + std::to_string(insets.right) + " " +
                std::to_string(insets.bottom) + " " + std::to_string(insets.left) + " px");
     g->runs = std::make_unique<RunRecorder>(*g->app, g->options.game, /*keepUnfinished=*/false);
+    if (g->options.autoplay) g->runs->SteeredByPosition();
     g->kept = std::make_unique<KeptRuns>(g->options.game);
     g->app->Boot();
     g_game = g;

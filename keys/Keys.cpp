@@ -59,5 +59,17 @@ bool ReducedMotionOn(const PlayerPrefs& prefs, const Application& app) {
 bool HapticsOn(const PlayerPrefs& prefs) {
     return Get(prefs, Haptics, 1) == 1;
 }
+bool LargerTextOn(const PlayerPrefs& prefs) {
+    return Get(prefs, LargerText) == 1;
+}
+bool RelativeDragOn(const PlayerPrefs& prefs) {
+    return Get(prefs, Controls) == 1;
+}
+int DragSpeedPercent(const PlayerPrefs& prefs) {
+    const int stored = Get(prefs, DragSpeed, kDefaultDragSpeed);
+    for (int s : kDragSpeeds)
+        if (s == stored) return s;
+    return kDefaultDragSpeed;
+}
 
 }  // namespace Keys

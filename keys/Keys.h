@@ -40,6 +40,11 @@ inline const TextKey bonusday{"bonusday"};
 inline const IntKey ColourMarks{"ColourMarks"};
 inline const IntKey ReducedMotion{"ReducedMotion"};
 inline const IntKey Haptics{"Haptics"};  // unset means on
+inline const IntKey LargerText{"LargerText"};
+// How the paddle is steered: unset or 0 follows the finger's position, 1 moves it by as much as the finger
+// moves times DragSpeed (in hundredths). Settings of this device, like the three above: not progress.
+inline const IntKey Controls{"Controls"};
+inline const IntKey DragSpeed{"DragSpeed"};
 
 // The numbered families, in plain decimal. A negative number is a caller's bug: it is logged and mapped to 0,
 // a key the game never otherwise uses.
@@ -58,5 +63,11 @@ void Set(PlayerPrefs& prefs, const TextKey& key, std::string_view value);
 bool ColourMarksOn(const PlayerPrefs& prefs);
 bool ReducedMotionOn(const PlayerPrefs& prefs, const Application& app);
 bool HapticsOn(const PlayerPrefs& prefs);
+bool LargerTextOn(const PlayerPrefs& prefs);
+bool RelativeDragOn(const PlayerPrefs& prefs);
+// The drag's speed as the settings offer it, in hundredths; a stored value off the list reads as the default.
+int DragSpeedPercent(const PlayerPrefs& prefs);
+inline constexpr int kDragSpeeds[] = {100, 150, 200, 300};
+inline constexpr int kDefaultDragSpeed = 150;
 
 }  // namespace Keys

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "kit/LargerText.h"
 #include "kit/UiSprites.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
@@ -51,7 +52,7 @@ Text& ScreenKit::Label(const std::string& name, GameObject& parent, const std::s
                        Vec2 anchor, Vec2 pos, Vec2 size, Color color, TextAlign align, bool bold) {
     auto& t = Widget(name, parent, anchor, pos, size).AddComponent<Text>();
     t.text = text;
-    t.fontSize = fontSize;
+    SizeForLargerText(t, fontSize);
     t.color = color;
     t.alignment = align;
     t.bold = bold;
@@ -78,7 +79,7 @@ Button& ScreenKit::RoundButton(const std::string& name, GameObject& parent, cons
 }
 
 Button& ScreenKit::CloseButton(const std::string& name, GameObject& panel, std::function<void()> onClick) {
-    return RoundButton(name, panel, "icon_close", {1, 1}, {-40, -40}, 120, std::move(onClick));
+    return RoundButton(name, panel, "icon_close", {1, 1}, {-44, -44}, 140, std::move(onClick));
 }
 
 Button& ScreenKit::Pill(const std::string& name, GameObject& parent, const std::string& sprite,

@@ -30,9 +30,12 @@ void PaddleScript::Update() {
         Input& in = input();
         if (in.touchCount() > 0) {
             Touch t = in.GetTouch(0);
+            Camera* cam = scene().mainCamera();
+            if (relativeDrag && cam && t.phase == TouchPhase::Began)
+                TouchTarget(cam->ScreenToWorldPoint(t.position).x, t.phase);
             if (t.phase == TouchPhase::Moved || t.phase == TouchPhase::Stationary) {
-                if (Camera* cam = scene().mainCamera()) {
-                    float target = cam->ScreenToWorldPoint(t.position).x;
+                if (cam) {
+                    float target = TouchTarget(cam->ScreenToWorldPoint(t.position).x, t.phase);
                     Vec3 p = transform().position();
                     transform().SetPosition({Lerp(p.x, target, PlayField::kPaddleFollow),
                                              Lerp(p.y, 0, PlayField::kPaddleFollow),
@@ -40,6 +43,7 @@ void PaddleScript::Update() {
                 }
             }
         } else {
+            dragging_ = false;
             if (pointerSteering) MoveWithPointer();
             if (keyboardSteering) MoveWithKeyboard();
         }
@@ -48,12 +52,43 @@ void PaddleScript::Update() {
     _scaleX = s;
     float x = transform().position().x;
     if (_leftBlockTransform && _rightBLockTransform) {
-        float lo = _leftBlockTransform->transform().position().x + s / 2 + PlayField::kWallHalf;
-        float hi = _rightBLockTransform->transform().position().x - s / 2 - PlayField::kWallHalf;
+        float lo = Lowest(), hi = Highest();
         x = x < lo ? lo : (x > hi ? hi : x);
     }
     Vec3 p = transform().localPosition;
     transform().localPosition = {x, _startPos.y, p.z};
+}
+
+float PaddleScript::Lowest() const {
+    const float s = collider ? collider->size.x : 0;
+    return _leftBlockTransform ? _leftBlockTransform->transform().position().x + s / 2 + PlayField::kWallHalf
+                               : -1e9f;
+}
+
+float PaddleScript::Highest() const {
+    const float s = collider ? collider->size.x : 0;
+    return _rightBLockTransform
+               ? _rightBLockTransform->transform().position().x - s / 2 - PlayField::kWallHalf
+               : 1e9f;
+}
+
+float PaddleScript::TouchTarget(float fingerX, TouchPhase phase) {
+    if (!relativeDrag) return fingerX;
+    // A finger that comes down (or is first seen) anchors the drag where the paddle stands.
+    if (!dragging_ || phase == TouchPhase::Began) {
+        dragging_ = true;
+        dragFinger_ = fingerX;
+        dragFrom_ = transform().position().x;
+    }
+    const float target = dragFrom_ + (fingerX - dragFinger_) * dragSpeed;
+    // Against a wall the drag anchors again, so moving back moves the paddle back at once.
+    const float lo = Lowest(), hi = Highest();
+    if (target < lo || target > hi) {
+        dragFinger_ = fingerX;
+        dragFrom_ = target < lo ? lo : hi;
+        return dragFrom_;
+    }
+    return target;
 }
 
 void PaddleScript::MoveWithPointer() {

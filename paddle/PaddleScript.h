@@ -1,9 +1,11 @@
 #pragma once
-// The paddle: follows the first finger within the side walls, switches between regular, large and extra
-// large, and hands every contact to the game controller.
+// The paddle: follows the first finger within the side walls (where it is, or by as much as it moves when
+// the player chose the drag), switches between regular, large and extra large, and hands every contact to
+// the game controller.
 #include "gameplay/PaddleSizes.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
+#include "platform/input/InputEvents.h"
 
 class GameObject;
 class BoxCollider2D;
@@ -26,6 +28,10 @@ public:
     // How a desktop build steers besides touch (the touch build leaves both off).
     bool pointerSteering = false;
     bool keyboardSteering = false;
+    // The player's choice: the paddle moves by the finger's movement times dragSpeed, wherever the finger
+    // rests, instead of following its position. The autoplayers steer by position and switch it off.
+    bool relativeDrag = false;
+    float dragSpeed = 1.5f;
 
     void Awake() override;
     void Update() override;
@@ -40,6 +46,13 @@ public:
 
 private:
     void FindCollider();
+    // Where the paddle heads for under a finger at world x `fingerX` in this phase of its touch.
+    float TouchTarget(float fingerX, TouchPhase phase);
+    float Lowest() const;  // the paddle's centre against each wall
+    float Highest() const;
+    // The drag: the finger's x and the paddle's target when the finger last anchored them.
+    bool dragging_ = false;
+    float dragFinger_ = 0, dragFrom_ = 0;
 };
 
 // Puts the side walls on the screen edges and the top block at the top of the brick grid.

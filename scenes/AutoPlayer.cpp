@@ -317,6 +317,8 @@ void AutoPlayer::Fill(Engine& engine, InputFrame& frame) {
         down_ = false;
         return;
     }
+    // It puts the finger where it wants the paddle: the player's drag setting is not its way to steer.
+    if (auto* steering = gm->paddle->GetComponent<PaddleScript>()) steering->relativeDrag = false;
     if (style_ == Style::Strong)
         FillStrong(engine, frame);
     else

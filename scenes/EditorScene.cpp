@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/LevelEditor.h"
 #include "keys/Keys.h"
@@ -28,7 +29,11 @@
 namespace {
 constexpr float kOrthoSize = 5;  // the game scene's camera, so the wall stands where it will in play
 constexpr float kTopBar = 230;
-constexpr float kDock = 480;  // under the grid on the widest phone (3:4), where the least room is left
+// Under the grid: on a narrow screen four rows (the colours, the other kinds, the tools, the test and the
+// certification); on a wide one (3:4, where the grid leaves the least room below it) three longer rows.
+constexpr float kDockNarrow = 696, kDockWide = 464;
+constexpr float kWideCanvas = 1300;  // canvas units across from which the three rows fit
+constexpr float kSlot = 136;         // the height of every control of the dock: a thumb's reach
 
 // The strong player over a few seeds, a slice of frames at a time.
 class StrongCertification final : public CertifyJob {
@@ -99,63 +104,103 @@ void BuildTopBar(ScreenKit& b, GameObject& screen, LevelEditor& editor) {
     const float rowY = -118;
     b.RoundButton("_backButton", bar, "icon_back", {0, 1}, {100, rowY}, 136, [&editor] { editor.Back(); });
     // The name: a tap on it opens the keyboard.
-    GameObject& name = b.Widget("_nameButton", bar, {0, 1}, {372, rowY}, {350, 100});
+    GameObject& name = b.Widget("_nameButton", bar, {0, 1}, {372, rowY}, {350, kSlot});
     Button& nameButton = b.Pressable(name, "bar_back", [&editor] { editor.EditName(); });
     nameButton.targetGraphic->color = WithAlpha(Color::White(), 0.35f);
     editor._nameText =
         &b.Label("_nameText", name, "", 40, {0.5f, 0.5f}, {0, 0}, {320, 90}, Color::White(), TextAlign::Left);
-    Button& moves = b.PillButton("_movesButton", bar, "button_blue", "MOVES", "", {1, 1}, {-395, rowY},
-                                 {240, 110}, [&editor] { editor.ShowTargets(true); });
+    Button& moves = b.PillButton("_movesButton", bar, "button_blue", "MOVES", "", {1, 1}, {-400, rowY},
+                                 {250, kSlot}, [&editor] { editor.ShowTargets(true); });
     editor._movesCaption = moves.gameObject().FindChild("caption")->GetComponent<Text>();
-    b.PillButton("_saveButton", bar, "button_green", "SAVE", "", {1, 1}, {-140, rowY}, {220, 110},
+    editor._movesCaption->fontSize = 40;  // "61 MOVES" across a pill laid out for one short word
+    b.PillButton("_saveButton", bar, "button_green", "SAVE", "", {1, 1}, {-140, rowY}, {220, kSlot},
                  [&editor] { editor.Save(); });
     editor._countsText =
         &b.Label("_countsText", screen, "", 40, {0.5f, 1}, {0, -kTopBar - 52}, {1000, 60}, kPale);
 }
 
-// One palette entry: a gold ring (shown on the picked kind) and the brick itself as the button over it.
+// One palette entry: a gold ring (shown on the picked kind) and the brick itself on a button a thumb's
+// height, whose faint plate shows where a tap still picks it.
 void PaletteButton(ScreenKit& b, GameObject& dock, LevelEditor& editor, const PaletteEntry& e, Vec2 at,
                    bool marks) {
-    GameObject& slot = b.Widget(std::string("slot_") + e.name, dock, {0.5f, 0}, at, {156, 96});
-    Image& ring = b.Plate("mark", slot, {0.5f, 0.5f}, {0, 0}, {156, 96}, kGold);
+    GameObject& slot = b.Widget(std::string("slot_") + e.name, dock, {0.5f, 0}, at, {154, kSlot + 8});
+    Image& ring = b.Plate("mark", slot, {0.5f, 0.5f}, {0, 0}, {154, kSlot + 8}, kGold);
     editor.paletteMarks.push_back(&ring.gameObject());
-    GameObject& g = b.Widget(std::string("pick_") + e.name, slot, {0.5f, 0.5f}, {0, 0}, {136, 76});
+    GameObject& g = b.Widget(std::string("pick_") + e.name, slot, {0.5f, 0.5f}, {0, 0}, {138, kSlot});
     const TypeBrick kind = e.kind;
-    Button& button = b.Pressable(g, kind == TypeBrick::empty ? "bar_back" : BrickSpriteName(kind, marks),
-                                 [&editor, kind] { editor.Pick(kind); });
-    if (kind == TypeBrick::empty) b.Picture("icon", g, "icon_eraser", {0.5f, 0.5f}, {0, 0}, {70, 70});
+    Button& button = b.Pressable(g, "bar_back", [&editor, kind] { editor.Pick(kind); });
+    button.targetGraphic->color = WithAlpha(Color::White(), 0.3f);
+    if (kind == TypeBrick::empty)
+        b.Picture("icon", g, "icon_eraser", {0.5f, 0.5f}, {0, 0}, {70, 70});
+    else
+        b.Picture("brick", g, BrickSpriteName(kind, marks), {0.5f, 0.5f}, {0, 0}, {126, 70});
     editor.paletteButtons.push_back(&button);
 }
 
-void BuildDock(ScreenKit& b, const Assets& assets, GameObject& screen, LevelEditor& editor) {
-    GameObject& dock = b.Dock("dock", screen, kDock);
-    const bool marks = Keys::ColourMarksOn(b.scene().engine().prefs());
-    const std::vector<PaletteEntry>& palette = EditorPalette();
-    // Six colours in the first row; the metals, the block and the eraser in the second.
-    for (size_t i = 0; i < palette.size(); ++i) {
-        const bool first = i < 6;
-        const float x = first ? (static_cast<float>(i) - 2.5f) * 166 : (static_cast<float>(i) - 6 - 2) * 166;
-        PaletteButton(b, dock, editor, palette[i], {x, first ? 405.f : 295.f}, marks);
-    }
-    const float toolY = 170, size = 110;
-    editor._undoButton = &b.RoundButton("_undoButton", dock, "icon_undo", {0.5f, 0}, {-445, toolY}, size,
-                                        [&editor] { editor.Undo(); });
-    editor._redoButton = &b.RoundButton("_redoButton", dock, "icon_redo", {0.5f, 0}, {-325, toolY}, size,
-                                        [&editor] { editor.Redo(); });
-    Button& mirror = b.RoundButton("_mirrorButton", dock, "icon_mirror", {0.5f, 0}, {-205, toolY}, size,
-                                   [&editor] { editor.ToggleMirror(); });
-    editor._mirrorState =
-        &b.Label("_mirrorState", mirror.gameObject(), "OFF", 28, {0.5f, 0}, {0, -16}, {120, 40});
-    b.RoundButton("_clearButton", dock, "icon_clear", {0.5f, 0}, {-85, toolY}, size,
-                  [&editor] { editor.Clear(); });
-    b.PillButton("_testButton", dock, "button_orange", "TEST", "icon_play", {0.5f, 0}, {118, toolY},
-                 {235, 112}, [&editor] { editor.Test(); });
-    b.PillButton("_certifyButton", dock, "button_blue", "CERTIFY", "", {0.5f, 0}, {375, toolY}, {235, 112},
-                 [&editor] { editor.Certify(); });
+// Where each piece of the dock stands: x from the dock's centre, y of its centre above the dock's bottom.
+struct DockPlaces {
+    float height = 0;
+    std::vector<Vec2> palette;
+    Vec2 undo, redo, mirror, mirrorState, clear, test, certify, certifyText, progress;
+    float pillWidth = 0, textWidth = 0;
+};
 
-    editor._certifyText = &b.Label("_certifyText", dock, "", 36, {0.5f, 0}, {0, 62}, {1000, 56}, kPale);
+DockPlaces NarrowDock() {
+    DockPlaces d;
+    d.height = kDockNarrow;
+    // The six colours on top, then the metals, the block and the eraser.
+    for (int i = 0; i < 11; ++i)
+        d.palette.push_back(i < 6 ? Vec2{(static_cast<float>(i) - 2.5f) * 172, 546}
+                                  : Vec2{(static_cast<float>(i) - 8) * 200, 400});
+    d.undo = {-390, 246}, d.redo = {-130, 246}, d.mirror = {110, 246}, d.mirrorState = {222, 246};
+    d.clear = {390, 246};
+    d.test = {-260, 98}, d.certify = {260, 98}, d.pillWidth = 480;
+    d.certifyText = {0, 650}, d.progress = {0, 620}, d.textWidth = 1000;
+    return d;
+}
+
+DockPlaces WideDock() {
+    DockPlaces d;
+    d.height = kDockWide;
+    // Eight kinds across the middle, the last three under them at the left beside the certification.
+    for (int i = 0; i < 11; ++i)
+        d.palette.push_back(i < 8 ? Vec2{(static_cast<float>(i) - 3.5f) * 168, 240}
+                                  : Vec2{(static_cast<float>(i) - 8) * 168 - 588, 382});
+    d.undo = {-600, 98}, d.redo = {-450, 98}, d.mirror = {-300, 98}, d.mirrorState = {-190, 98};
+    d.clear = {-70, 98};
+    d.test = {170, 98}, d.certify = {500, 98}, d.pillWidth = 300;
+    d.certifyText = {250, 396}, d.progress = {250, 356}, d.textWidth = 760;
+    return d;
+}
+
+void BuildDock(ScreenKit& b, const Assets& assets, GameObject& screen, LevelEditor& editor) {
+    Engine& engine = b.scene().engine();
+    const float across = static_cast<float>(engine.ScreenWidth()) /
+                         Canvas().ScaleFactor(engine.ScreenWidth(), engine.ScreenHeight());
+    const DockPlaces d = across >= kWideCanvas ? WideDock() : NarrowDock();
+    GameObject& dock = b.Dock("dock", screen, d.height);
+    const bool marks = Keys::ColourMarksOn(engine.prefs());
+    const std::vector<PaletteEntry>& palette = EditorPalette();
+    for (size_t i = 0; i < palette.size() && i < d.palette.size(); ++i)
+        PaletteButton(b, dock, editor, palette[i], d.palette[i], marks);
+    editor._undoButton = &b.RoundButton("_undoButton", dock, "icon_undo", {0.5f, 0}, d.undo, kSlot,
+                                        [&editor] { editor.Undo(); });
+    editor._redoButton = &b.RoundButton("_redoButton", dock, "icon_redo", {0.5f, 0}, d.redo, kSlot,
+                                        [&editor] { editor.Redo(); });
+    b.RoundButton("_mirrorButton", dock, "icon_mirror", {0.5f, 0}, d.mirror, kSlot,
+                  [&editor] { editor.ToggleMirror(); });
+    editor._mirrorState = &b.Label("_mirrorState", dock, "OFF", 34, {0.5f, 0}, d.mirrorState, {84, 50});
+    b.RoundButton("_clearButton", dock, "icon_clear", {0.5f, 0}, d.clear, kSlot,
+                  [&editor] { editor.Clear(); });
+    b.PillButton("_testButton", dock, "button_orange", "TEST", "icon_play", {0.5f, 0}, d.test,
+                 {d.pillWidth, kSlot}, [&editor] { editor.Test(); });
+    b.PillButton("_certifyButton", dock, "button_blue", "CERTIFY", "", {0.5f, 0}, d.certify,
+                 {d.pillWidth, kSlot}, [&editor] { editor.Certify(); });
+
+    editor._certifyText =
+        &b.Label("_certifyText", dock, "", 36, {0.5f, 0}, d.certifyText, {d.textWidth, 56}, kPale);
     GameObject& progress =
-        b.Plate("_certifyProgress", dock, {0.5f, 0}, {0, 22}, {800, 18}, kTile).gameObject();
+        b.Plate("_certifyProgress", dock, {0.5f, 0}, d.progress, {800, 18}, kTile).gameObject();
     editor._certifyProgress = &progress;
     Image& fill = b.Plate("fill", progress, {0.5f, 0.5f}, {0, 0}, {800, 18}, kGold);
     fill.filled = true;
@@ -166,16 +211,16 @@ void BuildDock(ScreenKit& b, const Assets& assets, GameObject& screen, LevelEdit
 }
 
 void BuildTargetsPanel(ScreenKit& b, GameObject& canvas, LevelEditor& editor) {
-    ScreenKit::Screen screen = b.HiddenScreen("_targetsPanel", canvas, 1150);
+    ScreenKit::Screen screen = b.HiddenScreen("_targetsPanel", canvas, 1250);
     editor._targetsPanel = &screen.root;
     GameObject& box = screen.panel;
     b.Title(box, "MOVES & STARS", "button_blue");
     b.CloseButton("closeTargets", box, [&editor] { editor.ShowTargets(false); });
-    editor._verdictText = &b.Label("_verdictText", box, "", 32, {0.5f, 1}, {0, -190}, {800, 50}, kPale);
+    editor._verdictText = &b.Label("_verdictText", box, "", 34, {0.5f, 1}, {0, -190}, {800, 50}, kPale);
     const char* captions[4] = {"MOVES", "1 STAR", "2 STARS", "3 STARS"};
     const char* names[4] = {"limit", "star1", "star2", "star3"};
     for (int i = 0; i < 4; ++i) {
-        const float y = -300.f - 130.f * static_cast<float>(i);
+        const float y = -310.f - 150.f * static_cast<float>(i);
         const int step = i == 0 ? 1 : 10;
         b.Label(std::string(names[i]) + "Caption", box, captions[i], 40, {0.5f, 1}, {-250, y}, {260, 60},
                 kCaption, TextAlign::Left);
@@ -185,16 +230,16 @@ void BuildTargetsPanel(ScreenKit& b, GameObject& canvas, LevelEditor& editor) {
             else
                 editor.StepStar(i, delta);
         };
-        b.PillButton(std::string(names[i]) + "Less", box, "button_red", "-", "", {0.5f, 1}, {20, y},
-                     {110, 100}, [change, step] { change(-step); });
+        b.PillButton(std::string(names[i]) + "Less", box, "button_red", "-", "", {0.5f, 1}, {10, y},
+                     {136, 136}, [change, step] { change(-step); });
         editor.targetValues[i] = &b.Label(std::string(names[i]) + "Value", box, "0", 52, {0.5f, 1}, {160, y},
                                           {170, 80}, Color::White());
-        b.PillButton(std::string(names[i]) + "More", box, "button_green", "+", "", {0.5f, 1}, {300, y},
-                     {110, 100}, [change, step] { change(step); });
+        b.PillButton(std::string(names[i]) + "More", box, "button_green", "+", "", {0.5f, 1}, {310, y},
+                     {136, 136}, [change, step] { change(step); });
     }
     editor._acceptButton = &b.PillButton("_acceptButton", box, "button_orange", "ACCEPT", "", {0.5f, 0},
-                                         {-160, 120}, {440, 130}, [&editor] { editor.AcceptSuggestion(); });
-    b.PillButton("_targetsDone", box, "button_green", "DONE", "", {0.5f, 0}, {235, 120}, {260, 130},
+                                         {-160, 120}, {440, 136}, [&editor] { editor.AcceptSuggestion(); });
+    b.PillButton("_targetsDone", box, "button_green", "DONE", "", {0.5f, 0}, {235, 120}, {260, 136},
                  [&editor] { editor.ShowTargets(false); });
 }
 
@@ -205,11 +250,11 @@ void BuildLeavePanel(ScreenKit& b, GameObject& canvas, LevelEditor& editor) {
     b.Title(box, "NOT SAVED", "button_orange");
     b.Label("leaveLine", box, "Save this level before you leave?", 40, {0.5f, 1}, {0, -230}, {800, 60},
             kPale);
-    b.PillButton("_leaveSave", box, "button_green", "SAVE", "", {0.5f, 0}, {-270, 140}, {240, 130},
+    b.PillButton("_leaveSave", box, "button_green", "SAVE", "", {0.5f, 0}, {-270, 140}, {240, 136},
                  [&editor] { editor.LeaveSaving(); });
-    b.PillButton("_leaveAnyway", box, "button_red", "LEAVE", "", {0.5f, 0}, {0, 140}, {240, 130},
+    b.PillButton("_leaveAnyway", box, "button_red", "LEAVE", "", {0.5f, 0}, {0, 140}, {240, 136},
                  [&editor] { editor.LeaveAnyway(); });
-    b.PillButton("_leaveStay", box, "button_blue", "STAY", "", {0.5f, 0}, {270, 140}, {240, 130},
+    b.PillButton("_leaveStay", box, "button_blue", "STAY", "", {0.5f, 0}, {270, 140}, {240, 136},
                  [&editor] { editor.Stay(); });
 }
 
@@ -223,41 +268,41 @@ void BuildNamePanel(ScreenKit& b, GameObject& canvas, LevelEditor& editor) {
     editor._nameField =
         &b.Label("_nameField", field, "", 56, {0.5f, 0.5f}, {0, 0}, {720, 100}, Color::White());
     b.Label("nameHint", box, "Type the level's name", 34, {0.5f, 1}, {0, -390}, {760, 50}, kPale);
-    b.PillButton("_nameDone", box, "button_green", "DONE", "", {0.5f, 0}, {-150, 130}, {260, 130},
+    b.PillButton("_nameDone", box, "button_green", "DONE", "", {0.5f, 0}, {-150, 130}, {260, 136},
                  [&editor] { editor.NameDone(); });
-    b.PillButton("_nameCancel", box, "button_blue", "CANCEL", "", {0.5f, 0}, {150, 130}, {260, 130},
+    b.PillButton("_nameCancel", box, "button_blue", "CANCEL", "", {0.5f, 0}, {150, 130}, {260, 136},
                  [&editor] { editor.NameCancel(); });
 }
 
 void BuildList(ScreenKit& b, GameObject& canvas, LevelEditor& editor) {
     GameObject& root = b.Backdrop("_listScreen", canvas);
     editor._listScreen = &root;
-    GameObject& box = b.Panel(root, "_listScreenBox", 1560);
+    GameObject& box = b.Panel(root, "_listScreenBox", 1610);
     b.Title(box, "MY LEVELS", "button_orange");
     b.CloseButton("closeList", box, [&editor] { editor.Back(); });
     for (int r = 0; r < LevelEditor::kRowsShown; ++r) {
         const std::string n = std::to_string(r + 1);
         GameObject& g =
-            b.Widget("row" + n, box, {0.5f, 1}, {0, -230.f - 140.f * static_cast<float>(r)}, {780, 124});
+            b.Widget("row" + n, box, {0.5f, 1}, {0, -230.f - 146.f * static_cast<float>(r)}, {780, 136});
         Button& row = b.Pressable(g, "bar_back", [&editor, r] { editor.SelectRow(r); });
         editor.rows.push_back(&row);
         editor.rowNames.push_back(
             &b.Label("name", g, "", 44, {0, 0.5f}, {260, 16}, {480, 60}, Color::White(), TextAlign::Left));
         editor.rowMarks.push_back(
-            &b.Label("mark", g, "", 28, {0, 0.5f}, {260, -30}, {480, 40}, kCaption, TextAlign::Left));
+            &b.Label("mark", g, "", 34, {0, 0.5f}, {260, -32}, {480, 44}, kCaption, TextAlign::Left));
         std::array<Image*, 3> stars{};
         for (int s = 0; s < 3; ++s)
             stars[s] = &b.StarSocket("socket" + std::to_string(s + 1), "star" + std::to_string(s + 1), g,
                                      {1, 0.5f}, {-190.f + 66.f * static_cast<float>(s), 0}, 60);
         editor.rowStars.push_back(stars);
     }
-    const float pagerY = -230.f - 140.f * LevelEditor::kRowsShown + 20;
-    b.RoundButton("_prevPage", box, "icon_back", {0.5f, 1}, {-200, pagerY}, 100,
+    const float pagerY = -230.f - 146.f * LevelEditor::kRowsShown + 6;
+    b.RoundButton("_prevPage", box, "icon_back", {0.5f, 1}, {-200, pagerY}, 136,
                   [&editor] { editor.Page(-1); });
     editor._pageText = &b.Label("_pageText", box, "", 40, {0.5f, 1}, {0, pagerY}, {240, 60}, kPale);
-    b.RoundButton("_nextPage", box, "icon_next", {0.5f, 1}, {200, pagerY}, 100,
+    b.RoundButton("_nextPage", box, "icon_next", {0.5f, 1}, {200, pagerY}, 136,
                   [&editor] { editor.Page(1); });
-    editor._listStatus = &b.Label("_listStatus", box, "", 34, {0.5f, 0}, {0, 330}, {800, 50}, kPale);
+    editor._listStatus = &b.Label("_listStatus", box, "", 34, {0.5f, 0}, {0, 352}, {800, 50}, kPale);
     struct Action {
         const char* name;
         const char* caption;
@@ -266,15 +311,15 @@ void BuildList(ScreenKit& b, GameObject& canvas, LevelEditor& editor) {
         void (LevelEditor::*act)();
     };
     const Action actions[] = {
-        {"_newButton", "NEW", "button_green", {-260, 225}, &LevelEditor::NewLevel},
-        {"_openButton", "OPEN", "button_orange", {0, 225}, &LevelEditor::OpenSelected},
-        {"_deleteButton", "DELETE", "button_red", {260, 225}, &LevelEditor::DeleteSelected},
-        {"_renameButton", "RENAME", "button_blue", {-260, 95}, &LevelEditor::RenameSelected},
-        {"_exportButton", "EXPORT", "button_blue", {0, 95}, &LevelEditor::ExportSelected},
-        {"_importButton", "IMPORT", "button_blue", {260, 95}, &LevelEditor::ImportLevel},
+        {"_newButton", "NEW", "button_green", {-260, 246}, &LevelEditor::NewLevel},
+        {"_openButton", "OPEN", "button_orange", {0, 246}, &LevelEditor::OpenSelected},
+        {"_deleteButton", "DELETE", "button_red", {260, 246}, &LevelEditor::DeleteSelected},
+        {"_renameButton", "RENAME", "button_blue", {-260, 96}, &LevelEditor::RenameSelected},
+        {"_exportButton", "EXPORT", "button_blue", {0, 96}, &LevelEditor::ExportSelected},
+        {"_importButton", "IMPORT", "button_blue", {260, 96}, &LevelEditor::ImportLevel},
     };
     for (const Action& a : actions)
-        b.PillButton(a.name, box, a.sprite, a.caption, "", {0.5f, 0}, a.at, {240, 115},
+        b.PillButton(a.name, box, a.sprite, a.caption, "", {0.5f, 0}, a.at, {240, 136},
                      [&editor, act = a.act] { (editor.*act)(); });
 }
 

@@ -31,7 +31,7 @@ GameObject& PoppingScreen(ScreenKit& b, const std::string& name, GameObject& can
 // A caption over a value, for the top bar and the result panels.
 Text& Stat(ScreenKit& b, GameObject& parent, const std::string& name, const std::string& caption, Vec2 anchor,
            Vec2 pos, float width, float valueSize, Color valueColor) {
-    b.Label(name + "Caption", parent, caption, 32, anchor, {pos.x, pos.y + valueSize * 0.62f}, {width, 44},
+    b.Label(name + "Caption", parent, caption, 36, anchor, {pos.x, pos.y + valueSize * 0.64f}, {width, 48},
             kCaption);
     return b.Label(name, parent, "0", valueSize, anchor, pos, {width, valueSize * 1.25f}, valueColor);
 }
@@ -57,16 +57,16 @@ void BuildTopBar(ScreenKit& b, const Assets& assets, GameObject& canvas, UiManag
 
     // Upper row, from the top: pause, level, moves in the middle, score.
     const float rowY = -100;
-    b.RoundButton("_pauseButton", bar, "icon_pause", {0, 1}, {104, rowY}, 128, [&hud] { hud.ShowPause(); });
+    b.RoundButton("_pauseButton", bar, "icon_pause", {0, 1}, {104, rowY}, 140, [&hud] { hud.ShowPause(); });
     hud._level = &Stat(b, bar, "_level", "LEVEL", {0, 1}, {262, rowY - 14}, 170, 64, Color::White());
     hud._score = &Stat(b, bar, "_score", "SCORE", {1, 1}, {-170, rowY - 14}, 300, 64, kGold);
 
     GameObject& moves =
-        b.Picture("movesBadge", bar, "level_current", {0.5f, 1}, {0, rowY - 20}, {176, 176}).gameObject();
-    ScreenKit::Rim(b.Label("limitCaption", moves, "MOVES", 24, {0.5f, 0.5f}, {0, -44}, {160, 34}, kPale),
+        b.Picture("movesBadge", bar, "level_current", {0.5f, 1}, {0, rowY - 28}, {190, 190}).gameObject();
+    ScreenKit::Rim(b.Label("limitCaption", moves, "MOVES", 34, {0.5f, 0.5f}, {0, -52}, {180, 44}, kPale),
                    "button_orange");
     // The counter rests at half scale, so the pulse can grow it without blurring.
-    hud._limit = &ScreenKit::Rim(b.Label("_limit", moves, "0", 140, {0.5f, 0.5f}, {0, 14}, {300, 170}),
+    hud._limit = &ScreenKit::Rim(b.Label("_limit", moves, "0", 140, {0.5f, 0.5f}, {0, 18}, {300, 170}),
                                  "button_orange");
     hud._limit->gameObject().transform().localScale = {0.5f, 0.5f, 0.5f};
 
@@ -101,7 +101,7 @@ void BuildTopBar(ScreenKit& b, const Assets& assets, GameObject& canvas, UiManag
     hud.scoreBurst = &Burst(b, bar, "scoreBurst", {1, 1}, {-170, rowY - 14}, kGold);
     hud.movesBurst = &Burst(b, bar, "movesBurst", {0.5f, 1}, {0, rowY + 16}, kCheck);
 
-    b.Label("targetCaption", bar, "NEXT STAR", 28, {1, 0}, {-150, 82}, {240, 36}, kCaption);
+    b.Label("targetCaption", bar, "NEXT STAR", 34, {1, 0}, {-150, 86}, {280, 44}, kCaption);
     hud._target = &b.Label("_target", bar, "0", 44, {1, 0}, {-150, 46}, {240, 54}, Color::White());
 }
 
@@ -117,9 +117,9 @@ void BuildPause(ScreenKit& b, GameObject& canvas, UiManager& hud) {
                                       [&hud] { hud.MusicClick(); });
     b.RoundButton("_pauseMapButton", *panel, "icon_map", {0.5f, 0.5f}, {170, -80}, 170,
                   [&hud] { hud.GoMap(); });
-    b.Label("soundCaption", *panel, "SOUND", 30, {0.5f, 0.5f}, {-170, -195}, {170, 40}, kCaption);
-    b.Label("musicCaption", *panel, "MUSIC", 30, {0.5f, 0.5f}, {0, -195}, {170, 40}, kCaption);
-    b.Label("mapCaption", *panel, "MAP", 30, {0.5f, 0.5f}, {170, -195}, {170, 40}, kCaption);
+    b.Label("soundCaption", *panel, "SOUND", 36, {0.5f, 0.5f}, {-170, -195}, {170, 40}, kCaption);
+    b.Label("musicCaption", *panel, "MUSIC", 36, {0.5f, 0.5f}, {0, -195}, {170, 40}, kCaption);
+    b.Label("mapCaption", *panel, "MAP", 36, {0.5f, 0.5f}, {170, -195}, {170, 40}, kCaption);
     b.Label("pauseHint", *panel, "Take a breath. The ball waits for you.", 34, {0.5f, 0.5f}, {0, -300},
             {760, 50}, kPale);
 }
@@ -144,11 +144,11 @@ void BuildLose(ScreenKit& b, GameObject& canvas, UiManager& hud) {
         GameObject& tile =
             b.Plate(std::string(names[i]) + "Tile", *panel, {0.5f, 1}, {x, -410}, {230, 170}, b.style().card)
                 .gameObject();
-        b.Label("caption", tile, captions[i], 28, {0.5f, 1}, {0, -38}, {220, 40}, kCaption);
+        b.Label("caption", tile, captions[i], 34, {0.5f, 1}, {0, -38}, {226, 46}, kCaption);
         *values[i] = &b.Label(names[i], tile, "0", 54, {0.5f, 0.5f}, {0, -22}, {220, 70},
                               i == 0 ? kGold : Color::White());
     }
-    hud._loseHint = &b.Label("_loseHint", *panel, "Watch a short video for 3 more moves", 29, {0.5f, 0.5f},
+    hud._loseHint = &b.Label("_loseHint", *panel, "Watch a short video for 3 more moves", 34, {0.5f, 0.5f},
                              {0, 25}, {800, 50}, kPale);
     hud._rewardButton = &b.PillButton("_rewardButton", *panel, "button_green", "+3 MOVES", "icon_video",
                                       {0.5f, 0.5f}, {0, -105}, {600, 200}, [&hud] { hud.ShowRewarded(); });

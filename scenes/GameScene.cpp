@@ -272,6 +272,8 @@ void BuildGameScene(Scene& scene, const Assets& assets) {
     paddleScript._rightBLockTransform = &right;
     paddleScript.pointerSteering = engine.application().platform != "Phone";
     paddleScript.keyboardSteering = true;
+    paddleScript.relativeDrag = Keys::RelativeDragOn(engine.prefs());
+    paddleScript.dragSpeed = static_cast<float>(Keys::DragSpeedPercent(engine.prefs())) / 100.f;
 
     // The wall is built below the top block; the container then settles it by the screen's width.
     GameObject& bricks = scene.CreateObject("Bricks");

@@ -86,9 +86,12 @@ void BuildDailyBonus(Scene& scene, GameObject& dock, const Assets& assets) {
     bonus._buttonDailyBonus =
         &l.RoundButton("_buttonDailyBonus", dock, "coin", {0, 0.5f}, {kMapButtonX, kMapDockRise},
                        kMapDockButton, [&bonus] { bonus.ShowHideDailyBonus(); });
-    const float textLeft = kMapButtonX + kMapDockButton * 0.5f + 16, textWidth = 290;
-    bonus._timeText = &l.Label("_timeText", dock, "", 32, {0, 0.5f}, {textLeft + textWidth * 0.5f, 0},
-                               {textWidth, 100}, Color::White(), TextAlign::Left);
+    // Under it, where the other buttons have their captions, from the dock's left edge: beside it the line
+    // would run into the next button's caption.
+    const float textLeft = 36, textWidth = 420;
+    bonus._timeText = &l.Label("_timeText", dock, "", 34, {0, 0.5f},
+                               {textLeft + textWidth * 0.5f, kMapDockRise - kMapDockButton * 0.5f - 14},
+                               {textWidth, 44}, Color::White(), TextAlign::Left);
 
     // The panel.
     GameObject* box = nullptr;
@@ -159,7 +162,7 @@ void BuildBoosterShop(Scene& scene, GameObject& dock, const Assets& assets) {
     Button& open =
         l.RoundButton("_shopButton", dock, "bonus_fireball", {1, 0.5f}, {-kMapButtonX, kMapDockRise},
                       kMapDockButton, [&shop] { shop.OpenCloseShop(); });
-    l.Label("caption", open.gameObject(), "SHOP", 32, {0.5f, 0}, {0, -22}, {200, 44});
+    l.Label("caption", open.gameObject(), "SHOP", 36, {0.5f, 0}, {0, -20}, {200, 44});
 
     GameObject* box = nullptr;
     constexpr float kHeight = 1200;
@@ -200,12 +203,12 @@ void BuildBoosterShop(Scene& scene, GameObject& dock, const Assets& assets) {
         l.Picture("icon", card, c.icon, {0, 0.5f}, {105, 0}, {150, 150});
         Text& name = l.Label("name", card, c.name, 50, {0, 0.5f}, {375, 36}, {400, 64});
         name.alignment = TextAlign::Left;
-        Text& blurb = l.Label("blurb", card, c.blurb, 32, {0, 0.5f}, {375, -30}, {400, 50}, kPale,
+        Text& blurb = l.Label("blurb", card, c.blurb, 34, {0, 0.5f}, {375, -34}, {400, 50}, kPale,
                               TextAlign::Center, false);
         blurb.alignment = TextAlign::Left;
 
         // The toggle: its first child is the check mark.
-        GameObject& toggle = l.Widget(c.button, card, {1, 0.5f}, {-135, 0}, {230, 120});
+        GameObject& toggle = l.Widget(c.button, card, {1, 0.5f}, {-135, 0}, {230, 140});
         Button* self = nullptr;
         Button& button = l.Pressable(toggle, "button_orange", {});
         self = &button;

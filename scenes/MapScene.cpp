@@ -6,6 +6,7 @@
 // the layout.
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <string>
 
 #include "kit/Palette.h"
@@ -134,20 +135,20 @@ GameObject& BuildDock(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
     GameObject& dock = b.Dock("dock", canvas, kMapDockHeight);
     map.dock = &dock;
     Engine& engine = b.scene().engine();
-    Button& own = b.RoundButton("_myLevelsButton", dock, "icon_edit", {1, 0.5f}, {-505, kMapDockRise},
+    Button& own = b.RoundButton("_myLevelsButton", dock, "icon_edit", {1, 0.5f}, {-525, kMapDockRise},
                                 kMapDockButton, [&engine] {
                                     if (SoundManager* sound = SoundManager::Instance) sound->PlaySound();
                                     engine.scenes().LoadScene("Editor");
                                 });
-    b.Label("caption", own.gameObject(), "MY LEVELS", 30, {0.5f, 0}, {0, -22}, {220, 44});
+    b.Label("caption", own.gameObject(), "MY LEVELS", 36, {0.5f, 0}, {0, -20}, {220, 44});
     Button& find = b.RoundButton("_currentLevelButton", dock, "icon_locate", {1, 0.5f}, {-300, kMapDockRise},
                                  kMapDockButton, [&map] { map.ShowCurrentLevel(); });
-    b.Label("caption", find.gameObject(), "MY LEVEL", 30, {0.5f, 0}, {0, -22}, {220, 44});
+    b.Label("caption", find.gameObject(), "MY LEVEL", 36, {0.5f, 0}, {0, -20}, {220, 44});
     return dock;
 }
 
 void BuildPlayPanel(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
-    ScreenKit::Screen screen = b.HiddenScreen("playPanel", canvas, 900);
+    ScreenKit::Screen screen = b.HiddenScreen("playPanel", canvas, 960);
     GameObject* box = &screen.panel;
     PopsInOnPlay(screen.root, *box, b.style().popIn);
     map.playPanel = &screen.root;
@@ -184,23 +185,23 @@ void BuildPlayPanel(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
         &b.Label("targetScore", movesBox, "0", 86, {0.5f, 0}, {0, 66}, {400, 100}, Color::White());
 
     // What wins a level, said before the first one: only clearing the wall does.
-    b.Label("goalLine", *box, "Clear every brick. Each paddle hit uses a move.", 28, {0.5f, 0}, {0, 270},
-            {840, 50}, kPale);
+    b.Label("goalLine", *box, "Clear every brick.\nEach paddle hit uses a move.", 36, {0.5f, 0}, {0, 288},
+            {840, 96}, kPale);
 
     b.PillButton("_playButton", *box, "button_green", "PLAY", "icon_play", {0.5f, 0}, {0, 140}, {520, 175},
                  [&map] { map.PlayGame(); });
 
     // Beside the limit, for a level whose best win is kept.
-    Button& watch = b.RoundButton("_watchBestRunButton", *box, "icon_video", {0.5f, 0.5f}, {355, -10}, 120,
+    Button& watch = b.RoundButton("_watchBestRunButton", *box, "icon_video", {0.5f, 0.5f}, {355, -10}, 136,
                                   [&map] { map.WatchBestRun(); });
-    b.Label("caption", watch.gameObject(), "Watch\nbest run", 26, {0.5f, 0}, {0, -40}, {170, 70});
+    b.Label("caption", watch.gameObject(), "Watch\nbest run", 34, {0.5f, 0}, {0, -50}, {170, 90});
     watch.gameObject().SetActive(false);
     map.watchBestRun = &watch.gameObject();
 }
 
-// The play-for-everyone switches, one row each along the bottom of the settings panel: what it is on the
-// left, its state on a pill on the right.
-void BuildAccessRows(ScreenKit& b, GameObject& box) {
+// The play-for-everyone switches and the controls, two to a row under the sound and music: what each is
+// above, its state on a pill a thumb can press.
+void BuildAccessRows(ScreenKit& b, GameObject& box, float top) {
     auto& access = box.AddComponent<AccessSettings>();
     struct Row {
         const char* name;
@@ -214,42 +215,46 @@ void BuildAccessRows(ScreenKit& b, GameObject& box) {
         {"_reducedMotionButton", "REDUCED MOTION", &AccessSettings::_reducedMotionState,
          &AccessSettings::ToggleReducedMotion},
         {"_hapticsButton", "VIBRATION", &AccessSettings::_hapticsState, &AccessSettings::ToggleHaptics},
+        {"_largerTextButton", "LARGER TEXT", &AccessSettings::_largerTextState,
+         &AccessSettings::ToggleLargerText},
+        {"_controlsButton", "CONTROLS", &AccessSettings::_controlsState, &AccessSettings::ToggleControls},
+        {"_dragSpeedButton", "DRAG SPEED", &AccessSettings::_dragSpeedState, &AccessSettings::NextDragSpeed},
     };
-    float y = 340;
-    for (const Row& row : rows) {
-        b.Label(std::string(row.name) + "Caption", box, row.caption, 40, {0.5f, 0}, {-110, y}, {440, 60},
-                kCaption, TextAlign::Left);
-        Button& pill = b.PillButton(row.name, box, "button_blue", "OFF", "", {0.5f, 0}, {200, y}, {200, 90},
-                                    [&access, toggle = row.toggle] { (access.*toggle)(); });
+    for (size_t i = 0; i < std::size(rows); ++i) {
+        const Row& row = rows[i];
+        const float x = i % 2 ? 210.f : -210.f, y = top - 205.f * static_cast<float>(i / 2);
+        b.Label(std::string(row.name) + "Caption", box, row.caption, 36, {0.5f, 1}, {x, y}, {420, 50},
+                kCaption);
+        Button& pill = b.PillButton(row.name, box, "button_blue", "OFF", "", {0.5f, 1}, {x, y - 100},
+                                    {330, 136}, [&access, toggle = row.toggle] { (access.*toggle)(); });
         access.*row.state = pill.gameObject().FindChild("caption")->GetComponent<Text>();
-        y -= 100;
     }
 }
 
 void BuildSettings(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
-    ScreenKit::Screen screen = b.HiddenScreen("settings", canvas, 1240);
+    ScreenKit::Screen screen = b.HiddenScreen("settings", canvas, 1560);
     GameObject* box = &screen.panel;
     map.settings = &screen.root;
     b.Title(*box, "SETTINGS", "button_blue");
     b.CloseButton("closeSettings", *box, [&map] { map.ShowCloseSettings(); });
-    map._soundButton = &b.RoundButton("_soundButton", *box, "icon_sound_on", {0.5f, 0.5f}, {-150, -40}, 190,
-                                      [&map] { map.SoundClick(); });
-    map._musicButton = &b.RoundButton("_musicButton", *box, "icon_music_on", {0.5f, 0.5f}, {150, -40}, 190,
-                                      [&map] { map.MusicClick(); });
-    b.Label("soundCaption", *box, "SOUND", 40, {0.5f, 0.5f}, {-150, -180}, {240, 60}, kCaption);
-    b.Label("musicCaption", *box, "MUSIC", 40, {0.5f, 0.5f}, {150, -180}, {240, 60}, kCaption);
-    b.Label("settingsHint", *box, "Tap to switch on or off", 34, {0.5f, 0}, {0, 70}, {700, 50}, kPale);
     // The progress as a file the player keeps (a download where the platform has them, else the data
     // folder's rebound-progress.json, named in a notice), and one step back from an import.
     Engine& engine = b.scene().engine();
-    b.Label("progressFileCaption", *box, "PROGRESS FILE", 34, {0.5f, 0.5f}, {0, 405}, {700, 50}, kPale);
-    b.PillButton("exportProgressButton", *box, "button_blue", "EXPORT", "", {0.5f, 0.5f}, {-200, 305},
-                 {360, 130}, [&engine] { ExportProgressFromSettings(engine); });
-    b.PillButton("importProgressButton", *box, "button_green", "IMPORT", "", {0.5f, 0.5f}, {200, 305},
-                 {360, 130}, [&engine] { ImportProgressFromSettings(engine); });
-    b.PillButton("undoImportButton", *box, "button_orange", "UNDO IMPORT", "", {0.5f, 0.5f}, {0, 165},
-                 {460, 100}, [&engine] { UndoImportFromSettings(engine); });
-    BuildAccessRows(b, *box);
+    b.Label("progressFileCaption", *box, "PROGRESS FILE", 36, {0.5f, 1}, {0, -200}, {700, 50}, kPale);
+    b.PillButton("exportProgressButton", *box, "button_blue", "EXPORT", "", {0.5f, 1}, {-200, -300},
+                 {360, 140}, [&engine] { ExportProgressFromSettings(engine); });
+    b.PillButton("importProgressButton", *box, "button_green", "IMPORT", "", {0.5f, 1}, {200, -300},
+                 {360, 140}, [&engine] { ImportProgressFromSettings(engine); });
+    b.PillButton("undoImportButton", *box, "button_orange", "UNDO IMPORT", "", {0.5f, 1}, {0, -455},
+                 {460, 136}, [&engine] { UndoImportFromSettings(engine); });
+    map._soundButton = &b.RoundButton("_soundButton", *box, "icon_sound_on", {0.5f, 1}, {-210, -625}, 160,
+                                      [&map] { map.SoundClick(); });
+    map._musicButton = &b.RoundButton("_musicButton", *box, "icon_music_on", {0.5f, 1}, {210, -625}, 160,
+                                      [&map] { map.MusicClick(); });
+    b.Label("soundCaption", *box, "SOUND", 36, {0.5f, 1}, {-210, -735}, {240, 50}, kCaption);
+    b.Label("musicCaption", *box, "MUSIC", 36, {0.5f, 1}, {210, -735}, {240, 50}, kCaption);
+    BuildAccessRows(b, *box, -820);
+    b.Label("settingsHint", *box, "Tap to switch", 34, {0.5f, 0}, {0, 60}, {700, 50}, kPale);
 }
 
 }  // namespace

@@ -26,6 +26,7 @@ void RegisterScenes(Engine& engine, const Assets& assets) {
             // Each scene takes the motion setting as it stands when it is built.
             Engine& owner = scene.engine();
             owner.tweens().reducedMotion = Keys::ReducedMotionOn(owner.prefs(), owner.application());
+            owner.largerText = Keys::LargerTextOn(owner.prefs());
             // A trial lasts as long as the game scene plays it: any other scene ends it, however it was
             // reached.
             if (std::string_view(e.name) != "Game")

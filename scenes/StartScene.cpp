@@ -131,6 +131,6 @@ void BuildStartScene(Scene& scene, const Assets& assets) {
     GameObject& rateObject = ui.Widget("_rateButton", canvas, {0, 0}, {130, 175}, {150, 150});
     ui.Pressable(rateObject, "button_round", [&rate] { rate.Rateus(); });
     ui.Picture("icon", rateObject, "star_full", {0.5f, 0.5f}, {0, 6}, {86, 86});
-    Label(ui, "rateCaption", rateObject, "RATE", 30, {0, -98}, {200, 44}, kPale,
+    Label(ui, "rateCaption", rateObject, "RATE", 36, {0, -100}, {200, 48}, kPale,
           WithAlpha(kTextShadow, 0.6f));
 }

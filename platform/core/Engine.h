@@ -87,6 +87,8 @@ public:
     void FollowOutputShape(const Scene& scene) { followSerial_ = scene.serial(); }
     // Painted, darkened, on the output around the view (its sides in a landscape window).
     Sprite letterboxBackdrop;
+    // The player asks for larger captions and hints; the screens' builders read it.
+    bool largerText = false;
 
     // Finds in the active scene first, then among the surviving objects.
     GameObject* Find(std::string_view name) const;

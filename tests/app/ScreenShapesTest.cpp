@@ -35,7 +35,9 @@ struct Shape {
 };
 const Shape kShapes[] = {
     {540, 960, {}},   {720, 1280, {}},
-    {1080, 2340, {}}, {1080, 2520, {}},  // 9:21, the narrowest the game is laid out for
+    {720, 1600, {}},  // 360 x 800 CSS pixels at twice the density
+    {768, 1024, {}},  {1080, 2340, {}},
+    {1080, 2520, {}},  // 9:21, the narrowest the game is laid out for
     {1170, 2532, {}}, {1170, 2532, {0, 141, 0, 102}},
     {1536, 2048, {}}, {960, 540, {}},
     {1920, 1080, {}}, {1920, 1080, {132, 0, 132, 63}},  // a phone on its side
@@ -92,7 +94,35 @@ bool Overlap(const Box& a, const Box& b) {
     return a.x0 < b.x1 - 0.5f && b.x0 < a.x1 - 0.5f && a.y0 < b.y1 - 0.5f && b.y0 < a.y1 - 0.5f;
 }
 
+// A CSS pixel of a 360 x 800 phone, in output pixels: that phone's width is the canvas's 1080 units, so a CSS
+// pixel is three canvas units at whatever scale the canvas has on this shape.
+float CssPixel(const Shot& s) {
+    const Box view = BoxOf(s.dump["screen"]["playfield"]);
+    return 3.f * std::min((view.x1 - view.x0) / 1080.f, (view.y1 - view.y0) / 1920.f);
+}
+constexpr float kThumbCss = 44, kReadableCss = 11;
+
 const Rule kRules[] = {
+    {"every control a thumb can press is at least 44 x 44 CSS pixels of a 360 x 800 phone",
+     [](const Shot& s) {
+         const float least = kThumbCss * CssPixel(s) - 0.5f;
+         for (const json& w : s.dump["widgets"]) {
+             if (!w["interactable"].get<bool>() || w["rect"].is_null()) continue;
+             const Box b = BoxOf(w["rect"]);
+             EXPECT_TRUE(b.x1 - b.x0 >= least && b.y1 - b.y0 >= least)
+                 << "too small for a thumb (" << least << " px): " << Describe(w);
+         }
+     }},
+    {"every text a player reads is at least 11 CSS pixels of a 360 x 800 phone",
+     [](const Shot& s) {
+         const float least = kReadableCss * CssPixel(s) - 0.05f;
+         for (const json& w : Drawn(s)) {
+             if (w["graphic"] != "text" || w["text"].get<std::string>().empty() || w["fontPx"].is_null())
+                 continue;
+             EXPECT_GE(w["fontPx"].get<float>(), least)
+                 << "too small to read: " << Describe(w) << " " << w["text"];
+         }
+     }},
     {"no control of the editor's table stands on its grid, and the grid fits the view",
      [](const Shot& s) {
          if (!s.dump.contains("editor") || !s.dump["editor"]["open"].get<bool>()) return;

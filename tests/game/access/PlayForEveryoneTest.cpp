@@ -5,10 +5,12 @@
 #include <algorithm>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gameplay/GameManager.h"
 #include "keys/Keys.h"
+#include "kit/LargerText.h"
 #include "paddle/PaddleScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -142,7 +144,9 @@ TEST(PlayForEveryoneSettings, EachRowFlipsItsKeyAndShowsTheState) {
     };
     const Row rows[] = {{"_colourMarksButton", &Keys::ColourMarks, "OFF"},
                         {"_reducedMotionButton", &Keys::ReducedMotion, "OFF"},
-                        {"_hapticsButton", &Keys::Haptics, "ON"}};
+                        {"_hapticsButton", &Keys::Haptics, "ON"},
+                        {"_largerTextButton", &Keys::LargerText, "OFF"},
+                        {"_controlsButton", &Keys::Controls, "DIRECT"}};
     HarnessOptions o;
     o.firstScene = "Map";
     GameHarness h(o);
@@ -161,4 +165,45 @@ TEST(PlayForEveryoneSettings, EachRowFlipsItsKeyAndShowsTheState) {
         EXPECT_EQ(caption->text, r.before);
     }
     EXPECT_FALSE(h.Engine().tweens().reducedMotion) << "switched on and off again";
+}
+
+// The drag's speed goes round its list, one step a tap, and shows as a factor.
+TEST(PlayForEveryoneSettings, TheDragSpeedStepsRoundItsList) {
+    HarnessOptions o;
+    o.firstScene = "Map";
+    GameHarness h(o);
+    h.RunSeconds(2);
+    ASSERT_TRUE(h.Press("_settingsButton"));
+    h.RunSeconds(1);
+    Text* caption = h.Find("_dragSpeedButton")->FindChild("caption")->GetComponent<Text>();
+    const std::pair<int, const char*> steps[] = {{200, "2x"}, {300, "3x"}, {100, "1x"}, {150, "1.5x"}};
+    EXPECT_EQ(caption->text, "1.5x");
+    for (auto [stored, shown] : steps) {
+        ASSERT_TRUE(h.Press("_dragSpeedButton"));
+        EXPECT_EQ(Keys::Get(h.Prefs(), Keys::DragSpeed), stored);
+        EXPECT_EQ(caption->text, shown);
+    }
+    Keys::Set(h.Prefs(), Keys::DragSpeed, 7);  // off the list: the default
+    EXPECT_EQ(Keys::DragSpeedPercent(h.Prefs()), Keys::kDefaultDragSpeed);
+}
+
+// Larger text grows the captions and hints of the screens that are up at once, and of every screen built
+// after, and leaves the large numbers and titles as they are.
+TEST(PlayForEveryoneSettings, LargerTextGrowsTheSmallTextsAtOnceAndAfter) {
+    HarnessOptions o;
+    o.firstScene = "Map";
+    GameHarness h(o);
+    h.RunSeconds(2);
+    ASSERT_TRUE(h.Press("_settingsButton"));
+    h.RunSeconds(1);
+    Text* caption = h.Find("soundCaption")->GetComponent<Text>();
+    Text* gold = h.Find("Gold")->GetComponent<Text>();
+    const float small = caption->fontSize, large = gold->fontSize;
+    ASSERT_TRUE(h.Press("_largerTextButton"));
+    EXPECT_FLOAT_EQ(caption->fontSize, small * kLargerTextScale);
+    EXPECT_FLOAT_EQ(gold->fontSize, large);
+    h.Engine().scenes().LoadScene("Game");
+    h.RunFrames(2);
+    Text* level = h.Find("_levelCaption")->GetComponent<Text>();
+    EXPECT_FLOAT_EQ(level->fontSize, 36 * kLargerTextScale) << "the game's captions too";
 }

@@ -332,7 +332,7 @@ TEST(MapView, ThePlayPanelStatesTheGoal) {
         v.h.RunSeconds(1);  // popped in
         GameObject& line = *v.h.Find("goalLine");
         EXPECT_TRUE(line.activeInHierarchy());
-        EXPECT_EQ(line.GetComponent<Text>()->text, "Clear every brick. Each paddle hit uses a move.");
+        EXPECT_EQ(line.GetComponent<Text>()->text, "Clear every brick.\nEach paddle hit uses a move.");
         EXPECT_TRUE(Inside(v.RectOf(line), v.RectOf(line.transform().parent()->gameObject())));
     }
 }

@@ -6,12 +6,14 @@
 #include <string>
 
 #include "gameplay/GameManager.h"
+#include "keys/Keys.h"
 #include "levels/LevelsManager.h"
 #include "paddle/PaddleScript.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
+#include "scenes/AutoPlayer.h"
 #include "tests/game/GameHarness.h"
 
 namespace {
@@ -246,3 +248,56 @@ TEST(PaddleOnEveryShape, AThumbZoneUnderThePaddleAndTouchesMappedIntoTheField) {
 }
 
 }  // namespace
+
+// The drag the player may choose instead: the paddle moves by as much as the finger moves, times the chosen
+// speed, wherever the finger comes down; the walls stop it, and moving back moves it back at once.
+TEST(PaddleDrag, ThePaddleMovesByTheFingersMovementTimesTheSpeed) {
+    struct Row {
+        int speed;  // hundredths, as stored
+        float factor;
+    };
+    for (Row r : {Row{100, 1.f}, Row{150, 1.5f}, Row{300, 3.f}}) {
+        SCOPED_TRACE(r.speed);
+        GameHarness h(OneBrick().Pref(Keys::Controls.name, 1).Pref(Keys::DragSpeed.name, r.speed));
+        ASSERT_TRUE(h.RunUntilStart());
+        ASSERT_TRUE(h.Paddle().relativeDrag);
+        const float start = X(h);
+        h.Down(0.9f, 0.9f);  // far to the right of the paddle: it stays where it is
+        h.RunFrames(30);
+        EXPECT_NEAR(X(h), start, 1e-4);
+        h.Move(0.8f, 0.9f);
+        h.RunFrames(60);
+        EXPECT_NEAR(X(h), start + (WorldX(h, 0.8f) - WorldX(h, 0.9f)) * r.factor, 1e-3);
+        h.Up();
+        h.RunFrames(1);
+    }
+}
+
+TEST(PaddleDrag, AWallStopsTheDragAndTheWayBackStartsThere) {
+    GameHarness h(OneBrick().Pref(Keys::Controls.name, 1).Pref(Keys::DragSpeed.name, 100));
+    ASSERT_TRUE(h.RunUntilStart());
+    h.Down(0.5f, 0.9f);
+    h.RunFrames(2);
+    h.Move(1.0f, 0.9f);  // half a screen: more than the paddle has to the wall
+    h.RunFrames(60);
+    EXPECT_NEAR(X(h), 2.2125f, 1e-4) << "against the right wall";
+    h.Move(0.9f, 0.9f);
+    h.RunFrames(60);
+    EXPECT_NEAR(X(h), 2.2125f + WorldX(h, 0.9f) - WorldX(h, 1.0f), 1e-3) << "back by the finger's way back";
+}
+
+// The direct control (unset, as the rules have it) and an autoplayer, which steers by position whatever the
+// player chose.
+TEST(PaddleDrag, DirectIsTheDefaultAndTheAutoplayerKeepsIt) {
+    {
+        GameHarness direct(OneBrick());
+        direct.RunFrames(1);
+        EXPECT_FALSE(direct.Paddle().relativeDrag);
+    }
+    GameHarness h(OneBrick().Pref(Keys::Controls.name, 1));
+    ASSERT_TRUE(h.RunUntilStart());
+    AutoPlayer player(AutoPlayer::Style::Casual);
+    InputFrame frame;
+    player.Fill(h.Engine(), frame);
+    EXPECT_FALSE(h.Paddle().relativeDrag);
+}
