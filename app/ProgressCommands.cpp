@@ -79,9 +79,14 @@ int RunProgressCommand(const CommandLine& options) {
         std::fprintf(stderr, "rebound: %s\n", outcome.message.c_str());
         return 2;
     }
-    if (!prefs.CanSave()) {
+    // A written export is whole whatever the store can do; an import is not until it is on disk.
+    if (options.exportFile.empty() && !prefs.CanSave()) {
         std::fprintf(stderr, "rebound: %s, but it could not be saved (%s)\n", outcome.message.c_str(),
                      prefs.SaveProblem().c_str());
+        return 1;
+    }
+    if (!outcome.whole) {
+        std::fprintf(stderr, "rebound: %s\n", outcome.message.c_str());
         return 1;
     }
     std::printf("rebound: %s\n", outcome.message.c_str());

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <set>
 #include <utility>
 
 #include "keys/Keys.h"
@@ -167,7 +168,8 @@ KeptRuns::KeptRuns(const GameConfig& config) : dataDir_(config.dataDir) {
             std::string error;
             std::optional<std::string> bytes = Files::ReadRegular(ReplayStore::BestPath(dataDir_, level),
                                                                   ProgressFile::kMaxRecording, error);
-            if (bytes) kept.push_back({level, std::move(*bytes)});
+            // One that cannot be read is still listed, so an export can say it left it out.
+            kept.push_back({level, bytes ? std::move(*bytes) : std::string()});
         }
         return kept;
     };
@@ -179,12 +181,28 @@ KeptRuns::KeptRuns(const GameConfig& config) : dataDir_(config.dataDir) {
         if (rec->endState != "Won") return "it is not a win";
         return "";
     };
-    shelf_.keep = [this](const ProgressFile::Replay& r) {
-        std::string error;
-        std::error_code ec;
-        std::filesystem::create_directories(ReplayStore::Folder(dataDir_), ec);
-        if (!Files::WriteReplacing(ReplayStore::BestPath(dataDir_, r.level), r.recording, error))
+    shelf_.replace = [this](const std::vector<ProgressFile::Replay>& replays) {
+        std::string problem;
+        if (dataDir_.empty()) return problem;
+        std::set<int> levels;
+        for (const ProgressFile::Replay& r : replays) {
+            levels.insert(r.level);
+            std::string error;
+            if (Files::MakeFolder(ReplayStore::Folder(dataDir_), error) &&
+                Files::WriteReplacing(ReplayStore::BestPath(dataDir_, r.level), r.recording, error))
+                continue;
             Debug::Log("best run of level " + std::to_string(r.level) + " not kept: " + error);
+            if (problem.empty()) problem = error;
+        }
+        // A best run the new progress does not have goes, or an undo could not bring back what was there.
+        for (int level : ReplayStore::BestLevels(dataDir_)) {
+            std::string error;
+            if (levels.count(level) || Files::RemoveFile(ReplayStore::BestPath(dataDir_, level), error))
+                continue;
+            Debug::Log("best run of level " + std::to_string(level) + " not removed: " + error);
+            if (problem.empty()) problem = error;
+        }
+        return problem;
     };
 }
 

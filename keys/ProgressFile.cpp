@@ -235,6 +235,12 @@ std::vector<std::pair<Numbered, std::string>> StoredNumbered(const PlayerPrefs& 
 
 }  // namespace
 
+size_t MaxBytes(const Bounds& bounds) {
+    // Base64 makes three bytes four; the level's number, quotes and spacing come on top.
+    const size_t perLevel = (kMaxRecording + 2) / 3 * 4 + 64;
+    return (size_t{1} << 20) + static_cast<size_t>(std::max(bounds.levels, 1)) * perLevel;
+}
+
 std::string Export(const PlayerPrefs& prefs, const Bounds& bounds, const std::vector<Replay>& replays) {
     FlatDocument::Document doc;
     doc.values.push_back({"format", Value::Text(kFormat)});
@@ -257,7 +263,7 @@ std::string Export(const PlayerPrefs& prefs, const Bounds& bounds, const std::ve
 namespace {
 void CheckInto(std::string_view text, const Bounds& bounds, Checked& out) {
     FlatDocument::Limits limits;
-    limits.maxBytes = kMaxBytes;
+    limits.maxBytes = MaxBytes(bounds);
     // Two numbered keys and a replay a level, the day tiles, the fixed keys and room to spare.
     limits.maxMembers = static_cast<size_t>(bounds.levels) * 3 + static_cast<size_t>(bounds.dayTiles) + 64;
     FlatDocument::ParseResult parsed = FlatDocument::Parse(text, limits);
@@ -388,6 +394,34 @@ std::string UndoPath(const std::string& dataDir) {
     return (dataDir.empty() ? std::string(".") : dataDir) + "/progress-before-import.json";
 }
 
+namespace {
+// The recordings an export may carry: the kept ones that pass the shelf's check. *leftOut counts the rest.
+std::vector<Replay> GoodRecordings(const Bounds& bounds, int* leftOut) {
+    *leftOut = 0;
+    std::vector<Replay> good;
+    if (!bounds.replays || !bounds.replays->kept) return good;
+    for (Replay& r : bounds.replays->kept()) {
+        const bool fits = !r.recording.empty() && r.recording.size() <= kMaxRecording && r.level >= 1 &&
+                          r.level <= bounds.levels;
+        std::string why = fits ? (bounds.replays->problem ? bounds.replays->problem(r) : "") : "unreadable";
+        if (!why.empty()) {
+            Debug::Log("Progress: the best run of level " + std::to_string(r.level) + " is left out: " + why);
+            ++*leftOut;
+            continue;
+        }
+        good.push_back(std::move(r));
+    }
+    return good;
+}
+
+std::string LeftOut(int count) {
+    if (count == 0) return "";
+    return "; " + std::to_string(count) + " damaged best-run recording" + (count == 1 ? " was" : "s were") +
+           " left out";
+}
+
+}  // namespace
+
 std::string OwnFileProblem(const std::string& target, const std::string& dataDir) {
     if (dataDir.empty()) return "";
     namespace fs = std::filesystem;
@@ -413,11 +447,12 @@ Outcome ExportToFile(const PlayerPrefs& prefs, const Bounds& bounds, const std::
     if (std::string own = OwnFileProblem(path, prefs.Folder()); !own.empty())
         return {false, "cannot export: " + own + "; nothing changed"};
     std::string error;
-    const std::vector<Replay> replays =
-        bounds.replays && bounds.replays->kept ? bounds.replays->kept() : std::vector<Replay>{};
-    if (!Files::WriteReplacing(path, Export(prefs, bounds, replays), error))
-        return {false, "cannot export: " + error};
-    return {true, "progress exported to " + EchoText(path, 200)};
+    int leftOut = 0;
+    const std::string text = Export(prefs, bounds, GoodRecordings(bounds, &leftOut));
+    if (text.size() > MaxBytes(bounds))  // no import would take it
+        return {false, "cannot export: the file would be larger than an import takes; nothing changed"};
+    if (!Files::WriteReplacing(path, text, error)) return {false, "cannot export: " + error};
+    return {true, "progress exported to " + EchoText(path, 200) + LeftOut(leftOut)};
 }
 
 namespace {
@@ -431,16 +466,18 @@ std::string NextUndoPath(const std::string& undoPath) {
 }
 
 // The second half of a replacement, from the file of what is being put in place: safe to run again, so a
-// start after a kill runs it to the end.
-void Finish(PlayerPrefs& prefs, const Checked& checked, const Bounds& bounds, const std::string& undoPath) {
+// start after a kill runs it to the end. "" or what could not be written of the recordings.
+std::string Finish(PlayerPrefs& prefs, const Checked& checked, const Bounds& bounds,
+                   const std::string& undoPath) {
     Apply(prefs, checked.entries, bounds);
-    if (bounds.replays && bounds.replays->keep)
-        for (const Replay& r : checked.replays) bounds.replays->keep(r);
+    std::string recordings;
+    if (bounds.replays && bounds.replays->replace) recordings = bounds.replays->replace(checked.replays);
     std::error_code ec;
     if (std::filesystem::exists(NextUndoPath(undoPath), ec))
         std::filesystem::rename(NextUndoPath(undoPath), undoPath, ec);
     std::string error;
     Files::RemoveFile(ApplyingPath(undoPath), error);  // syncs the folder, the rename with it
+    return recordings;
 }
 }  // namespace
 
@@ -453,16 +490,23 @@ Outcome ImportText(PlayerPrefs& prefs, std::string_view text, const Bounds& boun
     // The old progress and the new are both on disk before the store changes: a kill from here on is
     // finished at the next start, so the player ends with one of them and the other as the undo copy.
     std::string error;
-    if (!Files::WriteReplacing(NextUndoPath(undoPath), Export(prefs, bounds), error))
+    int leftOut = 0;
+    const std::vector<Replay> kept = GoodRecordings(bounds, &leftOut);
+    if (!Files::WriteReplacing(NextUndoPath(undoPath), Export(prefs, bounds, kept), error))
         return {false, "cannot keep a copy of the current progress (" + error + "); nothing changed"};
     if (!Files::WriteReplacing(ApplyingPath(undoPath), text, error)) {
         std::string ignored;
         Files::RemoveFile(NextUndoPath(undoPath), ignored);
         return {false, "cannot keep a copy of the new progress (" + error + "); nothing changed"};
     }
-    Finish(prefs, checked, bounds, undoPath);
-    return {true, "progress imported from " + EchoText(source, 120) + "; the old progress is kept in " +
-                      EchoText(undoPath, 200)};
+    const std::string unwritten = Finish(prefs, checked, bounds, undoPath);
+    Outcome done{true, "progress imported from " + EchoText(source, 120) + "; the old progress is kept in " +
+                           EchoText(undoPath, 200) + LeftOut(leftOut)};
+    if (!unwritten.empty()) {
+        done.whole = false;
+        done.message += "; but the best-run recordings could not all be written (" + unwritten + ")";
+    }
+    return done;
 }
 
 std::string FinishCutShort(PlayerPrefs& prefs, const Bounds& bounds, const std::string& undoPath) {
@@ -474,7 +518,7 @@ std::string FinishCutShort(PlayerPrefs& prefs, const Bounds& bounds, const std::
         Files::RemoveFile(NextUndoPath(undoPath), error);
         return "an import was cut short before it changed anything";
     }
-    std::optional<std::string> text = Files::ReadRegular(ApplyingPath(undoPath), kMaxBytes, error);
+    std::optional<std::string> text = Files::ReadRegular(ApplyingPath(undoPath), MaxBytes(bounds), error);
     Checked checked = text ? Check(*text, bounds) : Checked{{}, {}, error};
     if (!checked.problem.empty()) {
         // Only a game with other levels refuses what it wrote itself. Whether or not the store took the new
@@ -484,21 +528,23 @@ std::string FinishCutShort(PlayerPrefs& prefs, const Bounds& bounds, const std::
         Files::RemoveFile(ApplyingPath(undoPath), error);
         return "an import cut short could not be finished (" + checked.problem + ")";
     }
-    Finish(prefs, checked, bounds, undoPath);
-    return "an import cut short was finished";
+    const std::string unwritten = Finish(prefs, checked, bounds, undoPath);
+    return "an import cut short was finished" +
+           (unwritten.empty() ? ""
+                              : "; its best-run recordings could not all be written (" + unwritten + ")");
 }
 
 Outcome ImportFile(PlayerPrefs& prefs, const std::string& path, const Bounds& bounds,
                    const std::string& undoPath) {
     std::string error;
-    std::optional<std::string> text = Files::ReadRegular(path, kMaxBytes, error);
+    std::optional<std::string> text = Files::ReadRegular(path, MaxBytes(bounds), error);
     if (!text) return {false, "cannot import: " + error + "; nothing changed"};
     return ImportText(prefs, *text, bounds, undoPath, path);
 }
 
 Outcome UndoImport(PlayerPrefs& prefs, const Bounds& bounds, const std::string& undoPath) {
     std::string error;
-    std::optional<std::string> text = Files::ReadRegular(undoPath, kMaxBytes, error);
+    std::optional<std::string> text = Files::ReadRegular(undoPath, MaxBytes(bounds), error);
     if (!text) return {false, "there is no import to undo (" + error + ")"};
     Outcome outcome = ImportText(prefs, *text, bounds, undoPath, undoPath);
     if (outcome.ok)

@@ -25,20 +25,21 @@ namespace ProgressFile {
 
 constexpr int kVersion = 1;
 constexpr const char* kFormat = "Rebound progress";
-constexpr size_t kMaxBytes = 4 << 20;       // far beyond a full game's progress with every best win recorded
-constexpr size_t kMaxRecording = 64 << 10;  // a recording the file carries; one is a few KB a level
+constexpr size_t kMaxRecording = 64 << 10;  // a recording the file carries; one is about 10 KB
 
 struct Replay {
     int level = 0;
     std::string recording;  // its bytes
 };
 
-// The best-win recordings a front end keeps beside the store: what an export writes, how an import checks
-// each before anything changes, and where it puts them once the progress is replaced.
+// The best-win recordings a front end keeps beside the store: what an export writes (those that pass the
+// check), how an import checks each before anything changes, and how it puts the file's in their place.
 struct ReplayShelf {
-    std::function<std::vector<Replay>()> kept;
+    std::function<std::vector<Replay>()> kept;          // one that cannot be read comes with no bytes
     std::function<std::string(const Replay&)> problem;  // "" when the recording can be kept
-    std::function<void(const Replay&)> keep;
+    // Makes the kept best wins exactly these, so an undo brings back what was there; "" or what could not be
+    // written.
+    std::function<std::string(const std::vector<Replay>&)> replace;
 };
 
 // What the numbers of this game reach, so a key or value beyond them is refused; and the recordings kept
@@ -48,6 +49,10 @@ struct Bounds {
     int dayTiles = 7;  // the daily bonus tiles of a cycle
     const ReplayShelf* replays = nullptr;
 };
+
+// The largest file an import reads: the keys and a recording of the largest size for every level, so
+// whatever the game exports it imports.
+size_t MaxBytes(const Bounds& bounds);
 
 // The store's progress as the file's text.
 std::string Export(const PlayerPrefs& prefs, const Bounds& bounds, const std::vector<Replay>& replays = {});
@@ -67,10 +72,12 @@ Checked Check(std::string_view text, const Bounds& bounds);
 // catalogue are left alone.
 void Apply(PlayerPrefs& prefs, const std::vector<PlayerPrefs::Entry>& entries, const Bounds& bounds);
 
-// What a transfer did, as one line the player can read; ok false means nothing changed.
+// What a transfer did, as one line the player can read; ok false means nothing changed. An import that
+// replaced the progress but could not write every recording is ok and not whole.
 struct Outcome {
     bool ok = false;
     std::string message;
+    bool whole = true;
 };
 
 // The well-known files of a data folder: where the settings export to and import from, and the copy of the
@@ -83,7 +90,8 @@ std::string UndoPath(const std::string& dataDir);    // progress-before-import.j
 // "" when it may; also for a memory-only run (no data folder).
 std::string OwnFileProblem(const std::string& target, const std::string& dataDir);
 
-// Refuses a target that is one of the game's own files (nothing written).
+// Refuses a target that is one of the game's own files (nothing written). Only recordings that pass the
+// shelf's check are written; the message says how many were left out.
 Outcome ExportToFile(const PlayerPrefs& prefs, const Bounds& bounds, const std::string& path);
 // Checks the text whole; only a good one is imported, after the current progress is written to `undoPath`
 // (when that cannot be written, nothing is imported). `source` names the text in messages.

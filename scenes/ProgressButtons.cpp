@@ -45,9 +45,13 @@ namespace {
 void ImportFrom(Engine& engine, const std::string& path, const std::string& undo) {
     ProgressFile::Outcome o = ProgressFile::ImportFile(engine.prefs(), path, BoundsOf(engine), undo);
     if (!o.ok) return Tell("NOTHING IMPORTED", o.message);
-    Tell("PROGRESS IMPORTED", engine.application().PicksFiles()
-                                  ? std::string("The old progress is kept: UNDO IMPORT brings it back")
-                                  : "From " + path + "; UNDO IMPORT brings the old back");
+    if (!o.whole) {
+        Tell("PROGRESS IMPORTED", "Some best runs could not be saved");
+    } else {
+        Tell("PROGRESS IMPORTED", engine.application().PicksFiles()
+                                      ? std::string("The old progress is kept: UNDO IMPORT brings it back")
+                                      : "From " + path + "; UNDO IMPORT brings the old back");
+    }
     engine.scenes().LoadScene("Map");
 }
 }  // namespace

@@ -46,6 +46,13 @@ for own in "$dir/data/prefs.db" "$dir/data/prefs.db-wal" "$dir/data/progress-bef
     [ "$(gold "$dir/data")" = 345 ] || say "--export $own: the store lost its gold"
 done
 
+# An export written whole is done, even when the store it read cannot save (here its file is a folder).
+mkdir -p "$dir/nosave/prefs.db"
+status=0
+"$rebound" --export "$dir/nosave.json" --data-dir "$dir/nosave" >/dev/null 2>&1 || status=$?
+[ "$status" = 0 ] || say "an export from a store that cannot save: expected exit 0, got $status"
+python3 -c 'import json, sys; json.load(open(sys.argv[1]))' "$dir/nosave.json" || say "that export is not whole"
+
 "$rebound" --import "$dir/fresh.json" --data-dir "$dir/data" >/dev/null || say "import of the fresh export failed"
 [ "$(gold "$dir/data")" = 0 ] || say "the second import did not replace the gold"
 "$rebound" --import-undo --data-dir "$dir/data" >/dev/null || say "--import-undo failed"

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <random>
 #include <set>
 #include <sstream>
@@ -159,7 +160,7 @@ TEST(ProgressFile, EachBadFileIsRefusedNamingItsProblemAndNothingChanges) {
         {"not JSON", "Gold=5\n", "not JSON"},
         {"empty", "", "empty"},
         {"a list", "[1, 2, 3]", "a list"},
-        {"huge", valid + std::string(ProgressFile::kMaxBytes, ' '), "larger than"},
+        {"huge", valid + std::string(ProgressFile::MaxBytes(kBounds), ' '), "larger than"},
     };
     for (const Row& r : rows) {
         ScratchDir dir("progress-bad");
@@ -350,7 +351,10 @@ TEST(ProgressFile, BestRunsTravelWithTheProgress) {
     shelf.problem = [](const ProgressFile::Replay& r) {
         return r.recording == "lost" ? std::string("it is not a win") : std::string();
     };
-    shelf.keep = [&](const ProgressFile::Replay& r) { kept.push_back(r); };
+    shelf.replace = [&](const std::vector<ProgressFile::Replay>& rs) {
+        kept = rs;
+        return std::string();
+    };
     ProgressFile::Bounds bounds = kBounds;
     bounds.replays = &shelf;
 
@@ -391,6 +395,129 @@ TEST(ProgressFile, BestRunsTravelWithTheProgress) {
         EXPECT_TRUE(kept.empty()) << b.what;
         EXPECT_EQ(Snapshot(to), before) << b.what;
     }
+}
+
+// Kept best runs in memory, as a front end keeps them on disk: the check refuses what is not a recording.
+struct MemoryShelf {
+    std::map<int, std::string> runs;
+    std::string writeProblem;  // what replace says, as a full disk would
+    ProgressFile::ReplayShelf shelf;
+    MemoryShelf() {
+        shelf.kept = [this] {
+            std::vector<ProgressFile::Replay> out;
+            for (const auto& [level, bytes] : runs) out.push_back({level, bytes});
+            return out;
+        };
+        shelf.problem = [](const ProgressFile::Replay& r) {
+            return r.recording.rfind("run", 0) == 0 ? std::string() : std::string("not a recording");
+        };
+        shelf.replace = [this](const std::vector<ProgressFile::Replay>& rs) {
+            if (!writeProblem.empty()) return writeProblem;
+            runs.clear();
+            for (const ProgressFile::Replay& r : rs) runs[r.level] = r.recording;
+            return std::string();
+        };
+    }
+};
+
+// A late-game player's export, every level won with a recording, imports again: the import takes what the
+// export writes, up to a recording of the largest size for every level.
+TEST(ProgressFile, WhatTheGameExportsItImports) {
+    struct Case {
+        const char* name;
+        int levels;
+        size_t recording;
+    } cases[] = {
+        {"500 levels of typical wins", 500, 10750},
+        {"every recording at the largest size", 60, ProgressFile::kMaxRecording},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir("progress-large");
+        MemoryShelf shelf;
+        std::mt19937 rng(7);
+        for (int level = 1; level <= c.levels; ++level) {
+            std::string bytes = "run";
+            while (bytes.size() < c.recording) bytes += static_cast<char>(rng());
+            shelf.runs[level] = bytes;
+        }
+        const auto runs = shelf.runs;
+        ProgressFile::Bounds bounds{c.levels, 7, &shelf.shelf};
+        PlayerPrefs store(dir / "data");
+        for (int level = 1; level <= c.levels; ++level) store.SetInt(std::to_string(level), 4);
+        const std::string file = dir / "mine.json";
+        ProgressFile::Outcome out = ProgressFile::ExportToFile(store, bounds, file);
+        ASSERT_TRUE(out.ok) << out.message;
+        shelf.runs.clear();
+        ProgressFile::Outcome in = ProgressFile::ImportFile(store, file, bounds, dir / "undo.json");
+        EXPECT_TRUE(in.ok) << in.message;
+        EXPECT_TRUE(shelf.runs == runs);
+    }
+}
+
+// A damaged best-run file is left out of the export, which says so, and the rest imports.
+TEST(ProgressFile, AnExportLeavesOutRecordingsThatFailTheirCheck) {
+    ScratchDir dir("progress-damaged-run");
+    MemoryShelf shelf;
+    shelf.runs = {{1, "run one"}, {2, "garbage"}, {3, ""}, {4, "run four"}};
+    ProgressFile::Bounds bounds = kBounds;
+    bounds.replays = &shelf.shelf;
+    PlayerPrefs store(dir / "data");
+    FillProgress(store);
+    const std::string file = dir / "mine.json";
+    ProgressFile::Outcome out = ProgressFile::ExportToFile(store, bounds, file);
+    ASSERT_TRUE(out.ok) << out.message;
+    EXPECT_NE(out.message.find("2 damaged best-run recordings were left out"), std::string::npos)
+        << out.message;
+    ProgressFile::Checked back = ProgressFile::Check(ReadAll(file), bounds);
+    ASSERT_EQ(back.problem, "");
+    ASSERT_EQ(back.replays.size(), 2u);
+    EXPECT_EQ(back.replays[0].recording, "run one");
+    EXPECT_EQ(back.replays[1].recording, "run four");
+}
+
+// An import replaces the kept best runs with the file's; its undo brings back exactly what was there.
+TEST(ProgressFile, UndoBringsBackTheBestRunsAsTheyWere) {
+    ScratchDir dir("progress-undo-runs");
+    MemoryShelf shelf;
+    ProgressFile::Bounds bounds = kBounds;
+    bounds.replays = &shelf.shelf;
+    const std::string undo = dir / "undo.json", file = dir / "theirs.json";
+    PlayerPrefs theirs(dir / "theirs");
+    FillProgress(theirs);
+    shelf.runs = {{2, "run theirs 2"}, {3, "run theirs 3"}};
+    ASSERT_TRUE(ProgressFile::ExportToFile(theirs, bounds, file).ok);
+
+    PlayerPrefs mine(dir / "mine");
+    mine.SetInt("1", 4);
+    mine.SetInt("2", 3);
+    const std::map<int, std::string> myRuns = {{1, "run mine 1"}, {2, "run mine 2, the better one"}};
+    shelf.runs = myRuns;
+    ASSERT_TRUE(ProgressFile::ImportFile(mine, file, bounds, undo).ok);
+    EXPECT_EQ(shelf.runs, (std::map<int, std::string>{{2, "run theirs 2"}, {3, "run theirs 3"}}));
+    ProgressFile::Outcome back = ProgressFile::UndoImport(mine, bounds, undo);
+    ASSERT_TRUE(back.ok) << back.message;
+    EXPECT_EQ(shelf.runs, myRuns);
+    EXPECT_EQ(mine.GetInt("2"), 3);
+}
+
+// Recordings that cannot be written do not undo an import of the progress, but it is not called whole.
+TEST(ProgressFile, AnImportWhoseRecordingsCannotBeWrittenSaysSo) {
+    ScratchDir dir("progress-runs-unwritten");
+    MemoryShelf shelf;
+    ProgressFile::Bounds bounds = kBounds;
+    bounds.replays = &shelf.shelf;
+    shelf.runs = {{2, "run 2"}};
+    PlayerPrefs theirs(dir / "theirs");
+    FillProgress(theirs);
+    const std::string text = ProgressFile::Export(theirs, bounds, shelf.shelf.kept());
+    shelf.writeProblem = "the disk is full";
+    PlayerPrefs mine(dir / "mine");
+    ProgressFile::Outcome o = ProgressFile::ImportText(mine, text, bounds, dir / "undo.json", "theirs.json");
+    EXPECT_TRUE(o.ok);
+    EXPECT_FALSE(o.whole);
+    EXPECT_NE(o.message.find("the disk is full"), std::string::npos) << o.message;
+    EXPECT_EQ(mine.GetInt("Gold"), 2147483647);
 }
 
 TEST(ProgressFile, TheSettingsExportAndImportTheDataFoldersFile) {
