@@ -35,7 +35,8 @@ const char* UsageText() {
            "       rebound [--headless] --replay FILE [--window WxH] [--resources DIR]\n"
            "       rebound --export FILE | --import FILE | --import-undo [--data-dir DIR] [--resources "
            "DIR]\n"
-           "       rebound --import-level FILE | --export-level NAME FILE [--data-dir DIR]\n";
+           "       rebound --import-level FILE | --export-level NAME FILE [--data-dir DIR]\n"
+           "       rebound --share-level NAME | --open-level CODE [--data-dir DIR]\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& executable) {
@@ -125,6 +126,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
                 cl.error = "--export-level needs a file name, not an empty one";
                 break;
             }
+        } else if (a == "--share-level" || a == "--open-level") {
+            std::string& given = a == "--share-level" ? cl.shareLevelName : cl.openLevelCode;
+            if (!value(given)) break;
+            if (given.empty()) {
+                cl.error = a + (a == "--share-level" ? " needs a level's name" : " needs a level's code") +
+                           ", not an empty one";
+                break;
+            }
         } else if (a == "--resources") {
             if (!value(cl.game.resourcesDir)) break;
             if (cl.game.resourcesDir.empty()) {
@@ -199,9 +208,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
     // A player starts at the start screen; --level is for trying a level, so it opens the game at once.
     if (!sceneGiven) cl.game.firstScene = cl.game.level ? "Game" : "Start";
     const int transfers = !cl.exportFile.empty() + !cl.importFile.empty() + cl.importUndo +
-                          !cl.importLevelFile.empty() + !cl.exportLevelFile.empty();
+                          !cl.importLevelFile.empty() + !cl.exportLevelFile.empty() +
+                          !cl.shareLevelName.empty() + !cl.openLevelCode.empty();
     if (cl.error.empty() && transfers > 1)
-        cl.error = "--export, --import, --import-undo, --import-level and --export-level go one at a time";
+        cl.error =
+            "--export, --import, --import-undo, --import-level, --export-level, --share-level and "
+            "--open-level "
+            "go one at a time";
     if (cl.error.empty() && cl.headless && cl.script.empty() && cl.replay.empty() && transfers == 0)
         cl.error = "--headless needs --script FILE or --replay FILE";
     // A headless run without a data folder keeps its progress in memory, so scripts never touch a player's

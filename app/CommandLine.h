@@ -27,6 +27,8 @@ struct CommandLine {
     // Own levels, the same way: a level file taken in, or one own level written out.
     std::string importLevelFile;                   // --import-level FILE
     std::string exportLevelName, exportLevelFile;  // --export-level NAME FILE
+    std::string shareLevelName;                    // --share-level NAME: its code and link printed
+    std::string openLevelCode;                     // --open-level CODE: a shared level taken in
     std::string error;                             // non-empty: the options could not be used
     bool help = false;
 };

@@ -64,7 +64,8 @@ struct Simple {
 const Simple kButtons[] = {{"undo", "_undoButton"},     {"redo", "_redoButton"},
                            {"clear", "_clearButton"},   {"test", "_testButton"},
                            {"save", "_saveButton"},     {"new", "_newButton"},
-                           {"accept", "_acceptButton"}, {"certify", "_certifyButton"}};
+                           {"accept", "_acceptButton"}, {"certify", "_certifyButton"},
+                           {"keep", "_keepButton"},     {"play", "_playSharedButton"}};
 
 LevelEditor* EditorOf(GameApp& app) {
     for (auto& g : app.engine().activeScene().Objects())
@@ -121,7 +122,8 @@ std::string CheckEditorCommand(std::string_view text) {
         for (size_t i = 1; ok && i < 4; ++i) ok = Whole(w[i], n) && n >= 0;
         return ok ? "" : "editor stars takes three scores, like 'editor stars 100 250 400'";
     }
-    if (verb == "name" || verb == "open" || verb == "delete" || verb == "import")
+    if (verb == "paste") return w.size() >= 2 ? "" : "editor paste needs a level's code or link";
+    if (verb == "name" || verb == "open" || verb == "delete" || verb == "import" || verb == "share")
         return w.size() >= 2
                    ? ""
                    : "editor " + std::string(verb) + " needs a " + (verb == "import" ? "file" : "name");
@@ -211,7 +213,13 @@ bool RunEditorCommand(EditorScriptContext& c, std::string_view text, std::string
         editor->ShowTargets(false);
         return c.step();
     }
-    if (verb == "open" || verb == "delete") {
+    if (verb == "paste") {
+        // What the player copied, then PASTE.
+        c.app.application().SetClipboard(std::string(After(text, 1)));
+        editor->ShowList();
+        return Press(c, "_pasteButton", error);
+    }
+    if (verb == "open" || verb == "delete" || verb == "share") {
         const std::string id = editor->store().Find(After(text, 1));
         if (id.empty()) {
             error = "there is no own level named '" + EchoText(After(text, 1)) + "'";
@@ -224,6 +232,7 @@ bool RunEditorCommand(EditorScriptContext& c, std::string_view text, std::string
         editor->ShowList();
         editor->Select(id);
         if (verb == "open") return Press(c, "_openButton", error);
+        if (verb == "share") return Press(c, "_shareButton", error);
         // Deleting asks first: the second tap deletes.
         return Press(c, "_deleteButton", error) && Press(c, "_deleteButton", error);
     }

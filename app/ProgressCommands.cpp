@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "editor/LevelCode.h"
 #include "editor/OwnLevels.h"
 
 #include "app/ReplayRunner.h"
@@ -10,16 +11,56 @@
 #include "platform/os/Debug.h"
 #include "platform/resources/Resources.h"
 #include "platform/store/PlayerPrefs.h"
+#include "scenes/SharedObjects.h"
 
 bool WantsProgressCommand(const CommandLine& options) {
     return !options.exportFile.empty() || !options.importFile.empty() || options.importUndo ||
-           !options.importLevelFile.empty() || !options.exportLevelFile.empty();
+           !options.importLevelFile.empty() || !options.exportLevelFile.empty() ||
+           !options.shareLevelName.empty() || !options.openLevelCode.empty();
 }
 
 namespace {
+// A shared level's code, out or in: 0 done, 2 refused with nothing changed.
+int RunCodeCommand(const CommandLine& options, OwnLevels& store) {
+    std::string error;
+    if (!options.openLevelCode.empty()) {
+        std::optional<OwnLevel> level = ReadLevelCode(options.openLevelCode, error);
+        const std::string id =
+            level ? store.ImportText(EncodeOwnLevel(*level), "", "the code's level", error) : "";
+        if (id.empty()) {
+            std::fprintf(stderr, "rebound: level not added: %s\n", error.c_str());
+            return 2;
+        }
+        std::printf("rebound: level '%s' added to %s/%s\n", level->name.c_str(), store.folder().c_str(),
+                    id.c_str());
+        return 0;
+    }
+    const std::string id = store.Find(options.shareLevelName);
+    std::optional<OwnLevel> level = id.empty() ? std::nullopt : store.Load(id, error);
+    if (!level) {
+        std::fprintf(stderr, "rebound: level not shared: %s\n",
+                     id.empty()
+                         ? ("there is no own level named '" + EchoText(options.shareLevelName) + "'").c_str()
+                         : error.c_str());
+        return 2;
+    }
+    const std::string code = LevelCode(*level);
+    if (code.empty()) {
+        std::fprintf(stderr, "rebound: level not shared: '%s' has no brick to clear\n", level->name.c_str());
+        return 2;
+    }
+    std::printf("%s\n", code.c_str());
+    // Off the phone the game has no address of its own unless one was built in.
+    if (const std::string link = LevelLink(ProjectPage(), code); link != code)
+        std::printf("%s\n", link.c_str());
+    return 0;
+}
+
 // An own level in or out of the data folder's my-levels/: 0 done, 2 refused with nothing changed.
 int RunLevelCommand(const CommandLine& options) {
     OwnLevels store(options.game.dataDir);
+    if (!options.shareLevelName.empty() || !options.openLevelCode.empty())
+        return RunCodeCommand(options, store);
     std::string error;
     if (!options.importLevelFile.empty()) {
         const std::string id = store.Import(options.importLevelFile, error);
@@ -51,7 +92,9 @@ int RunLevelCommand(const CommandLine& options) {
 int RunProgressCommand(const CommandLine& options) {
     // The one line below is the answer; what the store says on the way goes to the log file only.
     Debug::SetQuiet(true);
-    if (!options.importLevelFile.empty() || !options.exportLevelFile.empty()) return RunLevelCommand(options);
+    if (!options.importLevelFile.empty() || !options.exportLevelFile.empty() ||
+        !options.shareLevelName.empty() || !options.openLevelCode.empty())
+        return RunLevelCommand(options);
     const std::string& dir = options.game.dataDir;
     PlayerPrefs prefs(dir);
     ProgressFile::Bounds bounds;

@@ -192,6 +192,7 @@ json DumpState(GameApp& app, const RecordingMixer* mixer) {
     }
     out["analytics"] = analytics;
     if (json game = DumpGame(app); game.is_object()) out.update(game);
+    out["shared"] = app.application().SharedTexts();  // texts sent to the share sheet or the clipboard
     if (json editor = DumpEditor(app); editor.is_object()) out["editor"] = editor;
     return Utf8Only(out);
 }
@@ -222,6 +223,8 @@ json DumpEditor(GameApp& app) {
         certification["suggestion"] = {
             {"limit", s.suggestion->limit},
             {"stars", {s.suggestion->star1, s.suggestion->star2, s.suggestion->star3}}};
+    json shared = nullptr;  // a shared level shown with PLAY and KEEP
+    if (s.shared) shared = {{"name", s.shared->name}, {"level", s.shared->levelText}};
     // Where the grid lies on the output, [x, y, w, h] in pixels: no control may stand on it.
     const Vec2 first = editor->CellOnScreen(0, 0), last = editor->CellOnScreen(ROW - 1, COL - 1);
     const Vec2 next = editor->CellOnScreen(1, 1);
@@ -244,6 +247,8 @@ json DumpEditor(GameApp& app) {
             {"targets", {t.star1, t.star2, t.star3}},
             {"certification", certification},
             {"selected", editor->SelectedId()},
+            {"sharedCode", editor->SharedCode()},
+            {"shared", shared},
             {"levels", levels}};
 }
 

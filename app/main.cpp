@@ -82,6 +82,9 @@ int RunWindow(const CommandLine& options) {
     if (!options.replay.empty()) return ReplayWindow(options, *window);
     GameApp app(options.game, window->GetRenderer(), window->GetMixer());
     app.application().SetOpener([&window](const std::string& url) { window->OpenURL(url); });
+    app.application().SetSharer(
+        [&window](const std::string& text) { return window->SetClipboard(text) ? "copied" : ""; });
+    app.application().SetPaster([&window] { return window->Clipboard(); });
     // A desktop window has no notch; the option tries one out.
     app.engine().SetSafeAreaInsets(options.safeArea);
     RunRecorder runs(app, options.game);

@@ -116,6 +116,8 @@ int main() {
     // The browser's storage copies files whole at every save: events go to the console instead.
     g->options.game.analyticsFile = false;
     if (std::string problem = StartProblem(g->options); !problem.empty()) return Fail(problem);
+    // A link to a shared level carries its code after '#': the game opens on it.
+    g->options.game.levelCode = WebPage::TakeHash();
 
     const double t0 = emscripten_get_now();
     auto since = [t0] { return std::to_string(static_cast<int>(emscripten_get_now() - t0)) + " ms"; };
@@ -138,6 +140,9 @@ int main() {
     Application& system = g->app->application();
     system.SetPrefersReducedMotion(WebPage::PrefersReducedMotion());
     system.SetVibrator([](int ms) { WebPage::Vibrate(ms); });
+    system.SetSharer([](const std::string& text) { return WebPage::Share(text); });
+    system.SetPaster([] { return WebPage::AskText("Paste a level's code or link"); });
+    system.pageAddress = WebPage::Address();
     system.SetFileHandling(
         [](const std::string& path, const std::string& name) { WebPage::Download(path, name); },
         [](const std::string& into, std::function<void(bool)> done) {

@@ -25,6 +25,9 @@ public:
     bool targetsSet = false;
     bool testing = false;  // a test play is under way; the editor notes its end when it comes back
     std::optional<LevelTargets> suggestion;  // what the last certification suggests
+    // A level someone shared, shown with PLAY and KEEP until kept or closed; kept here across its play.
+    std::optional<OwnLevel> shared;
+    std::string pendingCode;  // a link's code, opened when the editor first shows
     // The own levels, made with the session for the run's data folder; held here so that a run that keeps
     // them in memory keeps them across scenes.
     std::shared_ptr<OwnLevels> store;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "editor/LevelCode.h"
 #include "gameplay/Notices.h"
 #include "gameplay/PlayField.h"
 #include "kit/Palette.h"
@@ -86,7 +87,10 @@ void LevelEditor::Start() {
             }
         }
     }
+    if (session_->shared)
+        if (TrialLevel* trial = TrialLevel::Find(engine())) trial->playing = false;  // back from its play
     Refresh();
+    if (!session_->pendingCode.empty()) OpenCode(std::exchange(session_->pendingCode, {}));
 }
 
 void LevelEditor::OnDestroy() {
@@ -98,7 +102,9 @@ void LevelEditor::OnDestroy() {
 void LevelEditor::Update() {
     if (input().GetKeyDown(Key::Escape)) Back();
     if (Shown(_namePanel)) Typing();
-    if (session_->open && !Shown(_targetsPanel) && !Shown(_leavePanel) && !Shown(_namePanel)) Touches();
+    if (session_->open && !Shown(_targetsPanel) && !Shown(_leavePanel) && !Shown(_namePanel) &&
+        !Shown(_sharedPanel))
+        Touches();
     if (job_) {
         const bool done = job_->Step();
         progress_ = job_->Progress();
@@ -339,6 +345,8 @@ void LevelEditor::Save() {
 
 void LevelEditor::Back() {
     if (Shown(_namePanel)) return NameCancel();
+    if (Shown(_sharePanel)) return CloseShare();
+    if (Shown(_sharedPanel)) return CloseShared();
     if (Shown(_leavePanel)) return Stay();
     if (Shown(_targetsPanel)) return ShowTargets(false);
     if (session_->open && !session_->saved) {
@@ -486,11 +494,120 @@ void LevelEditor::ShowList() {
     Refresh();
 }
 
+void LevelEditor::ShareSelected() {
+    if (selected_.empty()) return Tell("NOTHING SHARED", "Pick a level from the list first");
+    std::string error;
+    std::optional<OwnLevel> level = store().Load(selected_, error);
+    if (!level) return Tell("CANNOT SHARE", error);
+    const std::string code = LevelCode(*level);
+    if (code.empty()) return Tell("NOTHING TO SHARE", "Place a brick to clear first; a draft is not shared");
+    Click();
+    sharedCode_ = code;
+    const std::string link = LevelLink(linkBase, code);
+    const std::string how = engine().application().ShareText(link);
+    // The code in three lines, as a player would copy it by hand.
+    const size_t part = (code.size() + shareLines.size() - 1) / shareLines.size();
+    for (size_t i = 0; i < shareLines.size(); ++i)
+        if (shareLines[i]) shareLines[i]->text = i * part < code.size() ? code.substr(i * part, part) : "";
+    const std::string what = link == code ? "The code" : "The link";
+    if (_shareNote)
+        _shareNote->text = how == "shared"   ? what + " went to the share sheet"
+                           : how == "copied" ? what + " is copied: paste it in a message"
+                                             : "Copy the code by hand";
+    if (_sharePanel) _sharePanel->SetActive(true);
+}
+
+void LevelEditor::CloseShare() {
+    if (_sharePanel) _sharePanel->SetActive(false);
+}
+
+void LevelEditor::PasteCode() {
+    const std::string text = engine().application().PastedText();
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos)
+        return Tell("NOTHING PASTED", "Copy a level's code or link first");
+    OpenCode(text);
+}
+
+bool LevelEditor::OpenCode(const std::string& text) {
+    std::string error;
+    std::optional<OwnLevel> level = ReadLevelCode(text, error);
+    if (!level) {
+        Debug::Log("Editor: a level code refused: " + error);
+        Tell("NOT A LEVEL CODE", error);
+        return false;
+    }
+    Click();
+    session_->shared = std::move(*level);
+    Refresh();
+    return true;
+}
+
+void LevelEditor::PlayShared() {
+    if (!session_->shared) return;
+    Click();
+    TrialLevel::Begin(engine(), session_->shared->levelText, scene().name());
+    engine().scenes().LoadScene("Game");
+}
+
+void LevelEditor::KeepShared() {
+    if (!session_->shared) return;
+    const OwnLevel& shared = *session_->shared;
+    for (const OwnLevelEntry& e : store().List())
+        if (!e.damaged && e.level.name == shared.name && e.level.levelText == shared.levelText) {
+            session_->shared.reset();
+            session_->open = false;
+            Refresh();
+            Select(e.id);
+            return Tell("ALREADY KEPT", "It is in your levels as " + e.level.name);
+        }
+    // Through the checks of a level file brought in by hand.
+    std::string error;
+    const std::string id = store().ImportText(EncodeOwnLevel(shared), "", "the shared level", error);
+    if (id.empty()) return Tell("NOT KEPT", error);
+    Click();
+    Debug::Log("Editor: kept the shared level '" + shared.name + "' as " + id);
+    session_->shared.reset();
+    session_->open = false;
+    Refresh();
+    Select(id);
+    Tell("LEVEL KEPT", "Added to your levels");
+}
+
+void LevelEditor::CloseShared() {
+    Click();
+    session_->shared.reset();
+    Refresh();
+}
+
+void LevelEditor::RefreshShared() {
+    const bool show = session_->shared.has_value();
+    if (_sharedPanel) _sharedPanel->SetActive(show);
+    if (!show) return;
+    std::string why;
+    std::optional<EditorModel> model = EditorModel::FromText(session_->shared->levelText, "shared", why);
+    if (!model) return;
+    if (_sharedName) _sharedName->text = session_->shared->name;
+    if (_sharedFigures)
+        _sharedFigures->text = std::to_string(model->targets().limit) + " MOVES   " +
+                               std::to_string(model->Figures().bricks) + " BRICKS";
+    for (int r = 0; r < ROW; ++r)
+        for (int c = 0; c < COL; ++c) {
+            Image* cell = sharedCells[r * COL + c];
+            if (!cell) continue;
+            const int code = model->grid()[r][c];
+            const TypeBrick kind =
+                CellPlacesBrick(code) ? CellKind(code).value_or(TypeBrick::blue) : TypeBrick::empty;
+            cell->sprite = brickSprites[static_cast<int>(kind)];
+            cell->color = kind == TypeBrick::empty ? Color{1, 1, 1, 0.07f} : Color::White();
+        }
+}
+
 void LevelEditor::Tell(const std::string& title, const std::string& detail) {
     Notices::Tell("Editor", title, detail);
 }
 
 void LevelEditor::Refresh() {
+    RefreshShared();
     const bool open = session_->open;
     if (_listScreen) _listScreen->SetActive(!open);
     if (_editScreen) _editScreen->SetActive(open);

@@ -44,6 +44,7 @@ public:
     std::array<Sprite, kBrickKindCount>
         brickSprites;  // by TypeBrick; [empty] is the faint mark of an empty cell
     CertifyJobMaker makeCertifyJob;
+    std::string linkBase;  // the address a shared level's link opens; "" shares the code alone
     int certifySeeds = 4;
 
     GameObject* _listScreen = nullptr;
@@ -72,6 +73,15 @@ public:
     std::vector<std::array<Image*, 3>> rowStars;
     Text* _listStatus = nullptr;
     Text* _pageText = nullptr;
+    // SHARE's panel: the code in lines that fit, and how it went out.
+    GameObject* _sharePanel = nullptr;
+    std::array<Text*, 3> shareLines{};
+    Text* _shareNote = nullptr;
+    // A shared level shown before it is kept: its name, numbers and wall.
+    GameObject* _sharedPanel = nullptr;
+    Text* _sharedName = nullptr;
+    Text* _sharedFigures = nullptr;
+    std::array<Image*, ROW * COL> sharedCells{};
 
     void Awake() override;
     void Start() override;
@@ -113,6 +123,15 @@ public:
     void ImportLevel();
     void Page(int delta);
     void ShowList();
+    // Sharing: the picked level's code; a code pasted or brought by a link, shown with PLAY and KEEP.
+    void ShareSelected();
+    void CloseShare();
+    void PasteCode();
+    bool OpenCode(const std::string& text);
+    void PlayShared();
+    void KeepShared();
+    void CloseShared();
+    const std::string& SharedCode() const { return sharedCode_; }
 
     // For the state dump and the script commands.
     const EditSession& session() const { return *session_; }
@@ -129,13 +148,14 @@ public:
     // Says something to the player: the notice banner, and the log.
     static void Tell(const std::string& title, const std::string& detail);
 
-    static constexpr int kRowsShown = 6;
+    static constexpr int kRowsShown = 5;
     static constexpr int kSliceFrames = 120;  // certification frames a screen frame: about 10 ms
 
 private:
     void Refresh();
     void RefreshGrid();
     void RefreshList();
+    void RefreshShared();
     void Changed();
     void Touches();
     void FinishCertify();
@@ -152,9 +172,10 @@ private:
     float progress_ = 0;
     void Typing();
     void ShowName(bool show);
-    int finger_ = -1;       // the finger painting a stroke
-    std::string typing_;    // the name being typed
-    std::string renaming_;  // the list's level it is for; "" for the level on the table
-    std::string deleting_;  // the level DELETE was tapped for once: the next tap deletes it
+    int finger_ = -1;         // the finger painting a stroke
+    std::string typing_;      // the name being typed
+    std::string renaming_;    // the list's level it is for; "" for the level on the table
+    std::string deleting_;    // the level DELETE was tapped for once: the next tap deletes it
+    std::string sharedCode_;  // what SHARE last showed
     EditorModel::Grid strokeBefore_{};
 };

@@ -252,10 +252,15 @@ std::string OwnLevels::Import(const std::string& path, std::string& error) {
     // A plain level file takes its name from the file's.
     std::string stem = path.substr(path.find_last_of('/') + 1);
     stem = stem.substr(0, stem.find('.'));
+    return ImportText(*text, stem, "'" + EchoText(path, 120) + "'", error);
+}
+
+std::string OwnLevels::ImportText(std::string_view text, const std::string& fallbackName,
+                                  const std::string& source, std::string& error) {
     std::string why;
-    std::optional<OwnLevel> level = DecodeOwnLevel(*text, stem, why);
+    std::optional<OwnLevel> level = DecodeOwnLevel(text, fallbackName, why);
     if (!level) {
-        error = "'" + EchoText(path, 120) + "' is not a level: " + why;
+        error = source + " is not a level: " + why;
         return "";
     }
     // What the file says a test play and a certification found is only its word: this phone finds out anew.

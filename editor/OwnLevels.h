@@ -70,6 +70,9 @@ public:
     // new own level. A file that does not read changes nothing.
     bool Export(const std::string& id, const std::string& path, std::string& error) const;
     std::string Import(const std::string& path, std::string& error);
+    // The same for a text in hand (a shared level's), `source` naming it in the error.
+    std::string ImportText(std::string_view text, const std::string& fallbackName, const std::string& source,
+                           std::string& error);
 
 private:
     static bool ValidId(const std::string& id);

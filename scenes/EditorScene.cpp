@@ -14,6 +14,7 @@
 #include "levels/LevelDesign.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
+#include "platform/os/Application.h"
 #include "platform/os/Debug.h"
 #include "platform/render/Camera.h"
 #include "platform/render/SpriteRenderer.h"
@@ -302,7 +303,7 @@ void BuildList(ScreenKit& b, GameObject& canvas, LevelEditor& editor) {
     editor._pageText = &b.Label("_pageText", box, "", 40, {0.5f, 1}, {0, pagerY}, {240, 60}, kPale);
     b.RoundButton("_nextPage", box, "icon_next", {0.5f, 1}, {200, pagerY}, 136,
                   [&editor] { editor.Page(1); });
-    editor._listStatus = &b.Label("_listStatus", box, "", 34, {0.5f, 0}, {0, 352}, {800, 50}, kPale);
+    editor._listStatus = &b.Label("_listStatus", box, "", 34, {0.5f, 0}, {0, 526}, {800, 50}, kPale);
     struct Action {
         const char* name;
         const char* caption;
@@ -311,9 +312,11 @@ void BuildList(ScreenKit& b, GameObject& canvas, LevelEditor& editor) {
         void (LevelEditor::*act)();
     };
     const Action actions[] = {
-        {"_newButton", "NEW", "button_green", {-260, 246}, &LevelEditor::NewLevel},
-        {"_openButton", "OPEN", "button_orange", {0, 246}, &LevelEditor::OpenSelected},
-        {"_deleteButton", "DELETE", "button_red", {260, 246}, &LevelEditor::DeleteSelected},
+        {"_newButton", "NEW", "button_green", {-260, 396}, &LevelEditor::NewLevel},
+        {"_openButton", "OPEN", "button_orange", {0, 396}, &LevelEditor::OpenSelected},
+        {"_deleteButton", "DELETE", "button_red", {260, 396}, &LevelEditor::DeleteSelected},
+        {"_shareButton", "SHARE", "button_green", {-130, 246}, &LevelEditor::ShareSelected},
+        {"_pasteButton", "PASTE", "button_orange", {130, 246}, &LevelEditor::PasteCode},
         {"_renameButton", "RENAME", "button_blue", {-260, 96}, &LevelEditor::RenameSelected},
         {"_exportButton", "EXPORT", "button_blue", {0, 96}, &LevelEditor::ExportSelected},
         {"_importButton", "IMPORT", "button_blue", {260, 96}, &LevelEditor::ImportLevel},
@@ -321,6 +324,45 @@ void BuildList(ScreenKit& b, GameObject& canvas, LevelEditor& editor) {
     for (const Action& a : actions)
         b.PillButton(a.name, box, a.sprite, a.caption, "", {0.5f, 0}, a.at, {240, 136},
                      [&editor, act = a.act] { (editor.*act)(); });
+}
+
+void BuildSharePanel(ScreenKit& b, GameObject& canvas, LevelEditor& editor) {
+    ScreenKit::Screen screen = b.HiddenScreen("_sharePanel", canvas, 820);
+    editor._sharePanel = &screen.root;
+    GameObject& box = screen.panel;
+    b.Title(box, "SHARE", "button_green");
+    b.CloseButton("closeShare", box, [&editor] { editor.CloseShare(); });
+    for (size_t i = 0; i < editor.shareLines.size(); ++i)
+        editor.shareLines[i] = &b.Label("_shareLine" + std::to_string(i + 1), box, "", 40, {0.5f, 1},
+                                        {0, -240.f - 64.f * static_cast<float>(i)}, {860, 60}, Color::White(),
+                                        TextAlign::Center, false);
+    editor._shareNote = &b.Label("_shareNote", box, "", 34, {0.5f, 1}, {0, -470}, {860, 50}, kPale);
+    b.PillButton("_shareDone", box, "button_green", "DONE", "", {0.5f, 0}, {0, 120}, {260, 136},
+                 [&editor] { editor.CloseShare(); });
+}
+
+// A shared level before it is kept: its wall in small, as the game will build it.
+void BuildSharedPanel(ScreenKit& b, GameObject& canvas, LevelEditor& editor) {
+    ScreenKit::Screen screen = b.HiddenScreen("_sharedPanel", canvas, 1280);
+    editor._sharedPanel = &screen.root;
+    GameObject& box = screen.panel;
+    b.Title(box, "SHARED LEVEL", "button_orange");
+    b.CloseButton("closeShared", box, [&editor] { editor.CloseShared(); });
+    editor._sharedName = &b.Label("_sharedName", box, "", 52, {0.5f, 1}, {0, -230}, {860, 70}, kGold);
+    GameObject& wall = b.Plate("sharedWall", box, {0.5f, 1}, {0, -580}, {740, 540}, kTile).gameObject();
+    constexpr float kCellW = 70, kCellH = 35, kGap = 2;
+    for (int r = 0; r < ROW; ++r)
+        for (int c = 0; c < COL; ++c) {
+            const Vec2 at{(static_cast<float>(c) - 4.5f) * (kCellW + kGap),
+                          (6.5f - static_cast<float>(r)) * (kCellH + kGap)};
+            editor.sharedCells[r * COL + c] =
+                &b.Picture("cell", wall, "white", {0.5f, 0.5f}, at, {kCellW, kCellH});
+        }
+    editor._sharedFigures = &b.Label("_sharedFigures", box, "", 38, {0.5f, 1}, {0, -900}, {860, 56}, kPale);
+    b.PillButton("_playSharedButton", box, "button_orange", "PLAY", "icon_play", {0.5f, 0}, {-150, 120},
+                 {270, 136}, [&editor] { editor.PlayShared(); });
+    b.PillButton("_keepButton", box, "button_green", "KEEP", "", {0.5f, 0}, {150, 120}, {270, 136},
+                 [&editor] { editor.KeepShared(); });
 }
 
 }  // namespace
@@ -363,4 +405,8 @@ void BuildEditorScene(Scene& scene, const Assets& assets) {
     BuildTargetsPanel(b, panels, editor);
     BuildLeavePanel(b, panels, editor);
     BuildNamePanel(b, panels, editor);
+    BuildSharePanel(b, panels, editor);
+    BuildSharedPanel(b, panels, editor);
+    // A shared level's link opens the game it was shared from: the configured page, else this page.
+    editor.linkBase = ProjectPage().empty() ? engine.application().pageAddress : ProjectPage();
 }

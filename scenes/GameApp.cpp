@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "editor/EditSession.h"
 #include "keys/Keys.h"
 #include "levels/TrialLevel.h"
 #include "platform/os/Debug.h"
@@ -62,6 +63,10 @@ void GameApp::Boot() {
     if (config_.level) Keys::Set(*prefs_, Keys::CurrentLevel, *config_.level);
     if (!config_.trialLevel.empty()) TrialLevel::Begin(*engine_, config_.trialLevel, "Map");
     std::string first = config_.firstScene;
+    if (!config_.levelCode.empty()) {
+        EditSession::Of(*engine_).pendingCode = config_.levelCode;
+        first = "Editor";
+    }
     if (!engine_->scenes().Has(first)) {
         Debug::Log("Unknown scene '" + first + "'; opening \"Game\"");
         first = "Game";

@@ -53,6 +53,26 @@ public:
             done(false);
     }
 
+    // Text the player sends on (a level's code, a day's result): a phone's share sheet, else the clipboard.
+    // Kept always, so headless runs and tests see it; the front end's sharer answers how it went, in words
+    // that follow "The code was" / "The result was" ("copied", "shared"), "" when it could not.
+    using Sharer = std::function<std::string(const std::string& text)>;
+    void SetSharer(Sharer sharer) { sharer_ = std::move(sharer); }
+    std::string ShareText(const std::string& text) {
+        shared_.push_back(text);
+        if (sharer_) return sharer_(text);
+        clipboard_ = text;
+        return "copied";
+    }
+    const std::vector<std::string>& SharedTexts() const { return shared_; }
+    // Text the player brings in (a code pasted): the front end's clipboard, or what it asks the player for;
+    // without one, the last text shared or set here (headless runs).
+    void SetPaster(std::function<std::string()> paster) { paster_ = std::move(paster); }
+    std::string PastedText() { return paster_ ? paster_() : clipboard_; }
+    void SetClipboard(std::string text) { clipboard_ = std::move(text); }
+    // Where the game is played from when that is an address others can open (a browser's page), else "".
+    std::string pageAddress;
+
     // The front end is showing a recorded run, not taking the player's input: the game says so on screen.
     void SetShowingReplay(bool showing) { showingReplay_ = showing; }
     bool ShowingReplay() const { return showingReplay_; }
@@ -85,6 +105,10 @@ private:
     FileOffer offer_;
     FilePicker picker_;
     std::function<void()> filesWritten_;
+    Sharer sharer_;
+    std::function<std::string()> paster_;
+    std::vector<std::string> shared_;
+    std::string clipboard_;
     std::vector<int> vibrations_;
     bool prefersReducedMotion_ = false;
     bool showingReplay_ = false;

@@ -256,6 +256,19 @@ void SdlWindow::OpenURL(const std::string& url) {
     }
 }
 
+bool SdlWindow::SetClipboard(const std::string& text) {
+    if (SDL_SetClipboardText(text.c_str()) == 0) return true;
+    Debug::Log(std::string("window: cannot set the clipboard: ") + SDL_GetError());
+    return false;
+}
+
+std::string SdlWindow::Clipboard() const {
+    char* text = SDL_GetClipboardText();
+    std::string out = text ? text : "";
+    SDL_free(text);
+    return out;
+}
+
 double SdlWindow::Seconds() const {
     return static_cast<double>(SDL_GetPerformanceCounter() - impl_->start) /
            static_cast<double>(SDL_GetPerformanceFrequency());

@@ -33,7 +33,10 @@ public:
     // Pumps every pending event and returns this frame's input, in output pixels.
     InputFrame Poll();
     void OpenURL(const std::string& url);  // logs failure
-    double Seconds() const;                // monotonic seconds since Open, for the frame clock
+    // The system clipboard's text: true when it was set; "" when it holds no text.
+    bool SetClipboard(const std::string& text);
+    std::string Clipboard() const;
+    double Seconds() const;  // monotonic seconds since Open, for the frame clock
     void SetTitle(const std::string& title);
     // Shows or hides the phone's keyboard (text input on the desktop); typed letters come in Poll's text.
     void SetTextInput(bool on);

@@ -23,6 +23,10 @@ int rebound_page_prefers_reduced_motion();
 void rebound_page_vibrate(int milliseconds);
 void rebound_page_download(const char* file, const char* name);
 void rebound_page_pick_file(const char* into, const char* accept);
+char* rebound_page_take_hash();
+char* rebound_page_address();
+int rebound_page_share(const char* text);
+char* rebound_page_ask_text(const char* question);
 }
 
 namespace {
@@ -71,12 +75,34 @@ EMSCRIPTEN_KEEPALIVE void rebound_page_back() {
 }
 }
 
+namespace {
+std::string Taken(char* text) {
+    std::string out = text ? text : "";
+    std::free(text);
+    return out;
+}
+}  // namespace
+
 namespace WebPage {
 std::string Query() {
-    char* q = rebound_page_query();
-    std::string out = q ? q : "";
-    std::free(q);
-    return out;
+    return Taken(rebound_page_query());
+}
+
+std::string TakeHash() {
+    return Taken(rebound_page_take_hash());
+}
+
+std::string Address() {
+    return Taken(rebound_page_address());
+}
+
+std::string Share(const std::string& text) {
+    const int how = rebound_page_share(text.c_str());
+    return how == 1 ? "shared" : how == 2 ? "copied" : "";
+}
+
+std::string AskText(const std::string& question) {
+    return Taken(rebound_page_ask_text(question.c_str()));
 }
 
 void CanvasCssSize(int* width, int* height) {

@@ -17,7 +17,12 @@ inline constexpr const char* kSaveFolder = "/rebound";
 // Where the page's packed files (the level folder, the fonts) appear.
 inline constexpr const char* kResources = "/data";
 
-std::string Query();  // the address's query, "?level=3" or ""
+std::string Query();     // the address's query, "?level=3" or ""
+std::string TakeHash();  // what follows '#' in the address, taken out of it; "" when nothing does
+std::string Address();   // the page's address without its query and '#', "" when it is no web address
+// The share sheet where the browser has one, else the clipboard: "shared", "copied", or "" for neither.
+std::string Share(const std::string& text);
+std::string AskText(const std::string& question);  // the browser's own question box; "" when cancelled
 void CanvasCssSize(int* width, int* height);
 // Where a notch, rounded corners or a home bar cover the canvas, in canvas pixels (CSS env(safe-area-inset-*)
 // times the canvas's pixel ratio), rounded outwards.

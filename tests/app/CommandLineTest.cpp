@@ -97,6 +97,11 @@ TEST(CommandLine, ParsesOrRefusesEachOption) {
         {"--export-level Castle", "--export-level needs a level's name and a file name"},
         {"--export-level Castle ''", "--export-level needs a file name"},
         {"--import-level a.txt --export p.json", "one at a time"},
+        {"--share-level Baron", ""},
+        {"--open-level R1abc", ""},
+        {"--open-level", "--open-level needs a value"},
+        {"--share-level ''", "--share-level needs a level's name"},
+        {"--open-level R1abc --share-level Baron", "one at a time"},
         {"--jump", "unknown option '--jump'"},
     };
     for (const Row& row : rows) {
@@ -113,7 +118,7 @@ TEST(CommandLine, AProgressFileCommandUsesThePlayersDataFolderEvenHeadless) {
     const std::string old = was ? was : "";
     setenv("XDG_DATA_HOME", "/xdg", 1);
     for (const char* line : {"--export p.json", "--headless --export p.json", "--headless --import-undo",
-                             "--headless --import-level a.txt"})
+                             "--headless --import-level a.txt", "--headless --open-level R1abc"})
         EXPECT_EQ(ParseCommandLine(Split(line, ""), "/nowhere/rebound").game.dataDir, "/xdg/rebound") << line;
     EXPECT_EQ(ParseCommandLine(Split("--headless --script s.txt", ""), "/nowhere/rebound").game.dataDir, "");
     if (was)

@@ -102,6 +102,55 @@ mergeInto(LibraryManager.library, {
     else Rebound.pendingTab = address;
   },
 
+  // A level's code after '#': taken once, and gone from the address so a reload does not bring it again.
+  rebound_page_take_hash__deps: ['malloc'],
+  rebound_page_take_hash: function () {
+    var h = (location.hash || '').replace(/^#/, '');
+    if (h) history.replaceState(null, '', location.pathname + location.search);
+    var size = lengthBytesUTF8(h) + 1;
+    var p = _malloc(size);
+    stringToUTF8(h, p, size);
+    return p;
+  },
+
+  rebound_page_address__deps: ['malloc'],
+  rebound_page_address: function () {
+    var a = location.protocol === 'http:' || location.protocol === 'https:' ? location.origin + location.pathname : '';
+    var size = lengthBytesUTF8(a) + 1;
+    var p = _malloc(size);
+    stringToUTF8(a, p, size);
+    return p;
+  },
+
+  // The phone's share sheet where there is one, else the clipboard: 1 shared, 2 copied, 0 neither.
+  rebound_page_share: function (text) {
+    var t = UTF8ToString(text);
+    Rebound.shared.push(t);
+    var copy = function () {
+      if (navigator.clipboard && navigator.clipboard.writeText) navigator.clipboard.writeText(t).catch(function () {});
+    };
+    if (navigator.share && (!navigator.canShare || navigator.canShare({ text: t }))) {
+      navigator.share({ text: t }).catch(copy);
+      return 1;
+    }
+    if (navigator.clipboard && navigator.clipboard.writeText) {
+      copy();
+      return 2;
+    }
+    return 0;
+  },
+
+  // What the player pastes: a phone's clipboard cannot be read without asking, so the page asks.
+  rebound_page_ask_text__deps: ['malloc'],
+  rebound_page_ask_text: function (question) {
+    var a = Rebound.answers.length ? Rebound.answers.shift() : window.prompt(UTF8ToString(question), '');
+    a = a || '';
+    var size = lengthBytesUTF8(a) + 1;
+    var p = _malloc(size);
+    stringToUTF8(a, p, size);
+    return p;
+  },
+
   rebound_page_prefers_reduced_motion: function () {
     return typeof matchMedia === 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
   },
