@@ -228,6 +228,36 @@ test('a level drawn in the editor by touch is still there after a reload', async
   await context.close();
 });
 
+// A level shared by a link: the page opens on it, KEEP adds it, and after a reload it is in the list and
+// plays; SHARE hands a link with the same code on.
+test('a shared level opened by its link is kept, and plays after a reload', async () => {
+  // "Gold Rush": a row of gold, two half rows of red, a block; its code as the game writes it.
+  const code = 'R1SAAAABoAQAFQgAKhAABeAD_jYehs7A2zYmnnzIgBlVpyAFemog';
+  const { context, page } = await phone();
+  await open(page, '#' + code);
+  let d = await until(page, 'the shared level shown', (x) => x.editor && x.editor.shared && x.editor.shared.name === 'Gold Rush');
+  assert.equal(d.scene, 'Editor');
+  assert.equal(await quietly(page, 'location.hash'), '', 'the code stays in the address');
+  await shot(page, 'shared-level');
+  await tapButton(page, '_keepButton');
+  await until(page, 'the level kept', (x) => !x.editor.shared && x.editor.levels.length === 1 && x.editor.levels[0].name === 'Gold Rush');
+  await page.waitForTimeout(1000);  // the browser's storage takes the folder soon after the write
+  await open(page, '?scene=Editor');
+  await until(page, 'the kept level listed after a reload', (x) => x.editor && x.editor.levels.length === 1 && !x.editor.shared);
+  await tapButton(page, 'row1');
+  await tapButton(page, '_shareButton');
+  await until(page, 'the code shown', (x) => x.editor.sharedCode === code);
+  const shared = await quietly(page, 'window.rebound.shared()');
+  assert.equal(shared.length, 1);
+  assert.ok(shared[0].endsWith('#' + code), 'the link handed on: ' + shared[0]);
+  await tapButton(page, '_shareDone');
+  await tapButton(page, '_openButton');
+  await tapButton(page, '_testButton');
+  d = await until(page, 'the kept level in play', (x) => x.scene === 'Game' && x.bricks && x.bricks.length === 21);
+  assert.equal(d.bricks.filter((b) => b.type === 'gold').length, 10);
+  await context.close();
+});
+
 test('a second tab says the game is open elsewhere and leaves the store alone', async () => {
   const { context, page } = await phone();
   await open(page);
