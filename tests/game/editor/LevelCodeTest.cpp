@@ -40,9 +40,9 @@ TEST(LevelCode, ReadsBackTheLevelItWasMadeOf) {
     OwnLevel odd = Painted("odd", {{red, 0, 0, 0, 3}}, {12, 100, 200, 300});
     odd.levelText = WithCell(WithCell(odd.levelText, 13, 9, "05"), 7, 4, "99");
     const OwnLevel levels[] = {
-        Painted("Castle of Doom", {{gold, 2, 0, 2, 9}}, {40, 500, 900, 1400}),       // mirrored, lower case
-        Painted("LEFT", {{red, 0, 0, 13, 0}, {block, 13, 1, 13, 9}}, {1, 0, 0, 0}),  // every row, one-sided
-        Painted("{~}", {{gold, 5, 5, 5, 5}}, {999, -5, 2000000000, -2000000000}),    // odd numbers and signs
+        Painted("Castle of Doom", {{gold, 2, 0, 2, 9}}, {40, 500, 900, 1400}),         // mirrored, lower case
+        Painted("LEFT", {{red, 0, 0, 13, 0}, {block, 13, 1, 13, 9}}, {1, 0, 0, 0}),    // every row, one-sided
+        Painted("{~}", {{gold, 5, 5, 5, 5}}, {kMaxLevelLimit, 0, kMaxStarTarget, 1}),  // the numbers' reach
         odd,  // cell codes the palette has no button for
     };
     for (const OwnLevel& level : levels) {
@@ -101,6 +101,9 @@ TEST(LevelCode, RefusesWhatIsNotACodeOfOursInOneLine) {
         {std::string(700, 'A'), "too long"},
         {"R1", "damaged"},
     };
+    // A level out of the game's form is not taken from a code either.
+    cases.emplace_back(LevelCode(Painted("big", {{gold, 2, 0, 2, 9}}, {kMaxLevelLimit + 1, 1, 2, 3})),
+                       "limit");
     // Cut anywhere, or one digit changed anywhere: damaged, never another level.
     for (size_t n = 2; n < good.size(); ++n) cases.emplace_back(good.substr(0, n), "");
     for (size_t i = 2; i < good.size(); ++i) {
