@@ -40,6 +40,8 @@ void NoticeBanner::Awake() {
 
 void NoticeBanner::Start() {
     if (!registered_) return;
+    // Said once: the next start opens the salvaged store, which has nothing more to say.
+    if (const std::string& kept = prefs().SalvageNote(); !kept.empty()) Show("Save file damaged", kept);
     WatchStore();
 }
 

@@ -515,6 +515,7 @@ struct PlayerPrefs::Impl {
     std::function<void()> onCommit;
     bool canSave = true;
     std::string problem;
+    std::string salvageNote;
 
     ~Impl() {
         if (!pending.empty()) Flush();
@@ -720,6 +721,12 @@ struct PlayerPrefs::Impl {
         }
         if (salvage->incomplete) line += "; part of it could not be read";
         Log(line);
+        const size_t rows = salvage->rows.size();
+        if (rows == 0 && (salvage->incomplete || salvage->unreadable > 0))
+            salvageNote = "Nothing in it could be read; the game starts afresh";
+        else if (salvage->incomplete || salvage->unreadable > 0 || !salvage->duplicates.empty())
+            salvageNote = "Kept " + std::to_string(rows) + " saved value" + (rows == 1 ? "" : "s") +
+                          "; the rest could not be read";
         if (!kept) return "the save file is damaged";
         const std::string fresh = path + kSalvagedSuffix;
         Failure f = WriteStore(fresh, salvage->rows);
@@ -912,6 +919,10 @@ bool PlayerPrefs::CanSave() const {
 
 const std::string& PlayerPrefs::SaveProblem() const {
     return impl_->problem;
+}
+
+const std::string& PlayerPrefs::SalvageNote() const {
+    return impl_->salvageNote;
 }
 
 PlayerPrefs::Transaction::Transaction(PlayerPrefs& prefs) : prefs_(prefs) {

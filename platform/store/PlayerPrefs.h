@@ -63,6 +63,9 @@ public:
     // One line for the player saying why progress cannot be saved, in plain words ("the disk is full"); empty
     // while it can.
     const std::string& SaveProblem() const;
+    // Set when opening found the file damaged and could not keep all of it: one line for the player saying
+    // what was kept ("Kept 40 saved values; the rest could not be read"); empty otherwise.
+    const std::string& SalvageNote() const;
 
     // Groups writes into one commit: inside the outermost live Transaction every Set is held back, and all of
     // them reach the disk together when it ends (or, after a crash, none does). Reads see new values at once.

@@ -2,6 +2,7 @@
 // scene the problem shows up, over play that goes on, and gone with a tap or by itself.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 
 #include "gameplay/GameManager.h"
@@ -9,8 +10,10 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/render/Renderer.h"
+#include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Widgets.h"
 #include "screens/NoticeBanner.h"
+#include "tests/ScratchDir.h"
 #include "tests/game/GameHarness.h"
 
 namespace {
@@ -158,5 +161,43 @@ TEST(NoticeBanner, MessagesWaitTheirTurnAndLongLinesFit) {
         auto* t = g->GetComponent<Text>();
         EXPECT_TRUE(g->activeInHierarchy()) << name;
         EXPECT_LE(r.MeasureText(t->text, t->fontSize, false).x, Banner().lineWidth + 0.5f) << name;
+    }
+}
+
+// A damaged save file that could not be kept whole is told once, with what was kept; one kept whole, or a
+// sound one, says nothing.
+TEST(NoticeBanner, ASalvageThatLostKeysSaysWhatWasKept) {
+    struct Case {
+        const char* name;
+        bool damage;
+        const char* detail;  // "" for no banner
+    } cases[] = {
+        {"half the file cut off", true, "Kept "},
+        {"a sound store", false, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir("banner-salvage");
+        {
+            PlayerPrefs prefs(dir.Path());
+            PlayerPrefs::Transaction t(prefs);
+            for (int i = 0; i < 2000; ++i) prefs.SetString("key" + std::to_string(i), std::string(200, 'x'));
+        }
+        const std::string file = dir / "prefs.db";
+        if (c.damage) std::filesystem::resize_file(file, std::filesystem::file_size(file) / 2);
+        for (int run = 0; run < 2; ++run) {
+            HarnessOptions o;
+            o.firstScene = "Start";
+            o.dataDir = dir.Path();
+            GameHarness h(o);
+            h.RunFrames(30);
+            const bool told = run == 0 && *c.detail;
+            EXPECT_EQ(PanelShown(h), told) << "run " << run;
+            if (told) {
+                EXPECT_EQ(ShownText(h, "_noticeTitle"), "Save file damaged");
+                EXPECT_NE(Detail(h).find(c.detail), std::string::npos) << Detail(h);
+                EXPECT_NE(Detail(h).find("the rest could not be read"), std::string::npos) << Detail(h);
+            }
+        }
     }
 }
