@@ -57,7 +57,8 @@ void BuildTopBar(ScreenKit& b, const Assets& assets, GameObject& canvas, UiManag
 
     // Upper row, from the top: pause, level, moves in the middle, score.
     const float rowY = -100;
-    b.RoundButton("_pauseButton", bar, "icon_pause", {0, 1}, {104, rowY}, 140, [&hud] { hud.ShowPause(); });
+    hud._pauseButton = &b.RoundButton("_pauseButton", bar, "icon_pause", {0, 1}, {104, rowY}, 140,
+                                      [&hud] { hud.ShowPause(); });
     hud._level = &Stat(b, bar, "_level", "LEVEL", {0, 1}, {262, rowY - 14}, 170, 64, Color::White());
     hud._score = &Stat(b, bar, "_score", "SCORE", {1, 1}, {-170, rowY - 14}, 300, 64, kGold);
 

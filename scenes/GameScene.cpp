@@ -287,7 +287,13 @@ void BuildGameScene(Scene& scene, const Assets& assets) {
     GameObject& finger = AddSprite(scene, "tutorialFinger", nullptr,
                                    assets.SpriteOfHeight("tutorial_finger", 0.9f), kPopups - 1);
     finger.transform().localPosition = {0.5f, kPaddleY - 0.55f, 0};
-    finger.AddComponent<TutorialHand>();
+    auto& hand = finger.AddComponent<TutorialHand>();
+    // Round the fingertip, closing in while the rules still ignore touches.
+    GameObject& ring =
+        AddSprite(scene, "waitRing", &finger, assets.SpriteOfHeight("ring", 0.32f), kPopups - 1);
+    ring.transform().localPosition = {-0.06f, 0.28f, 0};
+    ring.SetActive(false);
+    hand.waitRing = &ring;
 
     auto& gm = scene.CreateObject("GameManager").AddComponent<GameManager>();
     gm.ballInstance = &MakeBallTemplate(scene, assets);
@@ -303,6 +309,14 @@ void BuildGameScene(Scene& scene, const Assets& assets) {
     gm.tutorialFinger = &finger;
     UiManager& hud = BuildGameHud(scene, assets);
     gm.uiManager = &hud;
+    // Level 1 says how to play, in the game's words, until the first launch.
+    ScreenKit words(scene, assets, kGameScreens);
+    hand.words =
+        &words
+             .Label("_howToPlay", hud.gameObject(), "Drag to move the paddle\nLift your finger to launch", 46,
+                    {0.5f, 0}, {0, 600}, {940, 140}, kPale)
+             .gameObject();
+    hand.words->SetActive(false);
     AddPlayInterruptions(scene, assets, hud);
     if (engine.application().ShowingReplay()) AddReplayBadge(scene, assets);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "gameplay/GameManager.h"
+#include "levels/LevelsManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/render/SpriteRenderer.h"
@@ -16,6 +17,21 @@ float Between(float t, float from, float to) {
 
 void TutorialHand::Start() {
     rest_ = transform().localPosition;
+    if (waitRing) ringScale_ = waitRing->transform().localScale;
+}
+
+void TutorialHand::Show(GameObject* part, bool shown) {
+    if (part && part->activeSelf() != shown) part->SetActive(shown);
+}
+
+void TutorialHand::Wait(float seconds) {
+    auto* sprite = gameObject().GetComponent<SpriteRenderer>();
+    transform().localPosition = rest_;
+    transform().localScale = {1, 1, 1};
+    if (sprite) sprite->color.a = faded;
+    const float left = Clamp(1 - seconds / wait, 0, 1);
+    const float k = 1 + (ringFrom - 1) * left;
+    if (waitRing) waitRing->transform().localScale = {ringScale_.x * k, ringScale_.y * k, ringScale_.z};
 }
 
 TutorialHand::Pose TutorialHand::At(float t) const {
@@ -45,17 +61,29 @@ TutorialHand::Pose TutorialHand::At(float t) const {
 void TutorialHand::Update() {
     GameManager* gm = GameManager::Instance;
     const GameState state = gm ? gm->CurrentGameState : GameState::Start;
-    const bool waiting =
-        state == GameState::Start || state == GameState::PreStart || state == GameState::Again;
+    const bool scalingIn = state == GameState::PreStart || state == GameState::Again;
+    const bool ready = state == GameState::Start;
+    if (state == GameState::Playing) launched_ = true;
+    LevelsManager* levels = LevelsManager::Instance;
+    Show(words, (scalingIn || ready) && !launched_ && levels && levels->LevelNumber == 1);
+    Show(waitRing, scalingIn);
     auto* sprite = gameObject().GetComponent<SpriteRenderer>();
-    if (!waiting) {
+    if (scalingIn) {
+        if (!waiting_) clock_ = 0;
+        waiting_ = true, showing_ = false;
+        Wait(clock_);
+        clock_ += time().deltaTime;
+        return;
+    }
+    waiting_ = false;
+    if (!ready) {
         showing_ = false;
         transform().localPosition = rest_;
         transform().localScale = {1, 1, 1};
-        if (sprite) sprite->color.a = faded;
+        if (sprite) sprite->color.a = 0;
         return;
     }
-    // Each time the ball comes back to the paddle the gesture starts from its beginning.
+    // Each time the ball is ready on the paddle the gesture starts from its beginning.
     if (!showing_) clock_ = 0;
     showing_ = true;
     const Pose p = At(std::fmod(clock_, cycle));

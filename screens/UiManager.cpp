@@ -14,6 +14,7 @@
 #include "platform/os/Debug.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
@@ -100,6 +101,14 @@ void UiManager::Update() {
         PlaceBarMarks();
     GameManager* gm = GameManager::Instance;
     LevelsManager* levels = LevelsManager::Instance;
+    if (gm && _pauseButton) {
+        // It still takes the finger, so a tap on it never launches the ball; it only looks unavailable.
+        const GameState state = gm->CurrentGameState;
+        const float shown = state == GameState::Playing || state == GameState::Pause ? 1.f : 0.45f;
+        if (_pauseButton->targetGraphic) _pauseButton->targetGraphic->color.a = shown;
+        if (GameObject* icon = _pauseButton->gameObject().FindChild("icon"))
+            if (auto* picture = icon->GetComponent<Image>()) picture->color.a = shown;
+    }
     if (gm && gm->CurrentGameState == GameState::Lose) GameOver();
     if (gm && gm->CurrentGameState == GameState::Won) GameWin();
     if (levels && _limit && levels->LimitLevel >= 0) {
@@ -203,8 +212,22 @@ bool UiManager::Shown(const GameObject* screen) {
     return screen && screen->activeSelf();
 }
 
+// The bonuses still falling or flying to their counter go on as they were, out of sight: drawn in the world,
+// they would stand over the result panel.
+void UiManager::HideBonuses() {
+    struct Hide {
+        static void In(GameObject& g) {
+            g.ForEachComponent<SpriteRenderer>([](SpriteRenderer& sprite) { sprite.color.a = 0; });
+            for (Transform* child : g.transform().children()) In(child->gameObject());
+        }
+    };
+    for (const char* tag : {"Star", "SuperStar", "FireBall", "LargePaddle", "Live"})
+        for (GameObject* bonus : engine().FindGameObjectsWithTag(tag)) Hide::In(*bonus);
+}
+
 void UiManager::Show(GameObject* screen) {
     if (!screen) return;
+    if (screen != _pauseCanvas) HideBonuses();
     screen->SetActive(true);
     if (auto* animator = screen->GetComponent<Animator>()) animator->SetBool("playCanvas", true);
 }

@@ -65,6 +65,8 @@ public:
     bool _showedRateUs = false;
     // Editor settings: the switches and their icons.
     Sprite _soundOn, _soundOff, _musicOn, _musicOff;
+    Button* _pauseButton =
+        nullptr;  // the bar's: unavailable until the ball is in play, as it does nothing before
     Button* _soundButton = nullptr;
     Button* _musicButton = nullptr;
     PlayInterruptions* interruptions = nullptr;  // counts play back in after a pause
@@ -102,6 +104,7 @@ public:
     static Sprite IconOf(const Button* button);
 
 private:
+    void HideBonuses();
     Vec3 WorldPointOf(Text* text) const;
     void Arrive(GameObject* bonus);
     void Show(GameObject* screen);  // shows it and sets its "playCanvas"

@@ -8,6 +8,7 @@
 #include "gameplay/GameManager.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/render/SpriteRenderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Widgets.h"
 #include "screens/CounterBurst.h"
@@ -80,4 +81,27 @@ TEST(BonusBurst, TheCounterABonusReachesBurstsOnArrival) {
             EXPECT_FLOAT_EQ(counter.transform().localScale.x, 1);
         }
     }
+}
+
+// A win while a caught bonus is on its way, or another is still falling: neither is seen over the panel.
+TEST(BonusBurst, NoBonusIsDrawnOverTheResultPanel) {
+    GameHarness h(HarnessOptions().Level(1, LevelText({"10 10"})));
+    ASSERT_TRUE(h.Launch());
+    GameManager& gm = h.Game();
+    GameObject& flying = h.Spawn(gm.BStar, {0, -3, 0});
+    h.Spawn(gm.BLive, {1, 2, 0});
+    h.Hud().CollectBonus(flying);
+    h.RunFrames(3);
+    gm.bricksNumber = 0;
+    h.RunSeconds(0.3);
+    ASSERT_TRUE(h.Hud()._winCanvas->activeSelf() || h.Hud()._rateUsCanvas->activeSelf());
+    int seen = 0;
+    for (const char* tag : {"Star", "Live"})
+        for (GameObject* bonus : h.Engine().FindGameObjectsWithTag(tag))
+            for (Transform* child : bonus->transform().children())
+                if (auto* sprite = child->gameObject().GetComponent<SpriteRenderer>()) {
+                    ++seen;
+                    EXPECT_EQ(sprite->color.a, 0) << tag;
+                }
+    EXPECT_GE(seen, 1) << "a bonus was still there to hide";
 }

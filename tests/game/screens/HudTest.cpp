@@ -252,3 +252,20 @@ TEST(Hud, AFingerThatStartsOnAButtonDoesNotLaunchTheBall) {
 }
 
 }  // namespace
+
+// Until the ball is in play the pause button does nothing, and looks it; from the launch on it acts.
+TEST(Hud, ThePauseButtonLooksUnavailableUntilTheLaunch) {
+    GameHarness h(HarnessOptions().Level(1, LevelText({kRow})));
+    h.RunFrames(2);
+    Image* face = Hud(h)._pauseButton->targetGraphic;
+    ASSERT_NE(face, nullptr);
+    EXPECT_LT(face->color.a, 0.5f) << "the level opening";
+    ASSERT_TRUE(h.RunUntilStart());
+    h.RunFrames(1);
+    EXPECT_LT(face->color.a, 0.5f) << "the ball on the paddle";
+    h.Key(Key::Space);
+    h.RunFrames(1);
+    EXPECT_FLOAT_EQ(face->color.a, 1);
+    ASSERT_TRUE(h.Press("_pauseButton"));
+    EXPECT_TRUE(Hud(h)._pauseCanvas->activeSelf());
+}
