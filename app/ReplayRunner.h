@@ -61,8 +61,8 @@ private:
     Recorder recorder_;
     std::string lastState_;
     bool wasInGame_ = false;
-    std::vector<PlayerPrefs::Entry>
-        before_;  // the store as the level under way (or the next one) opens on it
+    // The store as the level under way (or the next one) opens on it.
+    std::vector<PlayerPrefs::Entry> before_;
     bool keepUnfinished_ = true;
     bool byPosition_ = false;
 };
