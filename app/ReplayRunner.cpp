@@ -146,8 +146,7 @@ InputFrame RunRecorder::Before(float dt, const InputFrame& raw, int screenW, int
 void RunRecorder::After() {
     if (!recorder_.Recording()) return;
     if (recorder_.AfterFrame(app_)) {
-        KeepRecording(recorder_, config_);
-        DropUnfinished();
+        Keep();
     } else if (keepUnfinished_ && recorder_.Result().frames.size() % kUnfinishedEvery == 0) {
         WriteUnfinished();
     }
@@ -156,8 +155,15 @@ void RunRecorder::After() {
 void RunRecorder::Stop() {
     if (!recorder_.Recording()) return;
     recorder_.Cut(app_);
+    Keep();
+}
+
+void RunRecorder::Keep() {
     KeepRecording(recorder_, config_);
     DropUnfinished();
+    // A browser keeps its folder in storage of its own, copied after each commit of the store: the win's
+    // commits came before the run was kept, so without this the recording is gone at the next visit.
+    app_.application().FilesWritten();
 }
 
 KeptRuns::KeptRuns(const GameConfig& config) : dataDir_(config.dataDir) {

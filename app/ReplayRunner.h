@@ -55,6 +55,7 @@ public:
 private:
     void WriteUnfinished();
     void DropUnfinished();
+    void Keep();  // the run that just ended, and the front end told of the files written
 
     GameApp& app_;
     const GameConfig& config_;

@@ -264,7 +264,7 @@ TEST_F(ReplayTest, TheMapOffersTheKeptBestWinAndShowingItChangesNothing) {
 
 // A level opened again from its result screen (Next, Retry) is a run of its own, recorded from the keys the
 // level opened on: the win before it moved CurrentLevel and spent the booster bought for it, so the keys of
-// the first level would replay another game.
+// the first level would replay another game. Each run kept tells the front end that files were written.
 TEST_F(ReplayTest, ARunOpenedByNextOrRetryReplaysFromTheKeysItOpenedOn) {
     ScratchDir dir("replay-next");
     GameConfig config = GameConfig::Bare(REBOUND_DATA_DIR);
@@ -277,6 +277,15 @@ TEST_F(ReplayTest, ARunOpenedByNextOrRetryReplaysFromTheKeysItOpenedOn) {
         RecordingMixer mixer;
         GameApp app(config, renderer, mixer);
         app.prefs().SetInt("Paddle", 1);  // bought for the first level, spent by it
+        // A browser copies its folder to its own storage when told: each kept run must tell it, once it is
+        // on disk.
+        std::vector<size_t> toldWith;
+        app.application().SetFilesWritten([&] {
+            size_t files = 0;
+            for (const auto& e : std::filesystem::directory_iterator(ReplayStore::Folder(dir.Path())))
+                files += e.path().filename().string().rfind("run-", 0) == 0;
+            toldWith.push_back(files);
+        });
         RunRecorder runs(app, config);
         app.Boot();
         AutoPlayer player;
@@ -305,6 +314,7 @@ TEST_F(ReplayTest, ARunOpenedByNextOrRetryReplaysFromTheKeysItOpenedOn) {
             }
             last = state;
         }
+        EXPECT_EQ(toldWith, (std::vector<size_t>{1, 2, 3}));
     }
     ASSERT_EQ(ends.size(), 3u);
     ASSERT_EQ(ends[0], "Won");

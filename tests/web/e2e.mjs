@@ -156,16 +156,20 @@ test('a reload right after a win keeps the win', async () => {
   }));
 });
 
-// A won level's run is kept and shown again from its play panel, with its badge, until a tap; the progress
-// goes out as a download and comes back through the file picker.
+// A won level's run is kept, still there at the next visit, and shown again from its play panel, with its
+// badge, until a tap; the progress goes out as a download, the run with it, and comes back through the file
+// picker.
 test('the best run is shown again, and the progress goes out and comes back as a file', async () => {
   const { context, page } = await phone();
   await open(page, '?level=1&autoplay');
   await until(page, 'level 1 won by the autoplayer', (x) => x.game && x.game.state === 'Won', 150000);
-  const kept = await quietly(page, 'FS.analyzePath("/rebound/replays").exists ? FS.readdir("/rebound/replays") : []');
+  const replays = 'FS.analyzePath("/rebound/replays").exists ? FS.readdir("/rebound/replays") : []';
+  const kept = await quietly(page, replays);
   assert.ok(kept.includes('best-1.replay'), 'the win is kept; log: ' + page.logs.filter((l) => /replay/.test(l)).join('\n'));
-  await page.waitForTimeout(1500);  // the win panel pops in and its stars count up before it takes taps
-  await tapButton(page, '_winMapButton');
+  // The win's commits reach the browser's storage before the run is kept: the run must follow them there.
+  await page.waitForTimeout(1500);
+  await open(page, '?scene=Map');
+  assert.ok((await quietly(page, replays)).includes('best-1.replay'), 'the kept run is there after a reload');
   await until(page, 'the map', (x) => x.scene === 'Map');
   await page.waitForTimeout(1500);
   await tapButton(page, 'allLevels/Level1');
@@ -191,6 +195,7 @@ test('the best run is shown again, and the progress goes out and comes back as a
   const fs = await import('node:fs');
   const text = fs.readFileSync(file, 'utf8');
   assert.match(text, /"Gold"/);
+  assert.match(text, /"replays": \{\s*"1": "/, 'the best run goes out with the progress');
   const richer = text.replace(/"Gold": \d+/, '"Gold": 4321');
   await page.waitForTimeout(6000);  // the export's notice goes
   const chooser = page.waitForEvent('filechooser', { timeout: 10000 }).catch((e) => e);
