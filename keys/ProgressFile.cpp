@@ -512,6 +512,13 @@ Outcome ImportText(PlayerPrefs& prefs, std::string_view text, const Bounds& boun
 std::string FinishCutShort(PlayerPrefs& prefs, const Bounds& bounds, const std::string& undoPath) {
     std::error_code ec;
     std::string error;
+    // A kill inside a write of either file leaves its temporary; the file itself is whole or absent.
+    const std::filesystem::path undo(undoPath);
+    const std::string folder = undo.parent_path().string();
+    for (const std::string& name : Files::ListNames(folder.empty() ? "." : folder))
+        for (const std::string& written : {ApplyingPath(undoPath), NextUndoPath(undoPath)})
+            if (name.rfind(std::filesystem::path(written).filename().string() + ".partial-", 0) == 0)
+                Files::RemoveFile((folder.empty() ? std::string(".") : folder) + "/" + name, error);
     if (!std::filesystem::exists(ApplyingPath(undoPath), ec)) {
         // Cut short before the new progress was kept: nothing had changed.
         if (!std::filesystem::exists(NextUndoPath(undoPath), ec)) return "";
