@@ -1,5 +1,6 @@
 #include "gameplay/BallScript.h"
 
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -18,6 +19,14 @@ std::string Format(Vec2 v) {
     std::snprintf(buf, sizeof buf, "(%.2f, %.2f)", v.x, v.y);
     return buf;
 }
+// How closely a paddle contact must repeat an earlier one to count as the same: a tenth of a millimetre on a
+// phone, a fifth of a degree. A finger never comes back that exactly; only a loop does.
+constexpr float kSameSpot = 0.01f;
+constexpr float kSameVelocity = 0.02f;
+// The turn that breaks a loop, degrees either way: enough to miss the same spot next time, too little for
+// a player to see the aim change.
+constexpr float kLoopTurnMin = 4.f, kLoopTurnMax = 10.f;
+
 std::string Format(Vec3 v) {
     char buf[80];
     std::snprintf(buf, sizeof buf, "(%.2f, %.2f, %.2f)", v.x, v.y, v.z);
@@ -37,6 +46,34 @@ void BallScript::Start() {
     SetVelocity({0, 0});
     isFireBall = false;
     velocityTemp = {};
+    recentCount = 0;
+}
+
+bool BallScript::RepeatsAContact(float ballX, float paddleX, Vec2 velocity) {
+    bool repeats = false;
+    for (int i = 0; i < recentCount; ++i) {
+        const PaddleContact& c = recentContacts[i];
+        if (std::fabs(c.ballX - ballX) <= kSameSpot && std::fabs(c.paddleX - paddleX) <= kSameSpot &&
+            std::fabs(c.velocity.x - velocity.x) <= kSameVelocity &&
+            std::fabs(c.velocity.y - velocity.y) <= kSameVelocity)
+            repeats = true;
+    }
+    // The newest kLoopMemory contacts, oldest first.
+    if (recentCount == kLoopMemory) {
+        for (int i = 1; i < kLoopMemory; ++i) recentContacts[i - 1] = recentContacts[i];
+        --recentCount;
+    }
+    recentContacts[recentCount++] = {ballX, paddleX, velocity};
+    return repeats;
+}
+
+Vec2 BallScript::TurnedOutOfLoop(Vec2 v) {
+    float degrees = random().Range(kLoopTurnMin, kLoopTurnMax);
+    if (random().Range(0, 2) == 0) degrees = -degrees;
+    // Towards the vertical when the rebound is already steep to the side, so it never turns flat.
+    if (std::fabs(v.x) > std::fabs(v.y)) degrees = v.x > 0 ? std::fabs(degrees) : -std::fabs(degrees);
+    float a = degrees * 3.14159265f / 180.f, c = std::cos(a), s = std::sin(a);
+    return {v.x * c - v.y * s, v.x * s + v.y * c};
 }
 
 void BallScript::FixedUpdate() {
@@ -105,11 +142,18 @@ void BallScript::OnCollisionEnter2D(const Collision2D& collision) {
                 StartCoroutine(ChangeBrickToTigger(other, 0, true));
                 StartCoroutine(ChangeBrickToTigger(other, 0.4f, false));
             }
+        } else {
+            recentCount = 0;
         }
     }
     if (other->tag == "Paddle") {
         Vec3 from = other->transform().position(), to = transform().position();
-        SetVelocity(Vec2{to.x - from.x, to.y - from.y}.Normalized() * _speedY);
+        Vec2 rebound = Vec2{to.x - from.x, to.y - from.y}.Normalized() * _speedY;
+        if (RepeatsAContact(to.x, from.x, Velocity())) {
+            rebound = TurnedOutOfLoop(rebound);
+            Debug::Log("Ball in a loop through the paddle: turned to " + Format(rebound));
+        }
+        SetVelocity(rebound);
         countHitBlock = 0;
         if (_speedY < _maxSpeedY) _speedY += 0.15f;
     }
@@ -117,6 +161,10 @@ void BallScript::OnCollisionEnter2D(const Collision2D& collision) {
 }
 
 void BallScript::OnTriggerEnter2D(Collider2D& other) {
+    if (other.gameObject().tag == "Brick") {  // a fire ball through a brick
+        auto* brick = other.gameObject().GetComponent<Block_Script>();
+        if (!brick || brick->CurrentType != TypeBrick::block) recentCount = 0;
+    }
     if (GameManager* gm = GameManager::Instance) gm->BallCollider(other.gameObject());
 }
 

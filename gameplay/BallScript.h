@@ -1,7 +1,7 @@
 #pragma once
 // Every ball: keeps its speed constant, picks the rebound off the paddle by where it hits, speeds up a
-// little per paddle contact, breaks near-horizontal loops and block traps, holds still while paused, and
-// hands each contact to the game controller.
+// little per paddle contact, breaks near-horizontal loops, block traps and loops through the paddle, holds
+// still while paused, and hands each contact to the game controller.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 
@@ -18,6 +18,17 @@ public:
     float _maxSpeedY = 5.5f;         // editor setting
     GameObject* fireBall = nullptr;  // editor setting: the fire trail child
     bool isFireBall = false;
+    // The paddle contacts since the ball last hit a brick it can break. A contact that repeats one of them
+    // (the ball and the paddle where they were, the ball coming in as it came) is a loop that a paddle held
+    // still would never leave, such as a ball launched straight up under a block: its rebound is turned a
+    // few degrees.
+    struct PaddleContact {
+        float ballX = 0, paddleX = 0;
+        Vec2 velocity;
+    };
+    static constexpr int kLoopMemory = 4;
+    PaddleContact recentContacts[kLoopMemory];
+    int recentCount = 0;
 
     void Start() override;
     void FixedUpdate() override;
@@ -34,6 +45,8 @@ public:
     Routine ChangeBrickToTigger(GameObject* brick, float time, bool flag);
 
 private:
+    bool RepeatsAContact(float ballX, float paddleX, Vec2 velocity);
+    Vec2 TurnedOutOfLoop(Vec2 v);
     Vec2 Velocity() const;
     void SetVelocity(Vec2 v);
 };

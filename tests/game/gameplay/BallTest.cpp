@@ -15,6 +15,7 @@
 #include "platform/os/Debug.h"
 #include "platform/os/Random.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/render/Camera.h"
 #include "tests/game/GameHarness.h"
 
 namespace {
@@ -419,4 +420,66 @@ TEST(BallBlocks, ABallInsideABrickUnderTheTopWallWhenItTurnsSolidGoesOnItsWay) {
         EXPECT_NEAR(GameHarness::Velocity(ball).Length(), script._speedY, 1e-3);
         EXPECT_LT(GameHarness::Velocity(ball).y, 0.f);
     }
+}
+
+namespace {
+
+// A game launched from a paddle put under the middle of column 4 (the ball on it), with no finger from then
+// on and no limit: the ball flies straight up.
+struct StillPaddle {
+    explicit StillPaddle(const std::vector<std::string>& rows)
+        : h(HarnessOptions().Level(1, LevelText(rows))) {
+        if (!h.RunUntilStart()) return;
+        h.Levels().LimitLevel = 1000000;
+        // The middle of column 4 of the ten: the play field is as wide as the screen.
+        const float width = h.Engine().activeScene().mainCamera()->VisibleWidth();
+        x = -width / 2 + width * 4.5f / 10;
+        GameObject& paddle = *h.Game().paddle;
+        Vec3 p = paddle.transform().position();
+        paddle.transform().SetPosition({x, p.y, p.z});
+        h.Key(Key::Space);
+        ok = h.Game().CurrentGameState == GameState::Playing;
+    }
+    GameHarness h;
+    float x = 0;
+    bool ok = false;
+};
+
+}  // namespace
+
+// A ball launched straight up under a block comes straight back to a paddle held still, for ever: the
+// second round at the same spot turns it out of the loop, and it then goes elsewhere.
+TEST(BallLoops, ARoundThroughAStillPaddleThatRepeatsIsTurnedOutOfTheLoop) {
+    LogCapture log;
+    std::vector<std::string> rows(8, "00 00 00 00 00 00 00 00 00 00");
+    rows[0] = "00 00 00 00 00 00 00 00 00 10";
+    rows[7] = "00 00 00 00 20 00 00 00 00 00";
+    StillPaddle s(rows);
+    ASSERT_TRUE(s.ok);
+    GameObject& ball = *s.h.Ball();
+    float widest = 0;
+    for (int frame = 0; frame < 60 * 20 && s.h.Game().CurrentGameState == GameState::Playing; ++frame) {
+        s.h.RunFrames(1);
+        if (!ball.IsDestroyed()) widest = std::max(widest, std::fabs(ball.transform().position().x - s.x));
+    }
+    EXPECT_TRUE(log.Contains("Ball in a loop through the paddle")) << log.Text();
+    EXPECT_GT(widest, 0.5f) << "the ball left the line it looped on";
+}
+
+// Only a repeat with nothing broken in between is a loop: a ball that breaks a brick on every round keeps
+// the rebounds the paddle gives it, until nothing is left to break above it.
+TEST(BallLoops, RoundsThatBreakBricksAreNoLoop) {
+    LogCapture log;
+    std::vector<std::string> rows(7, "00 00 00 00 10 00 00 00 00 00");
+    rows[0] = "00 00 00 00 10 00 00 00 00 10";
+    StillPaddle s(rows);
+    ASSERT_TRUE(s.ok);
+    auto left = [&] { return s.h.Tagged("Brick").size(); };
+    ASSERT_EQ(left(), 8u);
+    EXPECT_TRUE(s.h.RunUntil([&] { return left() == 1; }, 60 * 60)) << left() << " left";
+    EXPECT_FALSE(log.Contains("Ball in a loop through the paddle")) << log.Text();
+    EXPECT_NEAR(s.h.Ball()->transform().position().x, s.x, 0.01f) << "still on the line the paddle gave it";
+    // Then it flies to the top wall and back, which is a loop.
+    s.h.RunSeconds(8);
+    EXPECT_TRUE(log.Contains("Ball in a loop through the paddle"));
 }
