@@ -26,8 +26,8 @@ std::string DefaultDataDir() {
 }  // namespace
 
 const char* UsageText() {
-    return "usage: rebound [--window WxH] [--safe-area L,T,R,B] [--fps] [--autoplay [strong]] [--data-dir "
-           "DIR]\n"
+    return "usage: rebound [--window WxH] [--safe-area L,T,R,B] [--fps]\n"
+           "               [--autoplay [novice|typical|skilled|strong]] [--data-dir DIR]\n"
            "               [--resources DIR] [--renderer auto|gpu|software]\n"
            "               [--seed N] [--now YYYY-MM-DDTHH:MM:SS] [--scene NAME] [--level N]\n"
            "               [--ads fill=1,load=2s,fail=0,close-first=0,length=5s]\n"
@@ -74,10 +74,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
             }
         } else if (a == "--autoplay") {
             cl.autoplay = true;
-            if (i + 1 < args.size() && args[i + 1] == "strong") {
-                cl.autoplayStrong = true;
-                ++i;
-            }
+            if (i + 1 < args.size() && AutoPlayer::Named(args[i + 1], cl.autoplayStyle)) ++i;
         } else if (a == "--help" || a == "-h") {
             cl.help = true;
         } else if (a == "--script") {

@@ -6,6 +6,7 @@
 
 #include "platform/core/ScreenShape.h"
 #include "platform/sdl/SdlWindow.h"
+#include "scenes/AutoPlayer.h"
 #include "scenes/GameApp.h"
 
 struct CommandLine {
@@ -18,7 +19,7 @@ struct CommandLine {
     bool showFps = false;
     WindowDrawing drawing = WindowDrawing::Auto;  // --renderer auto|gpu|software
     bool autoplay = false;
-    bool autoplayStrong = false;  // --autoplay strong: the planning player
+    AutoPlayer::Style autoplayStyle = AutoPlayer::Style::Typical;  // --autoplay novice|typical|skilled|strong
     GameConfig game;
     // Progress the player owns: each runs alone on the data folder's store and exits, no game is played.
     std::string exportFile;   // --export FILE

@@ -111,7 +111,7 @@ int RunHeadless(const CommandLine& options) {
     if (!reports.Check()) return 2;
     Engine& engine = app.engine();
     OneFinger touch;
-    AutoPlayer autoPlayer(options.autoplayStrong ? AutoPlayer::Style::Strong : AutoPlayer::Style::Casual);
+    AutoPlayer autoPlayer(options.autoplayStyle, options.game.seed);
     std::vector<Key> keys;
     std::string typed;
     int focusChange = 0;

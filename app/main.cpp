@@ -96,7 +96,7 @@ int RunWindow(const CommandLine& options) {
     int frames = 0;
     uint64_t sentBefore = 0;
     FramePacer pacer(1.0 / app.engine().time().targetFrameRate);
-    AutoPlayer autoPlayer(options.autoplayStrong ? AutoPlayer::Style::Strong : AutoPlayer::Style::Casual);
+    AutoPlayer autoPlayer(options.autoplayStyle, options.game.seed);
     while (true) {
         window->SetTextInput(app.application().textInput);
         InputFrame input = window->Poll();

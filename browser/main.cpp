@@ -152,8 +152,7 @@ int main() {
     prefs.OnCommit([&prefs] { WebPage::StoreCommitted(prefs.Path()); });
     g->app->application().SetFilesWritten([] { WebPage::FolderChanged(); });
     if (!prefs.Path().empty()) WebPage::StoreCommitted(prefs.Path());  // what opening the store wrote
-    g->autoPlayer = std::make_unique<AutoPlayer>(g->options.autoplayStrong ? AutoPlayer::Style::Strong
-                                                                           : AutoPlayer::Style::Casual);
+    g->autoPlayer = std::make_unique<AutoPlayer>(g->options.autoplayStyle, g->options.game.seed);
     const Insets insets = WebPage::SafeArea();
     g->app->engine().SetSafeAreaInsets(insets);
     Debug::Log("web: canvas " + std::to_string(w) + "x" + std::to_string(h) + " CSS px; safe area " +

@@ -163,7 +163,7 @@ void BallScript::OnCollisionEnter2D(const Collision2D& collision) {
 void BallScript::OnTriggerEnter2D(Collider2D& other) {
     if (other.gameObject().tag == "Brick") {  // a fire ball through a brick
         auto* brick = other.gameObject().GetComponent<Block_Script>();
-        if (!brick || brick->CurrentType != TypeBrick::block) recentCount = 0;
+        if (!brick || !BrickStands(brick->CurrentType)) recentCount = 0;
     }
     if (GameManager* gm = GameManager::Instance) gm->BallCollider(other.gameObject());
 }

@@ -32,53 +32,6 @@
 namespace {
 const char* const kBonusTags[] = {"Star", "SuperStar", "Live", "FireBall", "LargePaddle"};
 
-// The casual player. Where the paddle should be: under the ball that will come down first, else under a
-// falling bonus.
-bool CasualTarget(Engine& engine, float paddleY, float& x) {
-    float best = 1e9f;
-    bool found = false;
-    for (GameObject* ball : engine.FindGameObjectsWithTag("Ball")) {
-        Vec3 p = ball->transform().position();
-        auto* rb = ball->GetComponent<Rigidbody2D>();
-        Vec2 v = rb ? rb->velocity() : Vec2{};
-        // Seconds until it reaches the paddle; rising balls come later.
-        float t = v.y < -0.01f ? (p.y - paddleY) / -v.y : 10.f + (4.f - p.y);
-        if (t < best) {
-            best = t;
-            x = p.x + (v.y < -0.01f ? v.x * t * 0.5f : 0.f);
-            found = true;
-        }
-    }
-    if (found && best < 0.6f) {
-        // Close to the paddle: offset it so the rebound heads for the lowest brick still to clear.
-        GameObject* aim = nullptr;
-        for (GameObject* brick : engine.FindGameObjectsWithTag("Brick")) {
-            auto* b = brick->GetComponent<Block_Script>();
-            if (b && BrickStands(b->CurrentType)) continue;
-            if (!aim || brick->transform().position().y < aim->transform().position().y) aim = brick;
-        }
-        if (aim) {
-            Vec3 a = aim->transform().position();
-            float dy = a.y - paddleY;
-            float lean = dy > 0.5f ? 0.17f * (a.x - x) / dy : 0.f;
-            x -= lean < -0.45f ? -0.45f : (lean > 0.45f ? 0.45f : lean);
-        }
-    }
-    if (best > 1.2f) {
-        float lowest = 1e9f;
-        for (const char* tag : kBonusTags)
-            for (GameObject* bonus : engine.FindGameObjectsWithTag(tag)) {
-                Vec3 p = bonus->transform().position();
-                if (p.y > paddleY - 0.2f && p.y < lowest) {
-                    lowest = p.y;
-                    x = p.x;
-                    found = true;
-                }
-            }
-    }
-    return found;
-}
-
 // ---- the strong player's view of the table ----
 
 // Where the ball meets the paddle relative to the paddle's centre (ball x - paddle x). The rebound leaves
@@ -94,13 +47,36 @@ float BallRadius(const GameObject& ball) {
     return (circle ? circle->radius : 0.12f) * std::max(std::fabs(s.x), std::fabs(s.y));
 }
 
-// Folds a free flight between the side walls back into them.
-float Reflect(float x, float lo, float hi) {
-    float span = hi - lo;
-    if (span <= 0) return x;
-    float u = std::fmod(x - lo, 2 * span);
-    if (u < 0) u += 2 * span;
-    return lo + (u <= span ? u : 2 * span - u);
+// A brick or block as a player sees it.
+struct Box {
+    Vec2 centre, half;
+    bool breakable;
+};
+
+// Whether the straight line from `from` to the middle of `target` passes through no other box (a little
+// inside their edges, so that neighbours that touch do not hide each other).
+bool InSight(Vec2 from, const Box& target, const std::vector<Box>& boxes) {
+    Vec2 d = target.centre - from;
+    for (const Box& b : boxes) {
+        if (&b == &target) continue;
+        float t0 = 0, t1 = 1;
+        bool hits = true;
+        for (int axis = 0; axis < 2 && hits; ++axis) {
+            float o = axis == 0 ? from.x : from.y, v = axis == 0 ? d.x : d.y;
+            float lo = (axis == 0 ? b.centre.x - b.half.x : b.centre.y - b.half.y) + 0.02f;
+            float hi = (axis == 0 ? b.centre.x + b.half.x : b.centre.y + b.half.y) - 0.02f;
+            if (std::fabs(v) < 1e-6f) {
+                hits = o >= lo && o <= hi;
+                continue;
+            }
+            float a = (lo - o) / v, c = (hi - o) / v;
+            t0 = std::max(t0, std::min(a, c));
+            t1 = std::min(t1, std::max(a, c));
+            hits = t0 <= t1;
+        }
+        if (hits) return false;
+    }
+    return true;
 }
 
 int HitsLeft(const Block_Script& b) {
@@ -110,11 +86,16 @@ int HitsLeft(const Block_Script& b) {
     return b.IsExplosion ? 0 : HitsToBreak(b.CurrentType);
 }
 
-struct Table {
+}  // namespace
+
+struct AutoPlayer::Table {
     float paddleY = -4, contactY = -3.83f, halfWidth = 2.8f;
     float wallBottom = 1e9f;  // lower edge of the lowest brick or block
     int hits = 0;             // hits still needed to clear the wall
 };
+
+namespace {
+using Table = AutoPlayer::Table;
 
 // The bricks are read only when `bricks` is set: scanning them every frame would cost more than the game.
 Table ReadTable(Engine& engine, GameObject& paddle, float radius, bool bricks) {
@@ -149,7 +130,7 @@ Descent FirstDown(const std::vector<GameObject*>& balls, const Table& t) {
         float s = (p.y - t.contactY) / -v.y;
         if (s < d.seconds) {
             float r = BallRadius(*ball);
-            d = {ball, s, Reflect(p.x + v.x * s, -t.halfWidth + r, t.halfWidth - r)};
+            d = {ball, s, ReflectBetween(p.x + v.x * s, -t.halfWidth + r, t.halfWidth - r)};
         }
     }
     return d;
@@ -188,6 +169,8 @@ struct Snapshot {
     Vec3 ballScale{1, 1, 1};
     float speed = 5;
     int countHitBlock = 0;
+    BallScript::PaddleContact contacts[BallScript::kLoopMemory];
+    int contactCount = 0;
     bool fire = false, trail = false;
     Vec3 paddlePos;
     Vec2 paddleBox{1.2f, 0.1f};
@@ -218,6 +201,8 @@ Snapshot Take(Engine& engine, GameObject& ball) {
     if (auto* script = ball.GetComponent<BallScript>()) {
         s.speed = script->_speedY;
         s.countHitBlock = script->countHitBlock;
+        std::copy(std::begin(script->recentContacts), std::end(script->recentContacts), s.contacts);
+        s.contactCount = script->recentCount;
         s.fire = script->isFireBall;
         s.trail = script->fireBall && script->fireBall->activeSelf();
     }
@@ -259,6 +244,8 @@ GameObject* Restore(GameApp& app, const Snapshot& s) {
     if (auto* script = ball.GetComponent<BallScript>()) {
         script->_speedY = s.speed;
         script->countHitBlock = s.countHitBlock;
+        std::copy(std::begin(s.contacts), std::end(s.contacts), script->recentContacts);
+        script->recentCount = s.contactCount;
         script->isFireBall = s.fire;
         if (script->fireBall) script->fireBall->SetActive(s.trail);
     }
@@ -288,59 +275,232 @@ GameConfig QuietConfig(const std::string& resourcesDir, int level, uint64_t seed
 
 }  // namespace
 
-void AutoPlayer::Touch(Vec2 screen, bool launch, InputFrame& frame) {
-    if (lifting_) {  // the finger left last frame
-        lifting_ = false;
-        down_ = false;
-        return;
+// The models' numbers; tools/README-levels.md ("Player models") says where they come from.
+const PlayerModel& AutoPlayer::Model(Style style) {
+    // Eyes: reaction, decide spread, lapse chance, lapse from, to. Hand: drag speed, drag accel, off after
+    // the launch, launch wait from, to. Aim: judgement, aim, widest lean, bonus spare time.
+    static const PlayerModel kNovice = {"novice",
+                                        {0.28f, 0.08f, 0.020f, 0.30f, 0.70f},
+                                        {2.2f, 18.f, 0.25f, 0.6f, 1.5f},
+                                        {0.35f, 0.12f, 0.12f, 0.0f}};
+    static const PlayerModel kTypical = {"typical",
+                                         {0.22f, 0.06f, 0.012f, 0.25f, 0.60f},
+                                         {3.0f, 25.f, 0.20f, 0.4f, 1.0f},
+                                         {0.22f, 0.08f, 0.35f, 0.3f}};
+    static const PlayerModel kSkilled = {"skilled",
+                                         {0.17f, 0.04f, 0.005f, 0.20f, 0.50f},
+                                         {4.0f, 35.f, 0.15f, 0.3f, 0.6f},
+                                         {0.12f, 0.05f, 0.42f, 0.15f}};
+    // Sees perfectly and plans its own aim and bonuses; only its hand is a person's (the skilled one's).
+    static const PlayerModel kStrong = {
+        "strong", {0, 0, 0, 0, 0}, {4.0f, 35.f, 0.15f, 0, 0}, {0, 0, 0.42f, 0}};
+    switch (style) {
+        case Style::Novice:
+            return kNovice;
+        case Style::Skilled:
+            return kSkilled;
+        case Style::Strong:
+            return kStrong;
+        case Style::Typical:
+            break;
     }
+    return kTypical;
+}
+
+bool AutoPlayer::Named(std::string_view name, Style& style) {
+    for (Style s : kStyles)
+        if (name == Name(s)) {
+            style = s;
+            return true;
+        }
+    return false;
+}
+
+AutoPlayer::AutoPlayer(Style style, uint64_t seed)
+    : style_(style), random_(seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(style) + 1) {}
+
+float AutoPlayer::Gauss() {
+    // Box and Muller, on the player's own generator.
+    float u = std::max(random_.Value(), 1e-7f), v = random_.Value();
+    return std::sqrt(-2.f * std::log(u)) * std::cos(6.2831853f * v);
+}
+
+void AutoPlayer::Press(Engine& engine, float x, bool launch, float dt, InputFrame& frame) {
+    GameManager* gm = GameManager::Instance;
+    Camera* camera = engine.activeScene().mainCamera();
+    const PlayerModel& m = Model(style_);
+    float paddleY = gm->paddle->transform().position().y;
+    if (!placed_) {  // the thumb comes down on the paddle
+        finger_.Place(gm->paddle->transform().position().x);
+        placed_ = true;
+    }
+    auto screen = [&](float at) { return camera->WorldToScreenPoint({at, paddleY, 0}); };
     if (!down_) {
+        if (offFor_ > 0) {
+            offFor_ -= dt;
+            return;
+        }
         down_ = true;
-        at_ = screen;
-        frame.touches.push_back({0, TouchPhase::Began, at_});
+        frame.touches.push_back({0, TouchPhase::Began, screen(finger_.x())});
         return;
     }
     if (launch) {
-        frame.touches.push_back({0, TouchPhase::Ended, at_});
-        lifting_ = true;
+        frame.touches.push_back({0, TouchPhase::Ended, screen(finger_.x())});
+        down_ = false;
+        offFor_ = m.hand.touchDown;
         return;
     }
-    TouchPhase phase = std::fabs(screen.x - at_.x) > 0.5f ? TouchPhase::Moved : TouchPhase::Stationary;
-    at_ = screen;
-    frame.touches.push_back({0, phase, at_});
+    float width = camera->VisibleWidth();
+    float before = finger_.x();
+    finger_.Step(std::clamp(x, -width / 2, width / 2), dt, m.hand.dragSpeed * width,
+                 m.hand.dragAccel * width);
+    Vec2 at = screen(finger_.x());
+    TouchPhase phase = std::fabs(at.x - screen(before).x) > 0.5f ? TouchPhase::Moved : TouchPhase::Stationary;
+    frame.touches.push_back({0, phase, at});
 }
 
 void AutoPlayer::Fill(Engine& engine, InputFrame& frame) {
     GameManager* gm = GameManager::Instance;
     Camera* camera = engine.activeScene().mainCamera();
     if (!frame.touches.empty() || !gm || !camera || !gm->paddle) {
-        down_ = false;
+        down_ = placed_ = false;
+        offFor_ = 0;
+        sight_.Clear();
         return;
     }
     // It puts the finger where it wants the paddle: the player's drag setting is not its way to steer.
     if (auto* steering = gm->paddle->GetComponent<PaddleScript>()) steering->relativeDrag = false;
+    float dt = engine.time().deltaTime;
+    if (!(dt > 0) || dt > 0.1f) dt = 1.f / 60;
+    now_ += dt;
+    // The ball waits on the paddle: a person takes a moment before lifting the finger that launches it.
+    bool launch = false;
+    if (gm->CurrentGameState == GameState::Start) {
+        const PlayerModel& m = Model(style_);
+        if (launchAfter_ < 0)
+            launchAfter_ = m.hand.launchMax > 0 ? random_.Range(m.hand.launchMin, m.hand.launchMax) : 0;
+        waited_ += dt;
+        launch = waited_ >= launchAfter_;
+    } else {
+        launchAfter_ = -1;
+        waited_ = 0;
+    }
+    float x = finger_.x();  // by default the finger rests
     if (style_ == Style::Strong)
-        FillStrong(engine, frame);
+        StrongTarget(engine, x);
     else
-        FillCasual(engine, frame);
+        x = HumanTarget(engine, launch);
+    Press(engine, x, launch, dt, frame);
 }
 
-void AutoPlayer::FillCasual(Engine& engine, InputFrame& frame) {
+float AutoPlayer::HumanTarget(Engine& engine, bool launching) {
     GameManager* gm = GameManager::Instance;
-    float paddleY = gm->paddle->transform().position().y;
-    float x = gm->paddle->transform().position().x;
-    CasualTarget(engine, paddleY, x);
-    Vec2 screen = engine.activeScene().mainCamera()->WorldToScreenPoint({x, paddleY, 0});
-    Touch(screen, gm->CurrentGameState == GameState::Start, frame);
+    std::vector<GameObject*> balls = engine.FindGameObjectsWithTag("Ball");
+    float radius = balls.empty() ? 0.12f : BallRadius(*balls.front());
+    Table t = ReadTable(engine, *gm->paddle, radius, false);
+    std::vector<SeenBall> now;
+    for (GameObject* ball : balls) {
+        auto* rb = ball->GetComponent<Rigidbody2D>();
+        Vec3 p = ball->transform().position();
+        now.push_back({ball, {p.x, p.y}, rb ? rb->velocity() : Vec2{}});
+    }
+    sight_.Look(now_, std::move(now));
+    if (!placed_) target_ = gm->paddle->transform().position().x;
+    if (gm->CurrentGameState != GameState::Playing || launching) {
+        seenBall_ = nullptr;
+        target_ = placed_ ? finger_.x() : target_;
+        return target_;
+    }
+    const PlayerModel& m = Model(style_);
+    float lo = -t.halfWidth + radius, hi = t.halfWidth - radius;
+    // The ball the eyes hold as coming down first.
+    const SeenBall* first = nullptr;
+    float seconds = 1e9f, landing = 0;
+    std::vector<SeenBall> held = sight_.Held(now_, m.eyes.reaction, lo, hi);
+    for (const SeenBall& b : held) {
+        if (b.vel.y >= -0.01f || b.pos.y < t.contactY - 0.05f) continue;
+        float s = (b.pos.y - t.contactY) / -b.vel.y;
+        if (s < seconds) {
+            seconds = s;
+            first = &b;
+            landing = ReflectBetween(b.pos.x + b.vel.x * s, lo, hi);
+        }
+    }
+    if (first) {
+        // A new response once the ball is seen turning other than off a side wall (whose turn the eyes
+        // foresee).
+        bool turned = first->id != seenBall_ || std::fabs(first->vel.y - seenVel_.y) > 0.05f ||
+                      std::fabs(std::fabs(first->vel.x) - std::fabs(seenVel_.x)) > 0.05f;
+        seenBall_ = first->id;
+        seenVel_ = first->vel;
+        if (turned) Respond(engine, t, landing);
+        if (now_ >= respondAt_) target_ = landing + judge_ * m.aim.judgeError * seconds - lean_;
+    } else {
+        seenBall_ = nullptr;
+        // Every ball seen on its way up: wait under the highest.
+        float highest = -1e9f;
+        for (const SeenBall& b : held)
+            if (b.pos.y > highest) {
+                highest = b.pos.y;
+                target_ = b.pos.x;
+            }
+    }
+    // A falling bonus it can fetch and still be back under the ball with `bonusClear` to spare (a ball on
+    // its way up is far off). The paddle is there when the finger is: the drag's speed says how soon.
+    const float fingerSpeed = m.hand.dragSpeed * 2 * t.halfWidth;
+    const float back = first ? landing : finger_.x();
+    float soonest = 1e9f;
+    for (const char* tag : kBonusTags)
+        for (GameObject* bonus : engine.FindGameObjectsWithTag(tag)) {
+            Vec3 p = bonus->transform().position();
+            auto* move = bonus->GetComponent<BounusMove>();
+            float speed = move && move->Speed > 0 ? move->Speed : 2.2f;
+            if (p.y < t.paddleY - 0.2f) continue;
+            float lands = std::max((p.y - t.paddleY) / speed, std::fabs(p.x - finger_.x()) / fingerSpeed);
+            float home = lands + std::fabs(p.x - back) / fingerSpeed + m.eyes.reaction;
+            if (home + m.aim.bonusClear < (first ? seconds : 10.f) && lands < soonest) {
+                soonest = lands;
+                target_ = p.x;
+            }
+        }
+    return target_;
 }
 
-void AutoPlayer::FillStrong(Engine& engine, InputFrame& frame) {
-    GameManager* gm = GameManager::Instance;
-    float paddleY = gm->paddle->transform().position().y;
-    float x = gm->paddle->transform().position().x;
-    StrongTarget(engine, x);
-    Vec2 screen = engine.activeScene().mainCamera()->WorldToScreenPoint({x, paddleY, 0});
-    Touch(screen, gm->CurrentGameState == GameState::Start, frame);
+void AutoPlayer::Respond(Engine& engine, const Table& t, float landing) {
+    const PlayerModel& m = Model(style_);
+    respondAt_ = now_ + random_.Range(0.f, m.eyes.decideSpread);
+    if (random_.Value() < m.eyes.lapseChance) respondAt_ += random_.Range(m.eyes.lapseMin, m.eyes.lapseMax);
+    judge_ = Gauss();
+    // Where the rebound should go: along the line from the paddle's centre to the ball, at a brick the
+    // player can see from where the ball will land (nothing in the way, within its widest lean), one of the
+    // lowest row of them; with none in sight, one of the lowest row standing.
+    float h = std::max(0.05f, t.contactY - t.paddleY);
+    std::vector<Box> boxes;
+    for (GameObject* brick : engine.FindGameObjectsWithTag("Brick")) {
+        auto* b = brick->GetComponent<Block_Script>();
+        if (!b) continue;
+        Vec3 c = brick->transform().position(), sc = brick->transform().localScale;
+        boxes.push_back({{c.x, c.y}, {std::fabs(sc.x) / 2, std::fabs(sc.y) / 2}, HitsLeft(*b) > 0});
+    }
+    auto want = [&](Vec2 a) { return h * (a.x - landing) / (a.y - t.contactY); };
+    float lean = 0;
+    for (bool sightOnly : {true, false}) {
+        std::vector<Vec2> row;
+        float lowest = 1e9f;
+        const Vec2 from{landing, t.contactY};
+        for (const Box& box : boxes) {
+            if (!box.breakable || box.centre.y - t.contactY < 0.5f) continue;
+            if (sightOnly && (std::fabs(want(box.centre)) > m.aim.maxLean || !InSight(from, box, boxes)))
+                continue;
+            if (box.centre.y < lowest - 0.1f) row.clear();
+            if (box.centre.y < lowest + 0.1f) row.push_back(box.centre);
+            lowest = std::min(lowest, box.centre.y);
+        }
+        if (row.empty()) continue;
+        lean = want(row[static_cast<size_t>(random_.Range(0, static_cast<int>(row.size())))]);
+        break;
+    }
+    lean_ = std::clamp(lean, -m.aim.maxLean, m.aim.maxLean) + Gauss() * m.aim.aimError;
 }
 
 bool AutoPlayer::StrongTarget(Engine& engine, float& x) {
@@ -405,8 +565,8 @@ double AutoPlayer::Lookahead(Engine& engine, GameObject& ball, float offset) {
     Snapshot snap = Take(engine, ball);
     AutoPlayer player = *this;
     player.planning_ = false;
-    player.lifting_ = false;
-    player.down_ = true;
+    player.placed_ = player.down_ = true;
+    player.offFor_ = 0;
 
     OwnRegistrations none;  // the look-ahead's game starts with none and registers its own
     InPlace aside(none);
@@ -493,7 +653,7 @@ struct LevelRunner::State {
     explicit State(const LevelRunOptions& o)
         : options(o),
           app(QuietConfig(o.resourcesDir, o.level, o.seed, o.levelText), renderer, mixer),
-          player(o.style),
+          player(o.style, o.seed),
           maxFrames(static_cast<int>((o.maxSeconds + 10) * 60)) {}
     LevelRunOptions options;
     NullRenderer renderer;
@@ -580,7 +740,8 @@ bool LevelRunner::Step(int frames) {
             over = true;
             break;
         }
-        if (gm->CurrentGameState == GameState::Lose || now >= st.options.maxSeconds) over = true;
+        if (gm->CurrentGameState == GameState::Lose) run_.missed = over = true;
+        if (now >= st.options.maxSeconds) over = true;
     }
     if (!over) return false;
     if (!run_.won) run_.longestDry = std::max(run_.longestDry, run_.seconds - st.lastBreak);

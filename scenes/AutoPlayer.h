@@ -1,27 +1,38 @@
 #pragma once
 // Players for demos, soaks, end-to-end tests and the certification of the levels. They speak only through
-// touches, the same path as a real finger.
+// touches, the same path as a real finger, and their finger moves only as a thumb drags (PlayerModel.h).
 //
-// The casual player is the model of a typical player: it keeps the paddle under the lowest falling ball,
-// leans a little towards the lowest brick and goes for falling bonuses when no ball is close.
+// The novice, typical and skilled players are models of people: they see the ball a reaction time late,
+// misjudge where it will land, miss their aim and now and then respond late; they keep the paddle under the
+// ball that comes down first, aim the rebound at a brick and go for falling bonuses when no ball is close.
 //
 // The strong player plans every paddle contact: when a ball comes down below the wall it copies the game's
 // state (bricks, ball, paddle, the random generator) into a fresh game with an in-memory store, plays each
-// of a few paddle offsets ahead until the ball comes back down, and takes the offset that breaks most. The
-// game is deterministic, so both players are deterministic for a seed.
+// of a few paddle offsets ahead until the ball comes back down, and takes the offset that breaks most. It
+// sees perfectly, but its finger has the skilled player's limits. The game is deterministic and each player
+// draws from a generator of its own, seeded with the run, so every player is deterministic for a seed.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "platform/input/InputEvents.h"
+#include "platform/os/Random.h"
+#include "scenes/PlayerModel.h"
 
 class Engine;
 class GameObject;
 
 class AutoPlayer {
 public:
-    enum class Style { Casual, Strong };
-    explicit AutoPlayer(Style style = Style::Casual) : style_(style) {}
+    enum class Style { Novice, Typical, Skilled, Strong };
+    static constexpr Style kStyles[] = {Style::Novice, Style::Typical, Style::Skilled, Style::Strong};
+    static const PlayerModel& Model(Style style);
+    static const char* Name(Style style) { return Model(style).name; }
+    // The style of a name ("novice", "typical", "skilled", "strong"); false for any other.
+    static bool Named(std::string_view name, Style& style);
+
+    explicit AutoPlayer(Style style = Style::Typical, uint64_t seed = 1);
 
     // Adds this frame's finger to `frame` (unless the frame already carries a touch from elsewhere).
     void Fill(Engine& engine, InputFrame& frame);
@@ -29,18 +40,32 @@ public:
     Style style() const { return style_; }
     int Lookaheads() const { return lookaheads_; }  // games played ahead so far (strong)
 
+    struct Table;  // the paddle and the wall as a player reads them
+
 private:
-    void FillCasual(Engine& engine, InputFrame& frame);
-    void FillStrong(Engine& engine, InputFrame& frame);
-    void Touch(Vec2 screen, bool launch, InputFrame& frame);
+    float HumanTarget(Engine& engine, bool launching);
+    void Respond(Engine& engine, const Table& t, float landing);
+    void Press(Engine& engine, float x, bool launch, float dt, InputFrame& frame);
     bool StrongTarget(Engine& engine, float& x);
     float Plan(Engine& engine, GameObject& ball);
     double Lookahead(Engine& engine, GameObject& ball, float offset);
+    float Gauss();
 
     Style style_;
-    bool down_ = false;
-    bool lifting_ = false;
-    Vec2 at_;
+    Random random_;
+    // The finger: on the glass or lifted (for `offFor_` more seconds) after the launch.
+    Finger finger_;
+    bool placed_ = false, down_ = false;
+    float offFor_ = 0;
+    float waited_ = 0, launchAfter_ = -1;  // the ball on the paddle: seconds so far, and before the lift
+    double now_ = 0;
+    // A person: what the eyes hold, and the response under way to the ball seen coming down.
+    Sight sight_;
+    const void* seenBall_ = nullptr;
+    Vec2 seenVel_;
+    double respondAt_ = 0;  // the response starts then; until then the last target holds
+    float judge_ = 0, lean_ = 0;
+    float target_ = 0;
     // Strong: the ball being brought down and where it should meet the paddle (ball x - paddle x).
     const GameObject* aimBall_ = nullptr;
     float aimOffset_ = 0;
@@ -60,6 +85,7 @@ struct LevelRun {
     float lastTenth = 0;       // seconds from the moment 90 % of the bricks were gone to the win
     int bricks = 0, left = 0;  // bricks to clear at the opening, and left at the end
     int lookaheads = 0;
+    bool missed = false;  // ended with the last ball lost (not won, not out of time)
 };
 
 struct LevelRunOptions {
@@ -67,7 +93,7 @@ struct LevelRunOptions {
     int level = 1;
     std::string levelText;  // played in place of the shipped level when given (the editor's level)
     uint64_t seed = 1;
-    AutoPlayer::Style style = AutoPlayer::Style::Casual;
+    AutoPlayer::Style style = AutoPlayer::Style::Typical;
     float maxSeconds = 300;  // of play; a run still going then counts as lost
 };
 

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <utility>
 
 #include "tests/ScratchDir.h"
 
@@ -102,6 +103,7 @@ TEST(CommandLine, ParsesOrRefusesEachOption) {
         {"--open-level", "--open-level needs a value"},
         {"--share-level ''", "--share-level needs a level's name"},
         {"--open-level R1abc --share-level Baron", "one at a time"},
+        {"--autoplay expert", "unknown option 'expert'"},
         {"--jump", "unknown option '--jump'"},
     };
     for (const Row& row : rows) {
@@ -111,6 +113,24 @@ TEST(CommandLine, ParsesOrRefusesEachOption) {
         else
             EXPECT_NE(cl.error.find(row.error), std::string::npos) << row.line << " -> " << cl.error;
     }
+}
+
+TEST(CommandLine, AutoplayNamesThePlayerModelTypicalUnlessTold) {
+    const std::pair<const char*, AutoPlayer::Style> rows[] = {
+        {"--autoplay", AutoPlayer::Style::Typical},
+        {"--autoplay --level 3", AutoPlayer::Style::Typical},
+        {"--autoplay novice", AutoPlayer::Style::Novice},
+        {"--autoplay typical", AutoPlayer::Style::Typical},
+        {"--autoplay skilled --level 3", AutoPlayer::Style::Skilled},
+        {"--autoplay strong", AutoPlayer::Style::Strong},
+    };
+    for (auto [line, style] : rows) {
+        CommandLine cl = ParseCommandLine(Split(line, ""), "/nowhere/rebound");
+        EXPECT_EQ(cl.error, "") << line;
+        EXPECT_TRUE(cl.autoplay) << line;
+        EXPECT_EQ(cl.autoplayStyle, style) << line;
+    }
+    EXPECT_FALSE(ParseCommandLine(Split("--level 3", ""), "/nowhere/rebound").autoplay);
 }
 
 TEST(CommandLine, AProgressFileCommandUsesThePlayersDataFolderEvenHeadless) {

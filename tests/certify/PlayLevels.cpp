@@ -1,9 +1,12 @@
-// Plays levels with the casual or the strong player and prints one line of figures per run, for
-// tools/certify. The limit counter never runs out here, so a run tells under which limit it would be won.
-//   play-levels --levels FIRST-LAST --seeds N [--first-seed S] --player casual|strong [--max-seconds T]
+// Plays levels with one of the player models and prints one line of figures per run, for tools/certify
+// and the suite's replay of committed runs. The limit counter never runs out here, so a run tells under which
+// limit it would be won.
+//   play-levels --levels FIRST-LAST --seeds N [--first-seed S] --player novice|typical|skilled|strong
+//   [--max-seconds T]
 //               [--resources DIR]
 //   play-levels --map [--resources DIR]    milliseconds to build the level map and run its first frames
-// Output: "level seed player won need contacts seconds score longest_dry last_tenth bricks left lookaheads"
+// Output: "level seed player won need contacts seconds score longest_dry last_tenth bricks left lookaheads
+// missed wall_seconds"
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -20,7 +23,7 @@ namespace {
 int Usage(const char* why) {
     std::fprintf(stderr,
                  "play-levels: %s\nusage: play-levels --levels FIRST-LAST --seeds N [--first-seed S] "
-                 "--player casual|strong [--max-seconds T] [--resources DIR]\n",
+                 "--player novice|typical|skilled|strong [--max-seconds T] [--resources DIR]\n",
                  why);
     return 2;
 }
@@ -30,7 +33,7 @@ int main(int argc, char** argv) {
     int first = 1, last = 1, seeds = 1;
     long firstSeed = 1;
     float maxSeconds = 300;
-    std::string player = "casual", resources = REBOUND_DATA_DIR;
+    std::string player = "typical", resources = REBOUND_DATA_DIR;
     bool map = false;
     for (int i = 1; i < argc; ++i) {
         std::string a = argv[i];
@@ -52,7 +55,8 @@ int main(int argc, char** argv) {
             if (*end || firstSeed < 0) return Usage("--first-seed needs a non-negative number");
         } else if (a == "--player") {
             player = v;
-            if (player != "casual" && player != "strong") return Usage("--player is casual or strong");
+            if (AutoPlayer::Style style; !AutoPlayer::Named(player, style))
+                return Usage("--player is novice, typical, skilled or strong");
         } else if (a == "--max-seconds") {
             maxSeconds = std::strtof(v, &end);
             if (*end || !(maxSeconds > 0)) return Usage("--max-seconds needs a positive number");
@@ -92,15 +96,15 @@ int main(int argc, char** argv) {
             o.resourcesDir = resources;
             o.level = level;
             o.seed = static_cast<uint64_t>(firstSeed + k);
-            o.style = player == "strong" ? AutoPlayer::Style::Strong : AutoPlayer::Style::Casual;
+            AutoPlayer::Named(player, o.style);
             o.maxSeconds = maxSeconds;
             auto t0 = std::chrono::steady_clock::now();
             LevelRun r = PlayLevel(o);
             double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-            std::printf("%d %llu %s %d %d %d %.2f %d %.2f %.2f %d %d %d %.3f\n", level,
+            std::printf("%d %llu %s %d %d %d %.2f %d %.2f %.2f %d %d %d %d %.3f\n", level,
                         static_cast<unsigned long long>(o.seed), player.c_str(), r.won ? 1 : 0, r.need,
                         r.contacts, r.seconds, r.score, r.longestDry, r.lastTenth, r.bricks, r.left,
-                        r.lookaheads, wall);
+                        r.lookaheads, r.missed ? 1 : 0, wall);
             std::fflush(stdout);
         }
     return 0;

@@ -150,7 +150,7 @@ TEST(LevelCertification, ASampleOfLevelsIsStillWonByTheStrongPlayer) {
 
 TEST(LevelCertification, BothPlayersPlayTheSameGameForTheSameSeed) {
     Debug::Sink quiet = Debug::SetSink([](std::string_view) {});
-    for (AutoPlayer::Style style : {AutoPlayer::Style::Casual, AutoPlayer::Style::Strong}) {
+    for (AutoPlayer::Style style : AutoPlayer::kStyles) {
         LevelRunOptions o;
         o.resourcesDir = REBOUND_DATA_DIR;
         o.level = 2;
