@@ -296,7 +296,7 @@ TEST(PaddleDrag, DirectIsTheDefaultAndTheAutoplayerKeepsIt) {
     }
     GameHarness h(OneBrick().Pref(Keys::Controls.name, 1));
     ASSERT_TRUE(h.RunUntilStart());
-    AutoPlayer player(AutoPlayer::Style::Casual);
+    AutoPlayer player(AutoPlayer::Style::Typical);
     InputFrame frame;
     player.Fill(h.Engine(), frame);
     EXPECT_FALSE(h.Paddle().relativeDrag);
