@@ -223,6 +223,19 @@ void BuildWin(ScreenKit& b, GameObject& canvas, UiManager& hud) {
     b.PillButton("_nextLevelButton", *panel, "button_green", "NEXT", "icon_next", {0.5f, 0}, {155, 170},
                  {400, 170}, [&hud] { hud.NextLevel(); });
 }
+// A test play's end, won or lost: how it went, and the two ways on.
+void BuildTrialEnd(ScreenKit& b, GameObject& canvas, UiManager& hud) {
+    GameObject* panel = nullptr;
+    hud._trialEndCanvas = &PoppingScreen(b, "_trialEndCanvas", canvas, panel, 820);
+    hud._trialEndTitle = &b.Title(*panel, "TEST PASSED", "button_blue");
+    hud._trialEndLine =
+        &b.Label("_trialEndLine", *panel, "", 44, {0.5f, 1}, {0, -230}, {800, 70}, Color::White());
+    b.PillButton("_trialAgainButton", *panel, "button_orange", "TRY AGAIN", "icon_retry", {0.5f, 0}, {0, 330},
+                 {600, 170}, [&hud] { hud.AgainLevel(); });
+    Button& back = b.PillButton("_trialEditorButton", *panel, "button_blue", "BACK TO EDITOR", "", {0.5f, 0},
+                                {0, 130}, {600, 170}, [&hud] { hud.GoMap(); });
+    back.gameObject().FindChild("caption")->GetComponent<Text>()->fontSize = 46;  // three words across
+}
 }  // namespace
 
 UiManager& BuildGameHud(Scene& scene, const Assets& assets) {
@@ -241,6 +254,7 @@ UiManager& BuildGameHud(Scene& scene, const Assets& assets) {
     BuildReward(b, screens, hud);
     BuildRate(b, screens, hud);
     BuildWin(b, screens, hud);
+    BuildTrialEnd(b, screens, hud);
 
     SetSwitchIcons(hud, assets);
     return hud;

@@ -234,7 +234,28 @@ void UiManager::Show(GameObject* screen) {
 
 // ---- result, pause and continue flow ----
 
+// A test play ends on its own screen: no video, no continue, no stars, the way back is the editor's.
+bool UiManager::ShowTrialEnd(bool won) {
+    LevelsManager* levels = LevelsManager::Instance;
+    if (!levels || !levels->IsTrial() || !_trialEndCanvas) return false;
+    if (Shown(_trialEndCanvas)) return true;
+    GameManager* gm = GameManager::Instance;
+    if (_trialEndTitle) _trialEndTitle->text = won ? "TEST PASSED" : "TEST FAILED";
+    if (_trialEndLine) {
+        const std::string score = "Score " + std::to_string(gm ? gm->Score : 0);
+        if (won) {
+            _trialEndLine->text = "Every brick cleared. " + score;
+        } else {
+            const bool outOfMoves = levels->LimitLevel < 0;
+            _trialEndLine->text = std::string(outOfMoves ? "Out of moves. " : "Ball lost. ") + score;
+        }
+    }
+    Show(_trialEndCanvas);
+    return true;
+}
+
 void UiManager::GameOver() {
+    if (ShowTrialEnd(false)) return;
     if (Shown(_rewardCanvas) || Shown(_loseCanvas) || Shown(_shopPanel)) return;
     Show(_loseCanvas);
     GameManager* gm = GameManager::Instance;
@@ -347,6 +368,7 @@ void UiManager::GoMap() {
 }
 
 void UiManager::GameWin() {
+    if (ShowTrialEnd(true)) return;
     LevelsManager* levels = LevelsManager::Instance;
     if (levels && IsRateLevel(levels->LevelNumber) && !_showedRateUs) {
         if (!Shown(_rateUsCanvas)) Show(_rateUsCanvas);
@@ -368,7 +390,7 @@ void UiManager::ShowWinPopup() {
 
 void UiManager::ShowPause() {
     GameManager* gm = GameManager::Instance;
-    if (Shown(_rewardCanvas) || Shown(_loseCanvas) || Shown(_winCanvas)) return;
+    if (Shown(_rewardCanvas) || Shown(_loseCanvas) || Shown(_winCanvas) || Shown(_trialEndCanvas)) return;
     if (interruptions && interruptions->Counting()) return interruptions->Back();  // back to the pause screen
     if (!gm || gm->CurrentGameState != GameState::Playing) return;
     if (Shown(_pauseCanvas)) {

@@ -37,6 +37,10 @@ public:
     GameObject* _rewardCanvas = nullptr;
     GameObject* _shopPanel = nullptr;
     GameObject* _rateUsCanvas = nullptr;
+    // A test play from the editor ends here, won or lost: try again, or back to the editor.
+    GameObject* _trialEndCanvas = nullptr;
+    Text* _trialEndTitle = nullptr;
+    Text* _trialEndLine = nullptr;
     Image* _winStar1 = nullptr;
     Image* _winStar2 = nullptr;
     Image* _winStar3 = nullptr;
@@ -105,6 +109,7 @@ public:
 
 private:
     void HideBonuses();
+    bool ShowTrialEnd(bool won);  // true when the level is a test play, whose end it has shown
     Vec3 WorldPointOf(Text* text) const;
     void Arrive(GameObject* bonus);
     void Show(GameObject* screen);  // shows it and sets its "playCanvas"

@@ -14,9 +14,11 @@
 #include "app/StateDump.h"
 #include "gameplay/GameManager.h"
 #include "levels/LevelsManager.h"
+#include "levels/TrialLevel.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/SceneManager.h"
 #include "platform/headless/SoftwareRenderer.h"
 #include "platform/os/Debug.h"
 #include "platform/ui/UiInput.h"
@@ -250,6 +252,21 @@ std::vector<Shot> Walk(const Shape& shape) {
         editor.Key(Key::Escape);
         editor.Seconds(0.6);
         shoot(editor, "editor, leaving unsaved", "_leavePanelBox");
+    }
+    {
+        // A test play from the editor, lost: its own end screen.
+        Run test(shape, "Editor");
+        test.Seconds(0.5);
+        std::string level = "0\n20\n100\n200\n300\n10 10 10 10 10 10 10 10 10 10\n";
+        for (int row = 1; row < 14; ++row) level += "00 00 00 00 00 00 00 00 00 00\n";
+        TrialLevel::Begin(test.engine(), level, "Editor");
+        test.engine().scenes().LoadScene("Game");
+        test.Seconds(2.5);
+        test.Key(Key::Space);
+        test.Seconds(0.3);
+        LevelsManager::Instance->LimitLevel = -1;
+        test.Seconds(1.5);
+        shoot(test, "test play ended", "_trialEndCanvas");
     }
     for (int level : {1, 6}) {  // a plain win, and one at a level that asks for a rating first
         Run game(shape, "Game", level);

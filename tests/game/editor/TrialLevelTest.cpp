@@ -10,6 +10,7 @@
 #include "platform/core/SceneManager.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Widgets.h"
+#include "screens/UiManager.h"
 #include "tests/game/GameHarness.h"
 
 namespace {
@@ -39,10 +40,38 @@ TEST(EditorTrial, PlaysItsTextSpendsNoBoosterAndRecordsNothing) {
     EXPECT_EQ(store.GetInt("Limit"), 1);
     EXPECT_EQ(store.GetInt("TargetLevel0", -1), -1);
 
-    // Its win has no next level: the button goes back to where the trial came from.
-    ASSERT_TRUE(h.RunUntil([&] { return h.Find("_nextLevelButton") && h.Press("_nextLevelButton"); }, 600));
+    // Its win ends on the test's own screen, whose way on goes back to where the trial came from.
+    h.RunSeconds(1);
+    EXPECT_TRUE(h.Hud()._trialEndCanvas->activeSelf());
+    EXPECT_FALSE(h.Hud()._winCanvas->activeSelf()) << "no stars, no next level";
+    EXPECT_EQ(h.Hud()._trialEndTitle->text, "TEST PASSED");
+    ASSERT_TRUE(h.Press("_trialEditorButton"));
     h.RunFrames(2);
     EXPECT_EQ(h.Engine().activeScene().name(), "Map");
+}
+
+// A lost test ends on the same screen: no video and no continue, and trying again plays the test again.
+TEST(EditorTrial, ALostTestOffersTryAgainOrBackOnly) {
+    GameHarness h(HarnessOptions().Current(1));
+    std::vector<std::string> rows(14, "00 00 00 00 00 00 00 00 00 00");
+    rows[0] = "10 10 10 10 10 10 10 10 10 10";
+    TrialLevel::Begin(h.Engine(), LevelText(rows, 20), "Editor");
+    h.Engine().scenes().LoadScene("Game");
+    ASSERT_TRUE(h.Launch());
+    h.Levels().LimitLevel = -1;
+    h.RunSeconds(1.5);
+    ASSERT_EQ(h.Game().CurrentGameState, GameState::Lose);
+    UiManager& hud = h.Hud();
+    EXPECT_TRUE(hud._trialEndCanvas->activeSelf());
+    EXPECT_FALSE(hud._loseCanvas->activeSelf()) << "no video, no continue";
+    EXPECT_EQ(hud._trialEndTitle->text, "TEST FAILED");
+    EXPECT_NE(hud._trialEndLine->text.find("Out of moves"), std::string::npos) << hud._trialEndLine->text;
+    h.Press("_pauseButton");  // the bar stays under the screen: nothing to pause
+    EXPECT_FALSE(hud._pauseCanvas->activeSelf());
+    ASSERT_TRUE(h.Press("_trialAgainButton"));
+    h.RunFrames(3);
+    EXPECT_EQ(h.Engine().activeScene().name(), "Game");
+    EXPECT_TRUE(h.Levels().IsTrial()) << "the same test again";
 }
 
 TEST(EditorTrial, EndsWithTheGameSceneHoweverThePlayerLeftIt) {
