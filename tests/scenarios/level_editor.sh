@@ -67,7 +67,7 @@ wait 2.5
 key space
 wait 8
 dump $dir/lost.json
-tap _loseMapButton
+tap _trialEditorButton
 wait 0.2
 dump $dir/back.json"
 [ "$status" = 0 ] || say "test play: exit $status: $(cat "$dir/err.txt")"
@@ -104,7 +104,7 @@ editor test
 wait 2.5
 key space
 wait 3
-tap _nextLevelButton
+tap _trialEditorButton
 wait 0.2
 dump $dir/won.json"
 [ "$status" = 0 ] || say "a won test play: exit $status: $(cat "$dir/err.txt")"
