@@ -682,12 +682,19 @@ struct PlayerPrefs::Impl {
             const std::string candidate = file + ".corrupt-" + std::to_string(n);
             const bool again = SameFile(file, candidate);
             if (!again && AnyExists(candidate)) continue;
+            // Taken again, each journal already there must be this file's own, or its changes would be lost
+            // (an index, -shm, holds none).
+            bool clash = false;
+            for (const char* suffix : kCompanions)
+                clash = clash ||
+                        (std::strcmp(suffix, "-shm") != 0 && fs::exists(file + suffix, ec) &&
+                         fs::exists(candidate + suffix, ec) && !SameFile(file + suffix, candidate + suffix));
+            if (clash) continue;
             for (const char* suffix : kCompanions) {
                 const std::string from = file + suffix, to = candidate + suffix;
-                if (!fs::exists(from, ec) || SameFile(from, to)) continue;
-                if (fs::exists(to, ec) && !again) return false;  // a name in use: cannot be
+                if (!fs::exists(from, ec) || fs::exists(to, ec)) continue;
                 std::string error;
-                if (!fs::exists(to, ec) && !LinkOrCopy(from, to, &error)) {
+                if (!LinkOrCopy(from, to, &error)) {
                     Log("cannot keep " + from + " aside (" + error + ")");
                     return false;
                 }

@@ -439,6 +439,24 @@ TEST(PlayerPrefsDamage, AKillDuringTheSalvageNeverLosesTheKeys) {
     EXPECT_GT(cutShort, 0) << "no kill landed during a salvage";
 }
 
+// A salvage cut short after the damaged file was kept aside (a second name for it) and before the fresh
+// store took its place is taken up again under the same name; a stale half-made store goes.
+TEST(PlayerPrefsDamage, ASalvageCutShortIsTakenUpUnderTheSameName) {
+    StoreTestDir dir;
+    const std::string bytes = WriteDamagedRealStore(dir.Path());
+    ASSERT_EQ(link((dir / "prefs.db").c_str(), (dir / "prefs.db.corrupt-1").c_str()), 0);
+    WriteBytes(dir / "prefs.db.salvaged", "half made");
+    {
+        LogCapture log;
+        PlayerPrefs prefs(dir.Path());
+        EXPECT_TRUE(log.Contains("prefs.db.corrupt-1")) << log.Text();
+        EXPECT_EQ(KeptRealKeys(prefs), kSalvagedKeys);
+    }
+    EXPECT_EQ(ReadBytes(dir / "prefs.db.corrupt-1"), bytes);
+    EXPECT_FALSE(fs::exists(dir / "prefs.db.corrupt-2"));
+    EXPECT_FALSE(fs::exists(dir / "prefs.db.salvaged"));
+}
+
 // What a salvage cut short by an older game left: the damaged file set aside and a fresh store with no
 // keys. The next start takes the keys from the newest damaged copy.
 TEST(PlayerPrefsDamage, AnEmptyStoreBesideADamagedCopyTakesItsKeys) {
