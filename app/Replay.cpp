@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/StateDump.h"
+#include "app/GameDigest.h"
 #include "gameplay/GameManager.h"
 #include "platform/core/Scene.h"
 #include "platform/os/Random.h"
@@ -40,6 +40,10 @@ uint32_t Hash32(std::string_view bytes) {
     for (unsigned char c : bytes) h = (h ^ c) * 16777619u;
     return h;
 }
+
+static_assert(
+    Recording::kVersion == 1 && kGameDigestVersion == 1,
+    "a new digest version is a new recording version; old files keep the digest they were made with");
 
 class Writer {
 public:
@@ -449,10 +453,6 @@ std::string GameStateNow(GameApp& app) {
 int GameScore(GameApp& app) {
     GameManager* gm = GameInPlay(app);
     return gm ? gm->Score : 0;
-}
-
-uint32_t GameDigest(GameApp& app) {
-    return Hash32(DumpGame(app).dump());
 }
 
 void Recorder::Begin(std::vector<PlayerPrefs::Entry> prefs, uint64_t seed, uint64_t bootSeed, int level,

@@ -34,6 +34,8 @@ struct ReplayFrame {
 };
 
 struct Recording {
+    // Version 1 carries digests of app/GameDigest.h's version 1: a new digest version is a new version here,
+    // and the files of this one keep being checked with the digest they were made with.
     static constexpr int kVersion = 1;
     // The largest screen a run is recorded on and played back at: a side of 8192 pixels, and no more pixels
     // than a 16:9 screen of that width (an 8K screen fits), whose art takes some 230 MB to draw. A file that
@@ -67,8 +69,6 @@ std::optional<Recording> DecodeRecording(std::string_view bytes, std::string& er
 std::string SealRecordingBody(std::string_view body);
 
 uint64_t HashBytes(std::string_view bytes);  // 64-bit FNV-1a
-// The game scene's state that a replay must reproduce (score, bricks, balls, bonuses, paddle), hashed.
-uint32_t GameDigest(GameApp& app);
 // The game's state name ("Won", "Lose", ...), "" outside the game scene.
 std::string GameStateNow(GameApp& app);
 int GameScore(GameApp& app);

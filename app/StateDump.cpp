@@ -2,16 +2,11 @@
 
 #include <unordered_map>
 
+#include "app/GameDigest.h"
 #include "editor/LevelEditor.h"
-#include "gameplay/BallScript.h"
-#include "gameplay/Block_Script.h"
-#include "gameplay/GameManager.h"
-#include "levels/LevelsManager.h"
-#include "paddle/PaddleScript.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Scene.h"
 #include "platform/os/Debug.h"
-#include "platform/physics/Physics2D.h"
 #include "platform/render/Renderer.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -82,44 +77,28 @@ std::unordered_map<const GameObject*, Rect> WidgetRects(
     return rects;
 }
 
-json GameSection(GameManager& gm) {
+// The game's section: what a recording's digest covers (app/GameDigest.h), and room for more.
+json GameSection(const GameDigestState& s) {
     json game;
-    game["state"] = GameStateName(gm.CurrentGameState);
-    game["score"] = gm.Score;
-    LevelsManager* levels = LevelsManager::Instance;
-    game["level"] = levels ? levels->LevelNumber : 0;
-    game["limit"] = levels ? levels->LimitLevel : 0;
-    game["bricksLeft"] = gm.bricksNumber;
-    game["startBricks"] = gm.startBricks;
-    game["countBalls"] = gm.CountBalls;
-    game["timeGameplay"] = gm.TimeGameplay;
+    game["state"] = s.state;
+    game["score"] = s.score;
+    game["level"] = s.level;
+    game["limit"] = s.limit;
+    game["bricksLeft"] = s.bricksLeft;
+    game["startBricks"] = s.startBricks;
+    game["countBalls"] = s.countBalls;
+    game["timeGameplay"] = s.timeGameplay;
     json balls = json::array();
-    for (GameObject* b : gm.engine().FindGameObjectsWithTag("Ball")) {
-        Vec3 p = b->transform().position();
-        Vec2 v = b->GetComponent<Rigidbody2D>() ? b->GetComponent<Rigidbody2D>()->velocity() : Vec2{};
-        auto* script = b->GetComponent<BallScript>();
-        bool fire = script && script->fireBall && script->fireBall->activeSelf();
-        balls.push_back({{"x", p.x}, {"y", p.y}, {"vx", v.x}, {"vy", v.y}, {"fire", fire}});
-    }
+    for (const auto& b : s.balls)
+        balls.push_back({{"x", b.x}, {"y", b.y}, {"vx", b.vx}, {"vy", b.vy}, {"fire", b.fire}});
     game["balls"] = balls;
     json bonuses = json::array();
-    for (const char* tag : {"Star", "SuperStar", "FireBall", "LargePaddle", "Live"})
-        for (GameObject* b : gm.engine().FindGameObjectsWithTag(tag)) {
-            Vec3 p = b->transform().position();
-            bonuses.push_back({{"tag", tag}, {"x", p.x}, {"y", p.y}});
-        }
+    for (const auto& b : s.bonuses) bonuses.push_back({{"tag", b.tag}, {"x", b.x}, {"y", b.y}});
     game["bonuses"] = bonuses;
-    bool fireMode = false;
-    for (GameObject* b : gm.engine().FindGameObjectsWithTag("Brick"))
-        if (auto* box = b->GetComponent<BoxCollider2D>(); box && box->isTrigger()) fireMode = true;
-    game["fireMode"] = fireMode;
-    game["paddleIsLarge"] = gm.paddleIsLarge;
-    if (gm.paddle) {
-        auto* script = gm.paddle->GetComponent<PaddleScript>();
-        float width = script && script->collider ? script->collider->size.x : 0;
-        Vec3 body = script && script->paddle ? script->paddle->transform().localScale : Vec3{};
-        game["paddle"] = {{"x", gm.paddle->transform().position().x}, {"width", width}, {"scaleX", body.x}};
-    }
+    game["fireMode"] = s.fireMode;
+    game["paddleIsLarge"] = s.paddleIsLarge;
+    if (s.paddle)
+        game["paddle"] = {{"x", s.paddle->x}, {"width", s.paddle->width}, {"scaleX", s.paddle->scaleX}};
     return game;
 }
 }  // namespace
@@ -253,20 +232,12 @@ json DumpEditor(GameApp& app) {
 }
 
 json DumpGame(GameApp& app) {
-    Engine& engine = app.engine();
+    const std::optional<GameDigestState> state = CaptureGameDigestState(app);
     json out;
-    if (GameManager* gm = GameManager::Instance; gm && engine.activeScene().name() == "Game") {
-        out["game"] = GameSection(*gm);
-        json bricks = json::array();
-        LevelsManager* levels = LevelsManager::Instance;
-        for (GameObject* b : engine.FindGameObjectsWithTag("Brick")) {
-            int row = -1, col = -1;
-            if (levels) levels->CellOf(*b, row, col);
-            auto* script = b->GetComponent<Block_Script>();
-            bricks.push_back(
-                {{"row", row}, {"col", col}, {"type", script ? TypeBrickName(script->CurrentType) : ""}});
-        }
-        out["bricks"] = bricks;
-    }
+    if (!state) return out;
+    out["game"] = GameSection(*state);
+    json bricks = json::array();
+    for (const auto& b : state->bricks) bricks.push_back({{"row", b.row}, {"col", b.col}, {"type", b.type}});
+    out["bricks"] = bricks;
     return out;
 }

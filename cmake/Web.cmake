@@ -15,7 +15,7 @@ set(REBOUND_WEB_PREFIX "" CACHE PATH "Where tools/web-libs put the wasm librarie
 set(REBOUND_WEB_FONTS "" CACHE PATH "The folder of the fonts cut down to what the game draws")
 set(REBOUND_WEB_OUT ${CMAKE_BINARY_DIR}/site)
 
-add_executable(rebound-web browser/main.cpp app/CommandLine.cpp app/StateDump.cpp app/Replay.cpp
+add_executable(rebound-web browser/main.cpp app/CommandLine.cpp app/StateDump.cpp app/GameDigest.cpp app/Replay.cpp
                app/ReplayRunner.cpp)
 # The command line, the dump and the recorded runs are compiled here: the app library carries the headless
 # runner.

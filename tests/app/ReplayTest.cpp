@@ -57,11 +57,11 @@ protected:
         return recorder.Result();
     }
     // What the replay said: nullopt when it played the whole recording as recorded.
-    std::optional<std::string> Replay(const Recording& r) {
+    std::optional<std::string> Replay(const Recording& r, const std::string& resources = REBOUND_DATA_DIR) {
         ReplayPlayer player(r);
         NullRenderer renderer{r.screenW, r.screenH};
         RecordingMixer mixer;
-        GameConfig base = GameConfig::Bare(REBOUND_DATA_DIR);
+        GameConfig base = GameConfig::Bare(resources);
         GameApp app(ReplayConfig(r, base), renderer, mixer);
         player.Restore(app);
         app.Boot();
@@ -97,6 +97,21 @@ TEST_F(ReplayTest, AutoplayedRunsReplayToTheirRecordedEnd) {
         EXPECT_EQ(back->prefs.size(), r.prefs.size());
         EXPECT_EQ(Replay(*back), std::nullopt);
     }
+}
+
+// A run kept by an earlier build, on its own copy of the level: what a digest covers is fixed apart from the
+// state dump, so the dump may grow and a player's kept best runs still replay. A change of the game's own
+// rules fails this too, as it fails every kept run: such a change bumps the recording's version.
+TEST_F(ReplayTest, ARunKeptByAnEarlierBuildStillReplays) {
+    const std::string data = REBOUND_DATA_DIR;
+    const std::string dir = data.substr(0, data.find_last_of('/')) + "/tests/app/kept-run";
+    std::ifstream in(dir + "/level1-won.replay", std::ios::binary);
+    const std::string bytes{std::istreambuf_iterator<char>(in), {}};
+    std::string error;
+    std::optional<Recording> r = DecodeRecording(bytes, error);
+    ASSERT_TRUE(r) << error;
+    EXPECT_EQ(r->endState, "Won");
+    EXPECT_EQ(Replay(*r, dir), std::nullopt);
 }
 
 TEST_F(ReplayTest, AReplayThatPartsFromItsRecordingSaysWhere) {
