@@ -21,6 +21,7 @@ add_executable(rebound-web browser/main.cpp app/CommandLine.cpp app/StateDump.cp
 # runner.
 rebound_headers(rebound-web PRIVATE app)
 target_link_libraries(rebound-web PRIVATE scenes nlohmann_json::nlohmann_json)
+rebound_engine_part(rebound-web PRIVATE front-ends)
 # pkg-config gave the libraries themselves; what they depend on statically comes from the same folder.
 target_link_directories(rebound-web PRIVATE ${REBOUND_WEB_PREFIX}/lib)
 target_link_libraries(rebound-web PRIVATE freetype pixman-1)

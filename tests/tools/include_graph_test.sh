@@ -48,8 +48,21 @@ tree sqlite 'progress/ShopManager.cpp:<sqlite3.h>'
 expect sqlite 1 'includes <sqlite3.h>'
 tree json 'map/Level.cpp:<nlohmann/json.hpp>'
 expect json 1 'includes <nlohmann/json.hpp>'
-# Only the game folders are held to that: the engine and the app may use their libraries.
-tree engine 'platform/store/PlayerPrefs.cpp:<sqlite3.h>' 'app/StateDump.h:<nlohmann/json.hpp>'
+# The engine's insides: the front ends only for the app and the browser, the document only for the catalogue.
+tree frontend 'screens/UiManager.cpp:"platform/sdl/SdlWindow.h"'
+expect frontend 1 "screens includes platform/sdl/SdlWindow.h, the window's front end: only app, browser may"
+tree runner 'scenes/GameApp.cpp:"platform/headless/Script.h"'
+expect runner 1 "scenes includes platform/headless/Script.h, the headless runner's front end: only app may"
+tree page 'app/main.cpp:"platform/web/WebPage.h"'
+expect page 1 "app includes platform/web/WebPage.h, the page's front end: only browser may"
+tree document 'levels/LevelFile.cpp:"platform/store/FlatDocument.h"'
+expect document 1 "levels includes platform/store/FlatDocument.h, the progress file's document: only keys may"
+# Only the game folders are held to that: the engine and the app may use their libraries, and the insides are
+# for those they are for.
+tree engine 'platform/store/PlayerPrefs.cpp:<sqlite3.h>' 'app/StateDump.h:<nlohmann/json.hpp>' \
+    'app/main.cpp:"platform/sdl/SdlWindow.h"' 'app/HeadlessRunner.cpp:"platform/headless/Script.h"' \
+    'browser/main.cpp:"platform/web/WebPage.h"' 'keys/ProgressFile.cpp:"platform/store/FlatDocument.h"' \
+    'platform/core/Engine.cpp:"platform/sdl/SdlWindow.h"'
 expect engine 0 ''
 
 if [ $fail = 0 ]; then echo "include-graph checks passed"; fi

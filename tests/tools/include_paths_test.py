@@ -12,6 +12,17 @@ import subprocess
 import sys
 import tempfile
 
+# The engine's insides, and who may reach them besides what links the app: the window's, the runner's and
+# the page's front ends for the browser's main, the engine's own tests, the benchmarks and the fuzz
+# targets; the progress file's document for the catalogue alone.
+INSIDES = {
+    "platform/sdl/SdlWindow.h": lambda target, visible: "app" in visible or target in (
+        "platform", "platform_tests", "rebound-web") or target.startswith(("bench_", "fuzz_")),
+    "platform/headless/Script.h": lambda target, visible: "app" in visible or target in (
+        "platform", "platform_tests") or target.startswith(("bench_", "fuzz_")),
+    "platform/store/FlatDocument.h": lambda target, visible: target in ("platform", "platform_tests", "keys"),
+}
+
 
 def read_table(path):
     folders, rows = [], []
@@ -71,6 +82,16 @@ def main():
             if run.returncode != 0:
                 faults.append(f"{target}: the probe did not preprocess: {run.stderr.strip()}")
                 continue
+            text = "".join(f'#if __has_include("{h}")\nfound {h}\n#endif\n' for h in INSIDES)
+            run = compile_probe(compiler, dirs, text, work, ["-E", "-P"])
+            for inside, may in INSIDES.items():
+                reached = f"found {inside}" in run.stdout.splitlines()
+                if reached and not may(target, visible):
+                    faults.append(f"{target} reaches the engine's {inside}, which is not for it")
+                elif not reached and may(target, visible) and target in ("platform", "app"):
+                    faults.append(f"{target} does not reach the engine's {inside}")
+            run = compile_probe(compiler, dirs, "".join(
+                f'#if __has_include("{headers[f]}")\nfound {f}\n#endif\n' for f in folders), work, ["-E", "-P"])
             found = {line.split()[1] for line in run.stdout.splitlines() if line.startswith("found ")}
             for f in folders:
                 if f in found and f not in visible:
