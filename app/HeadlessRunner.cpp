@@ -196,7 +196,7 @@ int RunHeadless(const CommandLine& options) {
                 going = step();
                 break;
             case ScriptOp::Dump:
-                if (!Files::WriteReplacing(c.name, DumpState(app, &mixer).dump(2) + "\n", error)) {
+                if (!Files::WriteReplacing(c.name, DumpStateText(app, &mixer, 2) + "\n", error)) {
                     std::fprintf(stderr, "rebound: %s: line %d: dump: %s\n", scriptName.c_str(), c.line,
                                  error.c_str());
                     return 2;

@@ -1,5 +1,7 @@
 #include "app/StateDump.h"
 
+#include <nlohmann/json.hpp>
+
 #include <unordered_map>
 
 #include "app/GameDigest.h"
@@ -174,6 +176,10 @@ json DumpState(GameApp& app, const RecordingMixer* mixer) {
     out["shared"] = app.application().SharedTexts();  // texts sent to the share sheet or the clipboard
     if (json editor = DumpEditor(app); editor.is_object()) out["editor"] = editor;
     return Utf8Only(out);
+}
+
+std::string DumpStateText(GameApp& app, const RecordingMixer* mixer, int indent) {
+    return DumpState(app, mixer).dump(indent);
 }
 
 json DumpEditor(GameApp& app) {

@@ -98,7 +98,7 @@ EMSCRIPTEN_KEEPALIVE char* rebound_dump() {
     // While a best run is shown, that game is the one on the screen.
     GameApp* shown = g_game && g_game->shown ? &g_game->shown->game() : nullptr;
     GameApp* app = shown ? shown : g_game ? g_game->app.get() : nullptr;
-    std::string text = app ? DumpState(*app, nullptr).dump() : "null";
+    std::string text = app ? DumpStateText(*app, nullptr) : "null";
     char* out = static_cast<char*>(std::malloc(text.size() + 1));
     if (out) std::memcpy(out, text.c_str(), text.size() + 1);
     return out;

@@ -77,13 +77,11 @@ void LevelsManager::LoadLevel(int level) {
         Debug::Log("LevelsManager: level " + std::to_string(level) + " cannot be played: " + loadProblem_);
         return;
     }
-    if (file->number) LevelNumber = *file->number;
     if (file->limit) LimitLevel = *file->limit;
     if (file->star1) TargetStar1 = *file->star1;
     if (file->star2) TargetStar2 = *file->star2;
     if (file->star3) TargetStar3 = *file->star3;
     for (int r = 0; r < file->rows && r < ROW; ++r) matrix[r] = file->matrix[r];
-    LevelNumber = level;
     if (trial_) return;
     int stored = Keys::Get(prefs(), Keys::LimitKey(LevelNumber));
     if (LimitLevel >= 1 && LimitLevel != stored) Keys::Set(prefs(), Keys::LimitKey(LevelNumber), LimitLevel);
@@ -180,10 +178,6 @@ int LevelsManager::GetDataLevel(int level) {
     std::vector<std::string_view> lines = SplitLevelLines(*itemsDB);
     if (!lines.empty()) Debug::Log(std::string(lines[0]));
     return lines.size() > 1 ? ParseLevelNumber(lines[1]) : 0;
-}
-
-int LevelsManager::GetMaxLevel() const {
-    return engine().resources().Count("Levels");
 }
 
 bool LevelsManager::CellOf(const GameObject& b, int& row, int& col) const {

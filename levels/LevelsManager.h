@@ -53,7 +53,6 @@ public:
     void SetBlockMaterial(GameObject& block, int code);
     int GetStarsLevel() const override;
     int GetDataLevel(int level) override;
-    int GetMaxLevel() const;
     void ZeroMat();
     // The grid cell a built brick stands in, from its place in the brick container.
     bool CellOf(const GameObject& brick, int& row, int& col) const;

@@ -1,7 +1,7 @@
 #pragma once
 // What the engine needs from an audio back end. Clips are PCM made by the game at start-up; voices are
-// playing instances. Implementations: our own over SDL audio (window), the recording mixer (headless) and
-// NullMixer.
+// playing instances. Implementations: our own over SDL audio (window, page) and the recording mixer
+// (headless, tests).
 #include <cstdint>
 #include <string>
 #include <vector>

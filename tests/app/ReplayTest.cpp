@@ -6,6 +6,8 @@
 #include <fstream>
 #include <memory>
 
+#include <nlohmann/json.hpp>
+
 #include "app/HeadlessRunner.h"
 #include "app/Replay.h"
 #include "app/ReplayRunner.h"

@@ -320,7 +320,6 @@ TEST(LevelLoad, OtherLevelsLimitAndTheNumberOfLevels) {
         EXPECT_EQ(h.Levels().GetDataLevel(2), 17);
         EXPECT_EQ(h.Levels().GetDataLevel(3), 0) << "a limit that does not parse reads 0";
         EXPECT_EQ(h.Levels().GetDataLevel(8), 0) << "no such level";
-        EXPECT_EQ(h.Levels().GetMaxLevel(), 3);
         EXPECT_EQ(h.Game().maxLevel, 3);
     }
     int files = 0;
@@ -328,7 +327,6 @@ TEST(LevelLoad, OtherLevelsLimitAndTheNumberOfLevels) {
         files += e.path().extension() == ".txt";
     GameHarness real;
     real.RunFrames(1);
-    EXPECT_EQ(real.Levels().GetMaxLevel(), files);
     EXPECT_EQ(real.Game().maxLevel, files);
 }
 
