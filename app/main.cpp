@@ -15,12 +15,16 @@
 #include "platform/os/Debug.h"
 #include "platform/os/FramePacer.h"
 #include "platform/render/ScaledRenderer.h"
+#include "platform/resources/Files.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "scenes/AutoPlayer.h"
 #include "scenes/GameApp.h"
 
 namespace {
+// Beside the store, so that it counts among the store's own files (never a target of an export).
+constexpr const char* kDataFolderLock = "prefs.db.lock";
+
 // A recorded run shown in the window, a recorded frame each display frame; a tap, Escape or closing skips it.
 int ReplayWindow(const CommandLine& options, SdlWindow& window) {
     std::string error;
@@ -152,9 +156,20 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "rebound: %s\n", problem.c_str());
         return 2;
     }
+    // One game at a time on a data folder: a second one would save over the first one's progress and take its
+    // run under way for a crash's. A replay saves nothing and may watch beside a game.
+    std::unique_ptr<Files::FolderLock> lock;
     if (!options.game.dataDir.empty()) {
         std::error_code ec;
         std::filesystem::create_directories(options.game.dataDir, ec);
+        if (options.replay.empty()) {
+            std::string error;
+            lock = Files::FolderLock::Take(options.game.dataDir, kDataFolderLock, error);
+            if (!lock) {
+                std::fprintf(stderr, "rebound: %s\n", error.c_str());
+                return 2;
+            }
+        }
         Debug::SetLogFile(options.game.dataDir + "/rebound.log");
     }
     if (WantsProgressCommand(options)) return RunProgressCommand(options);

@@ -181,12 +181,13 @@ std::string OwnLevels::Save(const std::string& given, const OwnLevel& level, std
         return "";
     }
     if (!inMemory() && !Files::MakeFolder(folder_, error)) return "";
+    const std::string text = EncodeOwnLevel(level);
+    if (id.empty() && !inMemory()) return SaveNew(text, error);
     if (id.empty()) id = NewId();
     if (id.empty()) {
         error = "there is no room for another own level";
         return "";
     }
-    const std::string text = EncodeOwnLevel(level);
     if (inMemory()) {
         auto at =
             std::find_if(memory_.begin(), memory_.end(), [&id](const auto& e) { return e.first == id; });
@@ -199,6 +200,26 @@ std::string OwnLevels::Save(const std::string& given, const OwnLevel& level, std
     if (!Files::WriteReplacing(PathOf(id), text, error)) return "";
     if (written) written();
     return id;
+}
+
+std::string OwnLevels::SaveNew(const std::string& text, std::string& error) {
+    // Another game on the same folder may pick the same number at the same moment: the name is taken only
+    // where none stands, and a number taken meanwhile sends this one on to the next.
+    for (int tries = 0; tries < 100; ++tries) {
+        const std::string id = NewId();
+        if (id.empty()) break;
+        switch (Files::WriteNew(PathOf(id), text, error)) {
+            case Files::Created::Yes:
+                if (written) written();
+                return id;
+            case Files::Created::Taken:
+                continue;
+            case Files::Created::Failed:
+                return "";
+        }
+    }
+    error = "there is no room for another own level";
+    return "";
 }
 
 bool OwnLevels::Rename(const std::string& id, std::string_view name, std::string& error) {

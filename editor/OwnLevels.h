@@ -78,6 +78,7 @@ private:
     static bool ValidId(const std::string& id);
     std::string PathOf(const std::string& id) const { return folder_ + "/" + id; }
     std::string NewId() const;
+    std::string SaveNew(const std::string& text, std::string& error);
 
     std::string folder_;
     std::vector<std::pair<std::string, std::string>> memory_;  // id, file text: a run without a data folder

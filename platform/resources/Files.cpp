@@ -1,6 +1,7 @@
 #include "platform/resources/Files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,6 +89,30 @@ bool WriteInPlace(const std::string& path, std::string_view bytes, std::string& 
     }
     return true;
 }
+// `bytes` whole in a new temporary file beside `path`, synced unless told not to, and closed; its name in
+// `temp`. Nothing is left behind when it fails.
+bool WriteTemporary(const std::string& path, std::string_view bytes, Files::Sync sync, std::string& temp,
+                    std::string& error) {
+    temp = path + ".partial-XXXXXX";
+    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
+    if (fd < 0) {
+        error = "cannot write " + Name(path) + ": " + Reason();
+        return false;
+    }
+    // mkostemp makes the file private; the finished one gets the usual permissions, and whatever the mask
+    // says (the browser's file system starts with one that takes every bit away) its owner can read it back.
+    mode_t mask = ::umask(0);
+    ::umask(mask);
+    ::fchmod(fd, (0666 & ~mask) | 0600);
+    bool ok = WriteAll(fd, bytes) && (sync == Files::Sync::No || ::fsync(fd) == 0 || errno == EINVAL);
+    int writeErrno = errno;
+    bool closed = CloseChecked(fd);
+    if (!ok) errno = writeErrno;
+    if (ok && closed) return true;
+    error = "cannot write " + Name(path) + ": " + Reason();
+    ::unlink(temp.c_str());
+    return false;
+}
 }  // namespace
 
 namespace Files {
@@ -158,28 +183,84 @@ bool WriteReplacing(const std::string& path, std::string_view bytes, std::string
         }
         return WriteInPlace(path, bytes, error);
     }
-    std::string temp = path + ".partial-XXXXXX";
-    int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0) {
-        error = "cannot write " + Name(path) + ": " + Reason();
-        return false;
-    }
-    // mkostemp makes the file private; the finished one gets the usual permissions, and whatever the mask
-    // says (the browser's file system starts with one that takes every bit away) its owner can read it back.
-    mode_t mask = ::umask(0);
-    ::umask(mask);
-    ::fchmod(fd, (0666 & ~mask) | 0600);
-    bool ok = WriteAll(fd, bytes) && (sync == Sync::No || ::fsync(fd) == 0 || errno == EINVAL);
-    int writeErrno = errno;
-    bool closed = CloseChecked(fd);
-    if (!ok) errno = writeErrno;
-    if (ok && closed && ::rename(temp.c_str(), path.c_str()) == 0) {
+    std::string temp;
+    if (!WriteTemporary(path, bytes, sync, temp, error)) return false;
+    if (::rename(temp.c_str(), path.c_str()) == 0) {
         if (sync == Sync::Yes) SyncFolder(path);
         return true;
     }
     error = "cannot write " + Name(path) + ": " + Reason();
     ::unlink(temp.c_str());
     return false;
+}
+
+Created WriteNew(const std::string& path, std::string_view bytes, std::string& error) {
+    std::string temp;
+    if (!WriteTemporary(path, bytes, Sync::Yes, temp, error)) return Created::Failed;
+    // A hard link is made only where no name stands: the one step that both checks and takes the name.
+    if (::link(temp.c_str(), path.c_str()) == 0) {
+        ::unlink(temp.c_str());
+        SyncFolder(path);
+        return Created::Yes;
+    }
+    Created result = Created::Failed;
+    if (errno == EEXIST) {
+        result = Created::Taken;
+    } else if (errno == EPERM || errno == ENOSYS || errno == EOPNOTSUPP || errno == EMLINK) {
+        // A file system without hard links: the name is taken by an empty file first, then filled by a
+        // rename. A crash in between leaves that empty file, which reads as no level at all.
+        int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) {
+            result = Created::Taken;
+        } else if (fd >= 0) {
+            ::close(fd);
+            if (::rename(temp.c_str(), path.c_str()) == 0) {
+                SyncFolder(path);
+                return Created::Yes;
+            }
+        }
+    }
+    if (result == Created::Failed) error = "cannot write " + Name(path) + ": " + Reason();
+    ::unlink(temp.c_str());
+    return result;
+}
+
+std::unique_ptr<FolderLock> FolderLock::Take(const std::string& folder, const std::string& lockName,
+                                             std::string& error) {
+    const std::string path = folder + "/" + lockName;
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        fd = -1;
+        errno = EINVAL;
+    }
+    if (fd < 0) {
+        error = "cannot lock the folder " + Name(folder) + " (" + Name(path) + "): " + Reason();
+        return nullptr;
+    }
+    if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        const bool held = errno == EWOULDBLOCK;
+        std::string holder;
+        if (held) {
+            char text[32] = {};
+            const ssize_t n = ::pread(fd, text, sizeof text - 1, 0);
+            for (ssize_t i = 0; i < n && text[i] >= '0' && text[i] <= '9'; ++i) holder += text[i];
+        }
+        error = held ? "another game" + (holder.empty() ? "" : " (process " + holder + ")") + " is using " +
+                           Name(folder) + "; only one at a time can"
+                     : "cannot lock the folder " + Name(folder) + ": " + Reason();
+        ::close(fd);
+        return nullptr;
+    }
+    // Ours now: the number of this process, for the message a second one gives.
+    const std::string pid = std::to_string(::getpid()) + "\n";
+    if (::ftruncate(fd, 0) == 0) WriteAll(fd, pid);
+    return std::unique_ptr<FolderLock>(new FolderLock(fd));
+}
+
+FolderLock::~FolderLock() {
+    ::close(fd_);  // lets go of the lock; the file stays for the next one
 }
 
 bool MakeFolder(const std::string& path, std::string& error) {

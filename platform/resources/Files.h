@@ -2,6 +2,7 @@
 // Whole-file reads and writes that refuse to hang, to eat memory or to leave half a file behind. Every
 // failure comes back as one line naming the file and the reason; nothing here logs or throws.
 #include <cstddef>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,29 @@ std::optional<std::string> ReadRegular(const std::string& path, size_t maxBytes,
 enum class Sync { Yes, No };
 bool WriteReplacing(const std::string& path, std::string_view bytes, std::string& error,
                     Sync sync = Sync::Yes);
+
+// Writes a file that must not exist yet, whole and synced as WriteReplacing does; when the name is taken
+// (another process made it first, a moment ago) nothing is written and the answer is Taken, so the caller can
+// pick another name instead of writing over that file.
+enum class Created { Yes, Taken, Failed };
+Created WriteNew(const std::string& path, std::string_view bytes, std::string& error);
+
+// Holds a folder for this process alone while it lives: a second process asking for the same folder is
+// refused until the first one ends, or dies (the system lets go of the lock with the process, so a crash
+// leaves nothing to clear). The lock is a file in the folder, holding the process's number for the message.
+class FolderLock {
+public:
+    // nullptr and one line in `error` when another process holds it, or the lock file cannot be made.
+    static std::unique_ptr<FolderLock> Take(const std::string& folder, const std::string& lockName,
+                                            std::string& error);
+    ~FolderLock();
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    explicit FolderLock(int fd) : fd_(fd) {}
+    int fd_;
+};
 
 // Makes the folder (and those above it) unless it is there.
 bool MakeFolder(const std::string& path, std::string& error);

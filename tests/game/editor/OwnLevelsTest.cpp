@@ -4,7 +4,9 @@
 
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
+#include <thread>
 
 #include "editor/EditorModel.h"
 #include "platform/os/Debug.h"
@@ -260,6 +262,37 @@ TEST_F(OwnLevelsTest, ALinkInTheFolderIsNoLevelOfThePlayers) {
     EXPECT_FALSE(store.Load("level-0002.txt", error));
     // A file the player points an import at may be a link: the player chose it.
     EXPECT_FALSE(store.Import(dir_ / "my-levels/level-0002.txt", error).empty()) << error;
+}
+
+// Two games adding levels to one folder at once, as two processes would: every level is kept, each under
+// a name of its own, none written over another.
+TEST_F(OwnLevelsTest, TwoGamesAddingLevelsAtOnceLoseNone) {
+    constexpr int kGames = 4, kEach = 25;
+    std::vector<std::vector<std::string>> ids(kGames);
+    std::vector<std::thread> games;
+    for (int g = 0; g < kGames; ++g)
+        games.emplace_back([this, g, &ids] {
+            OwnLevels store(dir_.Path());  // each its own store, as each process has
+            for (int i = 0; i < kEach; ++i) {
+                OwnLevel level = Castle();
+                level.name = "game " + std::to_string(g) + " level " + std::to_string(i);
+                std::string error;
+                ids[g].push_back(store.Save("", level, error));
+            }
+        });
+    for (std::thread& t : games) t.join();
+    std::set<std::string> distinct;
+    std::string error;
+    for (int g = 0; g < kGames; ++g)
+        for (int i = 0; i < kEach; ++i) {
+            const std::string& id = ids[g][i];
+            ASSERT_FALSE(id.empty()) << "game " << g << " level " << i;
+            EXPECT_TRUE(distinct.insert(id).second) << id << " said twice";
+            std::optional<OwnLevel> back = OwnLevels(dir_.Path()).Load(id, error);
+            ASSERT_TRUE(back) << error;
+            EXPECT_EQ(back->name, "game " + std::to_string(g) + " level " + std::to_string(i)) << id;
+        }
+    EXPECT_EQ(OwnLevels(dir_.Path()).List().size(), static_cast<size_t>(kGames * kEach));
 }
 
 TEST_F(OwnLevelsTest, ARunWithoutADataFolderKeepsItsLevelsInMemory) {

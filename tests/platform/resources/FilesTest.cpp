@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -113,6 +114,43 @@ TEST(Files, ReplacingWritesTheWholeFileOrLeavesTheOldOne) {
     EXPECT_NE(error.find(d + "/new.png"), std::string::npos) << error;
     EXPECT_EQ(Slurp(d + "/shot.png"), "second") << "a cut-short write never replaces the file";
     EXPECT_EQ(Listing(d), std::vector<std::string>{"shot.png"}) << "no half file, no temporary left";
+}
+
+// A new file takes its name only where none stands: a name another process made a moment ago is left alone.
+TEST(Files, ANewFileNeverWritesOverOneThatIsThere) {
+    EngineTestDir dir;
+    const std::string d = dir.Path();
+    std::string error;
+    EXPECT_EQ(Files::WriteNew(d + "/level-0001.txt", "mine", error), Files::Created::Yes) << error;
+    EXPECT_EQ(Files::WriteNew(d + "/level-0001.txt", "theirs", error), Files::Created::Taken);
+    EXPECT_EQ(Slurp(d + "/level-0001.txt"), "mine");
+    fs::create_symlink(d + "/elsewhere", d + "/level-0002.txt");  // a dangling link is a name taken too
+    EXPECT_EQ(Files::WriteNew(d + "/level-0002.txt", "x", error), Files::Created::Taken);
+    EXPECT_FALSE(fs::exists(d + "/elsewhere"));
+    EXPECT_EQ(Files::WriteNew(d + "/no-folder/level.txt", "x", error), Files::Created::Failed);
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(Listing(d), (std::vector<std::string>{"level-0001.txt", "level-0002.txt"}))
+        << "no temporary left";
+}
+
+// One process at a time holds a folder; the lock goes with the process that held it.
+TEST(Files, AFolderLockIsHeldByOneAtATime) {
+    EngineTestDir dir;
+    std::string error;
+    std::unique_ptr<Files::FolderLock> first = Files::FolderLock::Take(dir.Path(), "prefs.db.lock", error);
+    ASSERT_TRUE(first) << error;
+    // A second open of the lock file is a second holder, in this process as in another.
+    EXPECT_FALSE(Files::FolderLock::Take(dir.Path(), "prefs.db.lock", error));
+    EXPECT_NE(error.find("another game (process " + std::to_string(getpid()) + ") is using"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(error.find('\n'), std::string::npos);
+    first.reset();
+    EXPECT_TRUE(Files::FolderLock::Take(dir.Path(), "prefs.db.lock", error)) << error;
+    // A link put in its place is not followed to lock, or write, some other file.
+    fs::create_symlink(dir.Path() + "/target", dir.Path() + "/linked.lock");
+    EXPECT_FALSE(Files::FolderLock::Take(dir.Path(), "linked.lock", error));
+    EXPECT_FALSE(fs::exists(dir.Path() + "/target"));
 }
 
 // A mask that takes every bit away (a browser's file system starts with one) still leaves the owner a file it
