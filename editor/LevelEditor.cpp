@@ -445,9 +445,9 @@ void LevelEditor::ExportSelected() {
     std::string error;
     if (!store().Export(selected_, path, error)) return Tell("NOT EXPORTED", error);
     Application& system = engine().application();
-    if (!system.HandsFilesOver()) return Tell("LEVEL EXPORTED", "Saved to " + path);
+    if (!system.HandsFilesOver()) return Done("LEVEL EXPORTED", "Saved to " + path);
     system.OfferFile(path, "rebound-level.txt");  // a browser downloads it
-    Tell("LEVEL EXPORTED", "Downloaded as rebound-level.txt");
+    Done("LEVEL EXPORTED", "Downloaded as rebound-level.txt");
 }
 
 void LevelEditor::ImportLevel() {
@@ -467,7 +467,7 @@ void LevelEditor::ImportLevel() {
             std::filesystem::remove(picked, ec);
             if (!ok) return Tell("NOTHING IMPORTED", "No file was picked");
             if (id.empty()) return Tell("NOT IMPORTED", error);
-            Tell("LEVEL IMPORTED", "Added to your levels");
+            Done("LEVEL IMPORTED", "Added to your levels");
             if (auto self = editor.lock()) {
                 (*self)->RefreshList();
                 (*self)->Select(id);
@@ -478,7 +478,7 @@ void LevelEditor::ImportLevel() {
     std::string error;
     const std::string id = store().Import(path, error);
     if (id.empty()) return Tell("NOT IMPORTED", error);
-    Tell("LEVEL IMPORTED", "From " + path);
+    Done("LEVEL IMPORTED", "From " + path);
     RefreshList();
     Select(id);
 }
@@ -570,7 +570,7 @@ void LevelEditor::KeepShared() {
     session_->open = false;
     Refresh();
     Select(id);
-    Tell("LEVEL KEPT", "Added to your levels");
+    Done("LEVEL KEPT", "Added to your levels");
 }
 
 void LevelEditor::CloseShared() {
@@ -604,6 +604,10 @@ void LevelEditor::RefreshShared() {
 
 void LevelEditor::Tell(const std::string& title, const std::string& detail) {
     Notices::Tell("Editor", title, detail);
+}
+
+void LevelEditor::Done(const std::string& title, const std::string& detail) {
+    Notices::TellDone("Editor", title, detail);
 }
 
 void LevelEditor::Refresh() {

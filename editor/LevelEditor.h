@@ -147,6 +147,7 @@ public:
     std::string ExchangePath() const;
     // Says something to the player: the notice banner, and the log.
     static void Tell(const std::string& title, const std::string& detail);
+    static void Done(const std::string& title, const std::string& detail);  // a success, said as one
 
     static constexpr int kRowsShown = 5;
     static constexpr int kSliceFrames = 120;  // certification frames a screen frame: about 10 ms

@@ -8,3 +8,8 @@ void Notices::Tell(const std::string& who, const std::string& title, const std::
     Debug::Log(who + ": " + title + ": " + detail);
     if (Notices* notices = Current) notices->Show(title, detail);
 }
+
+void Notices::TellDone(const std::string& who, const std::string& title, const std::string& detail) {
+    Debug::Log(who + ": " + title + ": " + detail);
+    if (Notices* notices = Current) notices->Show(title, detail, Tone::Done);
+}

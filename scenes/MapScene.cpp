@@ -304,6 +304,7 @@ void BuildMapScene(Scene& scene, const Assets& assets) {
     panels.AddComponent<Canvas>().sortingOrder = 20;
     BuildPlayPanel(b, panels, map);
     BuildSettings(b, panels, map);
+    if (TakeSettingsAgain(engine)) map.settings->SetActive(true);
 
     auto& mapCamera = cameraObject.AddComponent<MapCamera>();
     // The strip follows the finger exactly: one screen pixel of travel is 1/scale canvas units.

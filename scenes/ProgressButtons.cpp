@@ -5,7 +5,10 @@
 
 #include "gameplay/Notices.h"
 #include "keys/ProgressFile.h"
+#include "platform/core/Component.h"
 #include "platform/core/Engine.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
 #include "platform/os/Application.h"
 #include "platform/os/Debug.h"
@@ -13,6 +16,17 @@
 #include "services/BestRuns.h"
 
 namespace {
+
+// Kept among the objects that outlive scenes: the map an import reloads finds it as it is built.
+class SettingsAgain : public Cloneable<SettingsAgain> {};
+
+void ReloadMapWithSettings(Engine& engine) {
+    bool marked = false;
+    for (auto& g : engine.persistentScene().Objects())
+        marked |= !g->IsDestroyed() && g->GetComponent<SettingsAgain>();
+    if (!marked) engine.persistentScene().CreateObject("SettingsAgain").AddComponent<SettingsAgain>();
+    engine.scenes().LoadScene("Map");
+}
 
 // The recordings of best wins travel with the progress where the front end keeps them.
 ProgressFile::Bounds BoundsOf(Engine& engine) {
@@ -25,6 +39,9 @@ ProgressFile::Bounds BoundsOf(Engine& engine) {
 void Tell(const std::string& title, const std::string& detail) {
     Notices::Tell("Progress", title, detail);
 }
+void Done(const std::string& title, const std::string& detail) {
+    Notices::TellDone("Progress", title, detail);
+}
 
 }  // namespace
 
@@ -36,9 +53,9 @@ void ExportProgressFromSettings(Engine& engine) {
     if (!o.ok) return Tell("NOTHING EXPORTED", o.message);
     Application& system = engine.application();
     const std::string name = std::filesystem::path(path).filename().string();
-    if (!system.HandsFilesOver()) return Tell("PROGRESS EXPORTED", "Saved to " + path);
+    if (!system.HandsFilesOver()) return Done("PROGRESS EXPORTED", "Saved to " + path);
     system.OfferFile(path, name);
-    Tell("PROGRESS EXPORTED", "Downloaded as " + name);
+    Done("PROGRESS EXPORTED", "Downloaded as " + name);
 }
 
 namespace {
@@ -48,11 +65,11 @@ void ImportFrom(Engine& engine, const std::string& path, const std::string& undo
     if (!o.whole) {
         Tell("PROGRESS IMPORTED", "Some best runs could not be saved");
     } else {
-        Tell("PROGRESS IMPORTED", engine.application().PicksFiles()
+        Done("PROGRESS IMPORTED", engine.application().PicksFiles()
                                       ? std::string("The old progress is kept: UNDO IMPORT brings it back")
                                       : "From " + path + "; UNDO IMPORT brings the old back");
     }
-    engine.scenes().LoadScene("Map");
+    ReloadMapWithSettings(engine);
 }
 }  // namespace
 
@@ -86,8 +103,8 @@ void UndoImportFromSettings(Engine& engine) {
     if (!std::filesystem::exists(undo, ec)) return Tell("NOTHING TO UNDO", "No progress was imported here");
     ProgressFile::Outcome o = ProgressFile::UndoImport(engine.prefs(), BoundsOf(engine), undo);
     if (!o.ok) return Tell("NOTHING UNDONE", o.message);
-    Tell("IMPORT UNDONE", "The progress from before the import is back");
-    engine.scenes().LoadScene("Map");
+    Done("IMPORT UNDONE", "The progress from before the import is back");
+    ReloadMapWithSettings(engine);
 }
 
 void FinishCutShortImport(Engine& engine) {
@@ -96,4 +113,14 @@ void FinishCutShortImport(Engine& engine) {
     const std::string done =
         ProgressFile::FinishCutShort(engine.prefs(), BoundsOf(engine), ProgressFile::UndoPath(dir));
     if (!done.empty()) Debug::Log("Progress: " + done);
+}
+
+bool TakeSettingsAgain(Engine& engine) {
+    bool found = false;
+    for (auto& g : engine.persistentScene().Objects())
+        if (!g->IsDestroyed() && g->GetComponent<SettingsAgain>()) {
+            engine.persistentScene().Destroy(*g);
+            found = true;
+        }
+    return found;
 }

@@ -60,9 +60,9 @@ void AddNoticeBanner(Scene& scene, const Assets& assets) {
     GameObject& root = scene.CreateObject("NoticeBanner");
     root.AddComponent<Canvas>().sortingOrder = kNoticeSortingOrder;
 
-    // A card hanging from the top edge, over the top bar: it is gone again before the player needs the bar.
+    // A card under the top bars of every scene (the game's is the deepest), so their buttons stay free.
     // The glass panel is laid twice, a dark copy under the lit one, so the scene does not show through.
-    GameObject& panel = b.Widget("_noticePanel", root, {0.5f, 1}, {0, -26}, {960, 236});
+    GameObject& panel = b.Widget("_noticePanel", root, {0.5f, 1}, {0, -360}, {960, 236});
     panel.GetComponent<RectTransform>()->pivot = {0.5f, 1};
     auto& banner = root.AddComponent<NoticeBanner>();
     NoticeBanner* self = &banner;
@@ -74,7 +74,10 @@ void AddNoticeBanner(Scene& scene, const Assets& assets) {
     faceImage.raycastTarget = false;
 
     Image& badge = b.Picture("badge", panel, "button_orange", {0, 0.5f}, {108, 4}, {128, 128});
-    b.Label("mark", badge.gameObject(), "!", 84, {0.5f, 0.5f}, {0, 8}, {120, 120});
+    banner._badge = &badge;
+    banner._badgeMark = &b.Label("mark", badge.gameObject(), "!", 84, {0.5f, 0.5f}, {0, 8}, {120, 120});
+    banner.warningBadge = assets.UiSprite("button_orange");
+    banner.doneBadge = assets.UiSprite("button_green");
     b.Picture("close", panel, "icon_close", {1, 1}, {-44, -42}, {40, 40}).color = kFaintIcon;
 
     banner._panel = &panel;

@@ -16,7 +16,9 @@ NoticeBanner* NoticeBanner::Instance = nullptr;
 
 namespace {
 constexpr size_t kMostWaiting = 3;
-constexpr float kAbove = 420;  // canvas units above its place: out of sight on every screen
+constexpr float kAbove = 760;  // canvas units above its place: out of sight on every screen
+// Seconds a message stays at least when another waits behind it: read, then the latest word.
+constexpr float kLeastHeld = 1.5f;
 }  // namespace
 
 void NoticeBanner::Awake() {
@@ -55,6 +57,8 @@ void NoticeBanner::Remap(const CloneMap& map) {
     _title = map.Map(_title);
     _line1 = map.Map(_line1);
     _line2 = map.Map(_line2);
+    _badge = map.Map(_badge);
+    _badgeMark = map.Map(_badgeMark);
 }
 
 void NoticeBanner::WatchStore() {
@@ -69,13 +73,13 @@ void NoticeBanner::WatchStore() {
     Show("Progress cannot be saved", why);
 }
 
-void NoticeBanner::Show(std::string title, std::string detail) {
+void NoticeBanner::Show(std::string title, std::string detail, Tone tone) {
     Debug::Log("NoticeBanner: " + title + ": " + detail);
     if (waiting_.size() >= kMostWaiting) {
         Debug::Log("NoticeBanner: too many messages waiting; this one is not shown");
         return;
     }
-    waiting_.push_back({std::move(title), std::move(detail)});
+    waiting_.push_back({std::move(title), std::move(detail), tone});
 }
 
 void NoticeBanner::Dismiss() {
@@ -135,6 +139,9 @@ void NoticeBanner::Present(const Message& m) {
         _title->fontSize = w > lineWidth ? titleSize_ * lineWidth / w : titleSize_;
     }
     SetDetail(m.detail);
+    const bool done = m.tone == Tone::Done;
+    if (_badge) _badge->sprite = done ? doneBadge : warningBadge;
+    if (_badgeMark) _badgeMark->text = done ? "\u2714" : "!";
     phase_ = Phase::In;
     clock_ = 0;
     Place(0);
@@ -161,7 +168,8 @@ void NoticeBanner::Update() {
             return;
         case Phase::Held:
             Place(1);
-            if (clock_ >= showSeconds) phase_ = Phase::Out, clock_ = 0;
+            if (clock_ >= showSeconds || (!waiting_.empty() && clock_ >= kLeastHeld))
+                phase_ = Phase::Out, clock_ = 0;
             return;
         case Phase::Out:
             Place(1 - ApplyEase(Ease::InQuad, std::min(1.f, clock_ / slideSeconds)));

@@ -1,7 +1,9 @@
 #pragma once
-// A short message to the player over whatever scene is up: a banner drops in at the top of the screen, stays
-// a few seconds (a tap on it sends it away sooner) and never holds up play. It also watches the store: the
-// first time progress cannot be saved, at start or later, it says so and why, once per run.
+// A short message to the player over whatever scene is up: a banner drops in under the top bars (clear of
+// their buttons), stays a few seconds (a tap on it sends it away sooner) and never holds up play. A message
+// waiting behind the one on screen cuts it short once it has been up a moment, so the latest word is not
+// kept waiting behind an old one. A warning wears the "!" badge, a success a check mark. It also watches the
+// store: the first time progress cannot be saved, at start or later, it says so and why, once per run.
 //
 // It lives as long as the run, like the sound object, for two reasons: the save problem can appear in any
 // scene and must be told only once, and a message can outlive the scene that raised it (a level that cannot
@@ -14,8 +16,10 @@
 
 #include "gameplay/Notices.h"
 #include "platform/core/Behaviour.h"
+#include "platform/render/Sprite.h"
 
 class GameObject;
+class Image;
 class RectTransform;
 class Text;
 
@@ -28,7 +32,10 @@ public:
     Text* _title = nullptr;
     Text* _line1 = nullptr;
     Text* _line2 = nullptr;  // the second half of a detail too long for one line
-    float showSeconds = 6;   // how long a message stays
+    Image* _badge = nullptr;
+    Text* _badgeMark = nullptr;
+    Sprite warningBadge, doneBadge;
+    float showSeconds = 6;  // how long a message stays
     float slideSeconds = 0.35f;
     float lineWidth = 700;  // canvas units a detail line may take before it wraps and then shrinks
 
@@ -43,7 +50,8 @@ public:
     void Remap(const CloneMap& map) override;
 
     // Queues a message; it shows after the ones before it. A few at most wait: more are dropped.
-    void Show(std::string title, std::string detail) override;
+    using Notices::Show;
+    void Show(std::string title, std::string detail, Tone tone) override;
     void Dismiss();  // the message on screen goes away now
     bool IsShowing() const;
     // Whether the player has been told that progress cannot be saved.
@@ -52,6 +60,7 @@ public:
 private:
     struct Message {
         std::string title, detail;
+        Tone tone = Tone::Warning;
     };
     enum class Phase { Hidden, In, Held, Out };
     void WatchStore();

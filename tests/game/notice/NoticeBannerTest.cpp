@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/Renderer.h"
 #include "platform/store/PlayerPrefs.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Widgets.h"
 #include "screens/NoticeBanner.h"
 #include "tests/ScratchDir.h"
@@ -131,7 +132,7 @@ TEST(NoticeBanner, AProblemDuringPlayIsToldWithoutStoppingPlay) {
     EXPECT_TRUE(PanelShown(h));
 
     // A tap on the banner sends it away at once.
-    h.Tap(0.5f, 0.07f);
+    h.Tap(0.5f, 0.25f);  // the banner hangs under the top bar
     h.RunSeconds(Banner().slideSeconds + 0.1);
     EXPECT_FALSE(PanelShown(h));
     EXPECT_FALSE(Banner().IsShowing());
@@ -201,3 +202,39 @@ TEST(NoticeBanner, ASalvageThatLostKeysSaysWhatWasKept) {
         }
     }
 }
+
+namespace {
+// A success wears the check mark on green, a warning the "!" on orange; the latest word does not wait behind
+// an old one longer than a moment; and the card hangs below every scene's top bar.
+TEST(NoticeBanner, EachToneItsBadgeTheLatestWordSoonAndTheTopBarFree) {
+    HarnessOptions o;
+    o.firstScene = "Map";
+    GameHarness h(o);
+    h.RunFrames(2);
+    NoticeBanner& banner = Banner();
+    Notices::Tell("Test", "NOTHING EXPORTED", "Pick a level first");
+    h.RunSeconds(0.5);
+    EXPECT_EQ(banner._badgeMark->text, "!");
+    EXPECT_EQ(banner._badge->sprite, banner.warningBadge);
+    Notices::TellDone("Test", "LEVEL EXPORTED", "Saved");
+    h.RunSeconds(0.5);
+    EXPECT_EQ(ShownText(h, "_noticeTitle"), "NOTHING EXPORTED") << "read for a moment first";
+    h.RunSeconds(1.8);
+    EXPECT_EQ(ShownText(h, "_noticeTitle"), "LEVEL EXPORTED");
+    EXPECT_EQ(banner._badgeMark->text, "\u2714");
+    EXPECT_EQ(banner._badge->sprite, banner.doneBadge);
+    // Below the map's bar and its buttons.
+    auto onScreen = [](GameObject& g) {
+        for (Transform* t = &g.transform(); t; t = t->parent())
+            if (auto* canvas = t->gameObject().GetComponent<Canvas>()) return canvas->ScreenRect(g);
+        return Rect{};
+    };
+    const Rect card = onScreen(*h.Find("_noticePanel"));
+    for (const char* button : {"_backButton", "_settingsButton"}) {
+        GameObject* g = h.Find(button);
+        ASSERT_NE(g, nullptr);
+        const Rect b = onScreen(*g);
+        EXPECT_GE(card.y, b.y + b.h) << button;
+    }
+}
+}  // namespace

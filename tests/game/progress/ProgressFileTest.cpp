@@ -539,7 +539,7 @@ TEST(ProgressFile, TheSettingsExportAndImportTheDataFoldersFile) {
     EXPECT_FALSE(std::filesystem::exists(ProgressFile::UndoPath(dir.Path())));
 
     ASSERT_TRUE(h.Press("exportProgressButton"));
-    h.RunSeconds(8);  // the first notice goes, this one comes
+    h.RunSeconds(2.5);  // the first notice, read, makes way for this one
     EXPECT_EQ(Shown(h, "_noticeTitle"), "PROGRESS EXPORTED");
     const std::string exported = ReadAll(file);
     ProgressFile::Checked checked = ProgressFile::Check(exported, {3, 7});
@@ -551,7 +551,7 @@ TEST(ProgressFile, TheSettingsExportAndImportTheDataFoldersFile) {
     richer.replace(richer.find(gold), gold.size(), "\"Gold\": 4321");
     WriteAll(file, richer);
     ASSERT_TRUE(h.Press("importProgressButton"));
-    h.RunSeconds(8);
+    h.RunSeconds(2.5);
     EXPECT_EQ(Shown(h, "_noticeTitle"), "PROGRESS IMPORTED");
     EXPECT_EQ(h.Prefs().GetInt("Gold"), 4321);
     EXPECT_EQ(ReadAll(ProgressFile::UndoPath(dir.Path())), exported);
@@ -587,7 +587,7 @@ TEST(ProgressFile, TheSettingsHandFilesOverWhereThePlatformDoesAndUndoAnImport) 
     EXPECT_EQ(Shown(h, "_noticeTitle"), "NOTHING TO UNDO");
 
     ASSERT_TRUE(h.Press("exportProgressButton"));
-    h.RunSeconds(8);
+    h.RunSeconds(2.5);
     EXPECT_EQ(Shown(h, "_noticeTitle"), "PROGRESS EXPORTED");
     ASSERT_EQ(handed.size(), 1u);
     EXPECT_EQ(handed[0].second, "rebound-progress.json");
@@ -595,7 +595,7 @@ TEST(ProgressFile, TheSettingsHandFilesOverWhereThePlatformDoesAndUndoAnImport) 
     const int gold = h.Prefs().GetInt("Gold");
 
     ASSERT_TRUE(h.Press("importProgressButton"));  // the player picks nothing
-    h.RunSeconds(8);
+    h.RunSeconds(2.5);
     EXPECT_EQ(Shown(h, "_noticeTitle"), "NOTHING IMPORTED");
     EXPECT_FALSE(std::filesystem::exists(ProgressFile::UndoPath(dir.Path())));
 
@@ -604,20 +604,19 @@ TEST(ProgressFile, TheSettingsHandFilesOverWhereThePlatformDoesAndUndoAnImport) 
     ASSERT_NE(richer.find(field), std::string::npos);
     toPick = richer.replace(richer.find(field), field.size(), "\"Gold\": 4321");
     ASSERT_TRUE(h.Press("importProgressButton"));
-    h.RunSeconds(8);
+    h.RunSeconds(2.5);
     EXPECT_EQ(Shown(h, "_noticeTitle"), "PROGRESS IMPORTED");
     EXPECT_EQ(h.Prefs().GetInt("Gold"), 4321);
     ASSERT_EQ(pickedInto.size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(pickedInto[1])) << "the picked copy does not stay";
 
-    ASSERT_TRUE(h.Press("_settingsButton"));  // the import reloaded the map
-    h.RunSeconds(1);
+    // The import reloaded the map with the settings open again, where the player was.
+    ASSERT_TRUE(h.Find("settings") && h.Find("settings")->activeInHierarchy());
     ASSERT_TRUE(h.Press("undoImportButton"));
-    h.RunSeconds(8);
+    h.RunSeconds(2.5);
     EXPECT_EQ(Shown(h, "_noticeTitle"), "IMPORT UNDONE");
     EXPECT_EQ(h.Prefs().GetInt("Gold"), gold);
-    ASSERT_TRUE(h.Press("_settingsButton"));
-    h.RunSeconds(1);
+    ASSERT_TRUE(h.Find("settings") && h.Find("settings")->activeInHierarchy());
     ASSERT_TRUE(h.Press("undoImportButton"));
     h.RunSeconds(2);
     EXPECT_EQ(h.Prefs().GetInt("Gold"), 4321) << "undone twice is imported again";
