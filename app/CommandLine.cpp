@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "levels/DailyLevel.h"
 #include "platform/os/Clock.h"
 #include "platform/os/Debug.h"
 
@@ -29,7 +30,7 @@ const char* UsageText() {
     return "usage: rebound [--window WxH] [--safe-area L,T,R,B] [--fps]\n"
            "               [--autoplay [novice|typical|skilled|strong]] [--data-dir DIR]\n"
            "               [--resources DIR] [--renderer auto|gpu|software]\n"
-           "               [--seed N] [--now YYYY-MM-DDTHH:MM:SS] [--scene NAME] [--level N]\n"
+           "               [--seed N] [--now YYYY-MM-DDTHH:MM:SS] [--scene NAME] [--level N] [--daily DATE]\n"
            "               [--ads fill=1,load=2s,fail=0,close-first=0,length=5s]\n"
            "       rebound --headless --script FILE [same options]\n"
            "       rebound [--headless] --replay FILE [--window WxH] [--resources DIR]\n"
@@ -131,6 +132,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
                            ", not an empty one";
                 break;
             }
+        } else if (a == "--daily") {
+            if (!value(v)) break;
+            if (!ParseDailyDate(v)) {
+                cl.error = "--daily needs a date like 2027-01-04 (from 2000 on), not '" + EchoText(v) + "'";
+                break;
+            }
+            cl.game.dailyDate = v;
         } else if (a == "--resources") {
             if (!value(cl.game.resourcesDir)) break;
             if (cl.game.resourcesDir.empty()) {

@@ -6,6 +6,7 @@
 
 #include "app/GameDigest.h"
 #include "editor/LevelEditor.h"
+#include "map/DailyChallenge.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Scene.h"
 #include "platform/os/Debug.h"
@@ -175,6 +176,17 @@ json DumpState(GameApp& app, const RecordingMixer* mixer) {
     if (json game = DumpGame(app); game.is_object()) out.update(game);
     out["shared"] = app.application().SharedTexts();  // texts sent to the share sheet or the clipboard
     if (json editor = DumpEditor(app); editor.is_object()) out["editor"] = editor;
+    for (auto& g : app.engine().activeScene().Objects())
+        if (auto* daily = g->IsDestroyed() ? nullptr : g->GetComponent<DailyChallenge>()) {
+            const DailyToday& today = DailyToday::Of(app.engine());
+            out["daily"] = {{"date", DailyDateText(daily->Date())},
+                            {"preparing", daily->Preparing()},
+                            {"progress", daily->PrepareProgress()},
+                            {"result", daily->ResultText()},
+                            {"certified", today.text.empty() ? json(nullptr) : json(today.text)},
+                            {"shape", today.shape},
+                            {"attempt", today.attempt}};
+        }
     return Utf8Only(out);
 }
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "editor/CertifyJob.h"
 #include "editor/EditSession.h"
 #include "editor/OwnLevels.h"
 #include "gameplay/TypeBrick.h"
+#include "levels/CertifyJob.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/render/Sprite.h"

@@ -30,6 +30,12 @@ IntKey LimitKey(int n) {
 IntKey DayKey(int k) {
     return {Numbered("day", k)};
 }
+IntKey DailyStarsKey(int d) {
+    return {Numbered("DailyStars", d)};
+}
+IntKey DailyScoreKey(int d) {
+    return {Numbered("DailyScore", d)};
+}
 
 int Get(const PlayerPrefs& prefs, const IntKey& key, int defaultValue) {
     return prefs.GetInt(key.name, defaultValue);

@@ -46,11 +46,19 @@ inline const IntKey LargerText{"LargerText"};
 inline const IntKey Controls{"Controls"};
 inline const IntKey DragSpeed{"DragSpeed"};
 
+// The daily level's own records, apart from the shipped levels' progress.
+inline const IntKey DailyStreak{"DailyStreak"};    // days in a row it was played, up to DailyLastDay
+inline const IntKey DailyLastDay{"DailyLastDay"};  // the day (days since 1970-01-01) it was last played
+
 // The numbered families, in plain decimal. A negative number is a caller's bug: it is logged and mapped to 0,
 // a key the game never otherwise uses.
 IntKey LevelKey(int n);  // level state of level n: "n"
 IntKey LimitKey(int n);  // "TargetLevel" + n
 IntKey DayKey(int k);    // daily bonus tile k (from 1): "day" + k
+// The daily level of day d (days since 1970-01-01): its best stars ("DailyStars" + d, unset until played)
+// and best score ("DailyScore" + d).
+IntKey DailyStarsKey(int d);
+IntKey DailyScoreKey(int d);
 
 int Get(const PlayerPrefs& prefs, const IntKey& key, int defaultValue = 0);
 float Get(const PlayerPrefs& prefs, const FloatKey& key, float defaultValue = 0.f);

@@ -33,6 +33,7 @@ constexpr const char* kNoteText =
 constexpr int kIntMax = std::numeric_limits<int>::max();
 constexpr double kCameraReach = 1e6;  // world units; the map is a few hundred long
 constexpr size_t kMaxText = 64;
+constexpr int kDailyDays = 2932896;  // the daily level's day numbers, up to the last day of 9999
 
 // A recording is bytes; the file is text: base64 (RFC 4648, padded), refused on anything else.
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -95,10 +96,12 @@ std::vector<Rule> FixedRules(const Bounds& b) {
         {Keys::bonus400.name, Type::Int, 0, 1},
         {Keys::Camera.name, Type::Float, 0, 0},
         {Keys::bonusday.name, Type::String, 0, 0},
+        {Keys::DailyStreak.name, Type::Int, 0, kIntMax},
+        {Keys::DailyLastDay.name, Type::Int, 0, kDailyDays},
     };
 }
 
-enum class Family { Level, Limit, Day };
+enum class Family { Level, Limit, Day, DailyStars, DailyScore };
 struct Numbered {
     Family family;
     int n;
@@ -113,6 +116,8 @@ std::optional<Numbered> ParseNumbered(std::string_view name, const Bounds& b) {
     };
     const Prefix prefixes[] = {{"TargetLevel", Family::Limit, b.levels + 1},
                                {"day", Family::Day, b.dayTiles},
+                               {"DailyStars", Family::DailyStars, kDailyDays},
+                               {"DailyScore", Family::DailyScore, kDailyDays},
                                {"", Family::Level, b.levels + 1}};
     for (const Prefix& p : prefixes) {
         if (name.substr(0, p.text.size()) != p.text) continue;
@@ -134,6 +139,10 @@ Rule NumberedRule(const std::string& name, Family family) {
             return {name, Type::Int, 0, 1000000};
         case Family::Day:
             return {name, Type::Int, 0, 1};
+        case Family::DailyStars:
+            return {name, Type::Int, 0, 3};
+        case Family::DailyScore:
+            return {name, Type::Int, 0, kIntMax};
     }
     return {name};
 }

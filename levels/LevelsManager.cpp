@@ -17,6 +17,7 @@
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
 #include "platform/tween/Tweens.h"
+#include "progress/DailyRecords.h"
 
 LevelsManager* LevelsManager::Instance = nullptr;
 
@@ -100,11 +101,16 @@ void LevelsManager::Update() {
     if (TrialLevel* trial = TrialLevel::Find(engine())) {
         trial->ended = GameStateName(state);
         trial->stars = state == GameState::Won ? GetStarsLevel() : 0;
+        trial->score = GameManager::Instance->Score;
+        trial->moves = movesUsed_;
+        // Each try of the day's level counts, not only the last before the map.
+        if (trial->dailyDay >= 0) RecordDaily(prefs(), trial->dailyDay, trial->stars, trial->score);
     }
     trialNoted_ = true;
 }
 
 void LevelsManager::AddToLimit(int delta) {
+    if (delta < 0) movesUsed_ -= delta;  // a contact
     const long long sum = static_cast<long long>(LimitLevel) + delta;
     LimitLevel = static_cast<int>(
         std::clamp<long long>(sum, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));

@@ -62,6 +62,7 @@ private:
     bool inert_ = false;
     bool trial_ = false;
     bool trialNoted_ = false;
+    int movesUsed_ = 0;
     std::string loadProblem_;
     Vec3 containerAtBuild_;  // where parentBrick stood while the bricks were attached to it
 };

@@ -23,5 +23,8 @@ TrialLevel& TrialLevel::Begin(Engine& engine, std::string text, std::string home
     t->playing = true;
     t->ended.clear();
     t->stars = 0;
+    t->score = 0;
+    t->moves = 0;
+    t->dailyDay = -1;
     return *t;
 }

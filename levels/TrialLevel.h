@@ -17,6 +17,11 @@ public:
     // How the last try ended: "" while none has, else "Won" or "Lose"; the stars of a win.
     std::string ended;
     int stars = 0;
+    int score = 0;
+    int moves = 0;  // contacts made
+    // The day (days since 1970-01-01) when the try is of the daily level, whose records keep each try's end;
+    // -1 for the editor's.
+    int dailyDay = -1;
 
     // The engine's trial under way, or null when the game plays shipped levels.
     static TrialLevel* Playing(Engine& engine);

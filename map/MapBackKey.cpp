@@ -21,7 +21,10 @@ void MapBackKey::Back() {
     // An advert keeps the key to itself; it has its own way out.
     if (SimulatedAdNetwork* ads = SimulatedAdNetwork::Find(engine()); ads && ads->IsShowing()) return;
     // The daily bonus and the shop lie over the play and settings panels.
-    GameObject* over = Shown(dailyBonusPanel) ? dailyBonusPanel : Shown(shopPanel) ? shopPanel : nullptr;
+    GameObject* over = Shown(dailyBonusPanel)   ? dailyBonusPanel
+                       : Shown(shopPanel)       ? shopPanel
+                       : Shown(dailyLevelPanel) ? dailyLevelPanel
+                                                : nullptr;
     if (over) {
         // As their close buttons do.
         if (over == shopPanel)

@@ -10,6 +10,7 @@ public:
     Map_Manager* map = nullptr;  // editor settings
     GameObject* dailyBonusPanel = nullptr;
     GameObject* shopPanel = nullptr;
+    GameObject* dailyLevelPanel = nullptr;
 
     void Update() override;
     void Back();

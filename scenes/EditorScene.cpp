@@ -26,6 +26,7 @@
 #include "scenes/AutoPlayer.h"
 #include "scenes/Scenes.h"
 #include "scenes/SharedObjects.h"
+#include "scenes/StrongCertification.h"
 
 namespace {
 constexpr float kOrthoSize = 5;  // the game scene's camera, so the wall stands where it will in play
@@ -35,49 +36,6 @@ constexpr float kTopBar = 230;
 constexpr float kDockNarrow = 696, kDockWide = 464;
 constexpr float kWideCanvas = 1300;  // canvas units across from which the three rows fit
 constexpr float kSlot = 136;         // the height of every control of the dock: a thumb's reach
-
-// The strong player over a few seeds, a slice of frames at a time.
-class StrongCertification final : public CertifyJob {
-public:
-    StrongCertification(std::string resources, std::string text, int seeds)
-        : resources_(std::move(resources)), text_(std::move(text)), seeds_(seeds) {}
-
-    bool Step() override {
-        if (next_ > seeds_) return true;
-        if (!runner_) {
-            LevelRunOptions o;
-            o.resourcesDir = resources_;
-            o.levelText = text_;
-            o.seed = static_cast<uint64_t>(next_);
-            o.style = AutoPlayer::Style::Strong;
-            o.maxSeconds = 300;
-            runner_ = std::make_unique<LevelRunner>(o);
-        }
-        // Its game talks to the log as any game does: a certification is no news there.
-        const bool quiet = Debug::SetMuted(true);
-        const bool done = runner_->Step(LevelEditor::kSliceFrames);
-        Debug::SetMuted(quiet);
-        if (done) {
-            const LevelRun& r = runner_->Result();
-            runs_.push_back({r.won, r.need, r.score});
-            runner_.reset();
-            ++next_;
-        }
-        return next_ > seeds_;
-    }
-    float Progress() const override {
-        const float current = runner_ ? runner_->Progress() : 0;
-        return std::min(1.f, (static_cast<float>(runs_.size()) + current) / static_cast<float>(seeds_));
-    }
-    std::vector<StrongRun> Runs() const override { return runs_; }
-
-private:
-    std::string resources_, text_;
-    int seeds_;
-    int next_ = 1;
-    std::unique_ptr<LevelRunner> runner_;
-    std::vector<StrongRun> runs_;
-};
 
 void BuildGrid(Scene& scene, const Assets& assets, LevelEditor& editor) {
     Engine& engine = scene.engine();
@@ -386,7 +344,7 @@ void BuildEditorScene(Scene& scene, const Assets& assets) {
     editor.camera = &camera;
     const std::string resources = engine.resources().Root();
     editor.makeCertifyJob = [resources, seeds = editor.certifySeeds](const std::string& text) {
-        return std::make_unique<StrongCertification>(resources, text, seeds);
+        return std::make_unique<StrongCertification>(resources, text, seeds, LevelEditor::kSliceFrames);
     };
     BuildGrid(scene, assets, editor);
 

@@ -6,6 +6,7 @@
 #include "editor/EditSession.h"
 #include "keys/Keys.h"
 #include "levels/TrialLevel.h"
+#include "map/DailyChallenge.h"
 #include "platform/os/Debug.h"
 #include "scenes/ProgressButtons.h"
 #include "scenes/Scenes.h"
@@ -63,6 +64,10 @@ void GameApp::Boot() {
     if (config_.level) Keys::Set(*prefs_, Keys::CurrentLevel, *config_.level);
     if (!config_.trialLevel.empty()) TrialLevel::Begin(*engine_, config_.trialLevel, "Map");
     std::string first = config_.firstScene;
+    if (!config_.dailyDate.empty()) {
+        DailyToday::Of(*engine_).openDate = config_.dailyDate;
+        first = "Map";
+    }
     if (!config_.levelCode.empty()) {
         EditSession::Of(*engine_).pendingCode = config_.levelCode;
         first = "Editor";

@@ -13,6 +13,7 @@
 #include "kit/PopIn.h"
 #include "kit/ScreenKit.h"
 #include "map/AccessSettings.h"
+#include "map/DailyChallenge.h"
 #include "map/Level.h"
 #include "map/MapBackKey.h"
 #include "map/MapCamera.h"
@@ -21,6 +22,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/core/SceneManager.h"
+#include "platform/os/Application.h"
 #include "platform/render/Camera.h"
 #include "platform/resources/Resources.h"
 #include "platform/ui/Canvas.h"
@@ -33,6 +35,7 @@
 #include "scenes/ProgressButtons.h"
 #include "scenes/Scenes.h"
 #include "scenes/SharedObjects.h"
+#include "scenes/StrongCertification.h"
 #include "services/SoundManager.h"
 
 namespace {
@@ -145,6 +148,53 @@ GameObject& BuildDock(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
                                  kMapDockButton, [&map] { map.ShowCurrentLevel(); });
     b.Label("caption", find.gameObject(), "MY LEVEL", 36, {0.5f, 0}, {0, -20}, {220, 44});
     return dock;
+}
+
+// The daily level: its button on the dock beside the daily bonus, its panel above the map.
+void BuildDailyLevel(Scene& scene, ScreenKit& b, GameObject& dock, GameObject& canvas) {
+    Engine& engine = scene.engine();
+    GameObject& controller = scene.CreateObject("DailyChallenge");
+    auto& daily = controller.AddComponent<DailyChallenge>();
+    const std::string resources = engine.resources().Root();
+    daily.makeCertifyJob = [resources, seeds = daily.certifySeeds](const std::string& text) {
+        return std::make_unique<StrongCertification>(resources, text, seeds, DailyChallenge::kSliceFrames);
+    };
+    daily.linkBase = ProjectPage().empty() ? engine.application().pageAddress : ProjectPage();
+    // On the dock: a star with the day of the month on it, the day's best stars under the number. No caption:
+    // the daily bonus's line runs under this place.
+    Button& button = b.RoundButton("_dailyButton", dock, "star_full", {0, 0.5f}, {390, kMapDockRise},
+                                   kMapDockButton, [&daily] { daily.Show(); });
+    daily._dailyCaption = &b.Label("_dailyDay", button.gameObject(), "", 44, {0.5f, 0.5f}, {0, 10}, {120, 56},
+                                   kNight, TextAlign::Center, true);
+    for (int s = 0; s < 3; ++s)
+        daily.buttonStars[s] =
+            &b.StarSocket("dot" + std::to_string(s + 1), "dotStar" + std::to_string(s + 1),
+                          button.gameObject(), {0.5f, 0.5f}, {-30.f + 30.f * static_cast<float>(s), -36}, 30);
+    ScreenKit::Screen screen = b.HiddenScreen("_dailyPanel", canvas, 1000);
+    daily._dailyPanel = &screen.root;
+    GameObject& box = screen.panel;
+    b.Title(box, "DAILY LEVEL", "button_orange");
+    b.CloseButton("closeDaily", box, [&daily] { daily.Hide(); });
+    daily._dailyDate = &b.Label("_dailyDate", box, "", 40, {0.5f, 1}, {0, -230}, {880, 60}, kGold);
+    for (int s = 0; s < 3; ++s)
+        daily.dailyStars[s] =
+            &b.StarSocket("socket" + std::to_string(s + 1), "star" + std::to_string(s + 1), box, {0.5f, 1},
+                          {-150.f + 150.f * static_cast<float>(s), -360}, 130);
+    daily._dailyBest = &b.Label("_dailyBest", box, "", 44, {0.5f, 1}, {0, -480}, {880, 60}, Color::White());
+    daily._dailyStreak = &b.Label("_dailyStreak", box, "", 36, {0.5f, 1}, {0, -560}, {880, 56}, kPale);
+    daily._dailyStatus = &b.Label("_dailyStatus", box, "", 32, {0.5f, 1}, {0, -650}, {900, 50}, kPale);
+    GameObject& progress =
+        b.Plate("_dailyProgress", box, {0.5f, 1}, {0, -720}, {760, 18}, kTile).gameObject();
+    daily._dailyProgress = &progress;
+    Image& fill = b.Plate("fill", progress, {0.5f, 0.5f}, {0, 0}, {760, 18}, kGold);
+    fill.filled = true;
+    fill.fillAmount = 0;
+    daily._dailyBar = &fill;
+    progress.SetActive(false);
+    daily._dailyPlayButton = &b.PillButton("_dailyPlayButton", box, "button_green", "PLAY", "icon_play",
+                                           {0.5f, 0}, {-160, 120}, {290, 136}, [&daily] { daily.Play(); });
+    daily._dailyShareButton = &b.PillButton("_dailyShareButton", box, "button_blue", "SHARE", "", {0.5f, 0},
+                                            {160, 120}, {290, 136}, [&daily] { daily.Share(); });
 }
 
 void BuildPlayPanel(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
@@ -303,6 +353,7 @@ void BuildMapScene(Scene& scene, const Assets& assets) {
     GameObject& panels = scene.CreateObject("MapScreens");
     panels.AddComponent<Canvas>().sortingOrder = 20;
     BuildPlayPanel(b, panels, map);
+    BuildDailyLevel(scene, b, dock, panels);
     BuildSettings(b, panels, map);
     if (TakeSettingsAgain(engine)) map.settings->SetActive(true);
 
@@ -323,4 +374,6 @@ void BuildMapScene(Scene& scene, const Assets& assets) {
     back.map = &map;
     back.dailyBonusPanel = mapCamera._dailyBonusPanel;
     back.shopPanel = mapCamera._shopPanel;
+    for (auto& g : scene.Objects())
+        if (auto* daily = g->GetComponent<DailyChallenge>()) back.dailyLevelPanel = daily->_dailyPanel;
 }

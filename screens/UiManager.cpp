@@ -7,6 +7,7 @@
 #include "keys/Keys.h"
 #include "kit/ButtonIcon.h"
 #include "levels/LevelsManager.h"
+#include "levels/TrialLevel.h"
 #include "platform/analytics/Analytics.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -55,7 +56,9 @@ void UiManager::Start() {
 Routine UiManager::Init() {
     while (!LevelsManager::Instance || !LevelsManager::Instance->isReady) co_await NextFrame{};
     LevelsManager& levels = *LevelsManager::Instance;
-    if (_level) _level->text = levels.IsTrial() ? "TEST" : std::to_string(levels.LevelNumber);
+    const TrialLevel* trial = levels.IsTrial() ? TrialLevel::Find(engine()) : nullptr;
+    if (_level)
+        _level->text = trial ? (trial->dailyDay >= 0 ? "DAILY" : "TEST") : std::to_string(levels.LevelNumber);
     if (_limit) _limit->text = std::to_string(levels.LimitLevel);
     _targetstar1 = levels.TargetStar1;
     _targetstar2 = levels.TargetStar2;

@@ -37,6 +37,11 @@ int64_t Clock::NowSeconds() const {
         {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec});
 }
 
+int64_t Clock::UtcSeconds() const {
+    if (override_) return ToSeconds(*override_) + static_cast<int64_t>(elapsed_);
+    return static_cast<int64_t>(std::time(nullptr));
+}
+
 DateTime Clock::Now() const {
     return FromSeconds(NowSeconds());
 }

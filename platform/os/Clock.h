@@ -21,6 +21,9 @@ public:
 
     int64_t NowSeconds() const;  // seconds since the epoch, local wall-clock reckoning
     DateTime Now() const;
+    // Seconds since the epoch in UTC, for what must be the same everywhere at once; a fixed "now" is read as
+    // UTC.
+    int64_t UtcSeconds() const;
 
     // "2026-12-22 10:00:00": the text form the game stores; Parse reads back what Format wrote, and also the
     // ISO form with 'T'. nullopt for anything else.

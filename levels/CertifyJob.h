@@ -1,6 +1,6 @@
 #pragma once
-// The strong player's certification of a level, played a slice a frame so the editor keeps drawing. The
-// editor owns the job; the scenes build it (the player and its game sit above the editor).
+// The strong player's certification of a level, played a slice a frame so the screen keeps drawing. The
+// editor and the daily level own their jobs; the scenes build them (the player and its game sit above both).
 #include <functional>
 #include <memory>
 #include <string>

@@ -1,0 +1,83 @@
+#pragma once
+// The level of the day on the map: the dock's DAILY button (the date and the best so far), and its panel,
+// which makes the day's level, has the strong player certify it on the spot a slice a frame (the map keeps
+// drawing), and plays it as a trial: no booster spent, nothing unlocked, its records kept apart. A design the
+// strong player cannot win on every seed gives way to the date's next one, so everyone gets the same level.
+#include <array>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "levels/CertifyJob.h"
+#include "levels/DailyLevel.h"
+#include "platform/core/Behaviour.h"
+
+class Button;
+class GameObject;
+class Image;
+class Text;
+
+// The day's certified level, kept among the objects that outlive scenes: a second try, or the map after
+// play, does not make it again.
+class DailyToday : public Cloneable<DailyToday> {
+public:
+    int day = -1;          // days since 1970-01-01
+    std::string text;      // the certified level; "" until certified
+    std::string shape;     // the drawing it was made from
+    int attempt = 0;       // designs the certification turned down before it
+    std::string openDate;  // --daily: the date whose level opens at once when the map shows
+    bool away = false;     // its game was opened: the map shows the panel when it comes back
+    static DailyToday& Of(Engine& engine);
+};
+
+class DailyChallenge : public Cloneable<DailyChallenge, Behaviour> {
+public:
+    // Settings, set by the scene.
+    CertifyJobMaker makeCertifyJob;
+    int certifySeeds = 4;
+    std::string linkBase;  // the game's address for the result's text; "" gives the text alone
+    GameObject* _dailyPanel = nullptr;
+    Text* _dailyCaption = nullptr;        // on the dock's button: the day of the month
+    std::array<Image*, 3> buttonStars{};  // under it: the day's best
+    Text* _dailyDate = nullptr;
+    Text* _dailyBest = nullptr;
+    Text* _dailyStreak = nullptr;
+    Text* _dailyStatus = nullptr;
+    Image* _dailyBar = nullptr;  // filled as the certification goes
+    GameObject* _dailyProgress = nullptr;
+    Button* _dailyPlayButton = nullptr;
+    Button* _dailyShareButton = nullptr;
+    std::array<Image*, 3> dailyStars{};
+
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    void Show();
+    void Hide();
+    void Play();   // makes and certifies the level first when it has not been
+    void Share();  // the day's result as a short text, with the game's address
+
+    DailyDate Date() const { return date_; }
+    bool Preparing() const { return job_ != nullptr; }
+    float PrepareProgress() const { return progress_; }
+    // "Rebound daily 2027-01-04: 2 stars, 31 moves"; "" before the day's level was played.
+    std::string ResultText();
+    // Today in UTC by the game's clock.
+    static DailyDate Today(Engine& engine);
+
+    static constexpr int kSliceFrames = 60;  // certification frames a screen frame: a few ms on a phone
+
+private:
+    void Refresh();
+    void NextDesign();
+    void Finish();
+    void Begin();
+
+    DailyDate date_;
+    std::optional<DailyLevel> design_;
+    std::shared_ptr<CertifyJob> job_;  // shared only so the controller can be copied as a component
+    bool playWhenReady_ = false;
+    float progress_ = 0;
+    int lastMoves_ = -1;  // of the last try, this run
+};
