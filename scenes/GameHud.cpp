@@ -234,7 +234,8 @@ void BuildTrialEnd(ScreenKit& b, GameObject& canvas, UiManager& hud) {
                  {600, 170}, [&hud] { hud.AgainLevel(); });
     Button& back = b.PillButton("_trialEditorButton", *panel, "button_blue", "BACK TO EDITOR", "", {0.5f, 0},
                                 {0, 130}, {600, 170}, [&hud] { hud.GoMap(); });
-    back.gameObject().FindChild("caption")->GetComponent<Text>()->fontSize = 46;  // three words across
+    hud._trialBackCaption = back.gameObject().FindChild("caption")->GetComponent<Text>();
+    hud._trialBackCaption->fontSize = 46;  // three words across
 }
 }  // namespace
 

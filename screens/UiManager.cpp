@@ -243,8 +243,18 @@ bool UiManager::ShowTrialEnd(bool won) {
     if (!levels || !levels->IsTrial() || !_trialEndCanvas) return false;
     if (Shown(_trialEndCanvas)) return true;
     GameManager* gm = GameManager::Instance;
-    if (_trialEndTitle) _trialEndTitle->text = won ? "TEST PASSED" : "TEST FAILED";
-    if (_trialEndLine) {
+    const TrialLevel* trial = TrialLevel::Find(engine());
+    const bool daily = trial && trial->dailyDay >= 0;
+    if (_trialEndTitle)
+        _trialEndTitle->text = daily ? (won ? "DAILY CLEARED" : "NOT CLEARED")
+                               : won ? "TEST PASSED"
+                                     : "TEST FAILED";
+    if (_trialBackCaption) _trialBackCaption->text = daily ? "BACK TO MAP" : "BACK TO EDITOR";
+    if (_trialEndLine && daily && won) {
+        const int stars = levels->GetStarsLevel();
+        _trialEndLine->text = std::to_string(stars) + (stars == 1 ? " star. Score " : " stars. Score ") +
+                              std::to_string(gm ? gm->Score : 0);
+    } else if (_trialEndLine) {
         const std::string score = "Score " + std::to_string(gm ? gm->Score : 0);
         if (won) {
             _trialEndLine->text = "Every brick cleared. " + score;

@@ -41,6 +41,7 @@ public:
     GameObject* _trialEndCanvas = nullptr;
     Text* _trialEndTitle = nullptr;
     Text* _trialEndLine = nullptr;
+    Text* _trialBackCaption = nullptr;  // "BACK TO EDITOR", or "BACK TO MAP" after a daily level
     Image* _winStar1 = nullptr;
     Image* _winStar2 = nullptr;
     Image* _winStar3 = nullptr;

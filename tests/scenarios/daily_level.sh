@@ -33,7 +33,7 @@ run other --daily 2027-01-07
     say "two dates built the same wall"
 
 # Won by the strong player: the day's records, kept apart, nothing unlocked.
-printf 'wait 2.5\nkey space\nwait 60\ndump %s/won.json\ntap _nextLevelButton\nwait 0.5\ntap _dailyShareButton\nwait 0.2\ndump %s/map.json\n' "$dir" "$dir" > "$dir/script.txt"
+printf 'wait 2.5\nkey space\nwait 60\ndump %s/won.json\ntap _trialEditorButton\nwait 0.5\ntap _dailyShareButton\nwait 0.2\ndump %s/map.json\n' "$dir" "$dir" > "$dir/script.txt"
 mkdir -p "$dir/data"
 run won --daily 2027-01-04 --autoplay strong --data-dir "$dir/data" --now 2027-01-04T08:00:00
 [ "$status" = 0 ] || say "a won daily level: exit $status: $(tail -1 "$dir/won.err")"
