@@ -66,7 +66,10 @@ public:
     // Today in UTC by the game's clock.
     static DailyDate Today(Engine& engine);
 
-    static constexpr int kSliceFrames = 60;  // certification frames a screen frame: a few ms on a phone
+    // Certification a screen frame: game frames until this much time is spent (one frame that plans a contact
+    // can take longer), at most so many.
+    static constexpr int kSliceFrames = 600;
+    static constexpr double kSliceMs = 6;
 
 private:
     void Refresh();

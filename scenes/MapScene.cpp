@@ -157,7 +157,8 @@ void BuildDailyLevel(Scene& scene, ScreenKit& b, GameObject& dock, GameObject& c
     auto& daily = controller.AddComponent<DailyChallenge>();
     const std::string resources = engine.resources().Root();
     daily.makeCertifyJob = [resources, seeds = daily.certifySeeds](const std::string& text) {
-        return std::make_unique<StrongCertification>(resources, text, seeds, DailyChallenge::kSliceFrames);
+        return std::make_unique<StrongCertification>(resources, text, seeds, DailyChallenge::kSliceFrames,
+                                                     DailyChallenge::kSliceMs);
     };
     daily.linkBase = ProjectPage().empty() ? engine.application().pageAddress : ProjectPage();
     // On the dock: a star with the day of the month on it, the day's best stars under the number. No caption:

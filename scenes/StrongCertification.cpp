@@ -1,12 +1,18 @@
 #include "scenes/StrongCertification.h"
 
 #include <algorithm>
+#include <chrono>
 
 #include "platform/os/Debug.h"
 #include "scenes/AutoPlayer.h"
 
-StrongCertification::StrongCertification(std::string resources, std::string text, int seeds, int sliceFrames)
-    : resources_(std::move(resources)), text_(std::move(text)), seeds_(seeds), sliceFrames_(sliceFrames) {}
+StrongCertification::StrongCertification(std::string resources, std::string text, int seeds, int sliceFrames,
+                                         double budgetMs)
+    : resources_(std::move(resources)),
+      text_(std::move(text)),
+      seeds_(seeds),
+      sliceFrames_(sliceFrames),
+      budgetMs_(budgetMs) {}
 
 StrongCertification::~StrongCertification() = default;
 
@@ -23,7 +29,19 @@ bool StrongCertification::Step() {
     }
     // Its game talks to the log as any game does: a certification is no news there.
     const bool quiet = Debug::SetMuted(true);
-    const bool done = runner_->Step(sliceFrames_);
+    bool done = false;
+    if (budgetMs_ <= 0) {
+        done = runner_->Step(sliceFrames_);
+    } else {
+        // The game's frames are fixed steps, so how many go in a slice changes when, never what, it finds.
+        const auto start = std::chrono::steady_clock::now();
+        for (int frame = 0; frame < sliceFrames_ && !done; ++frame) {
+            done = runner_->Step(1);
+            if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
+                budgetMs_)
+                break;
+        }
+    }
     Debug::SetMuted(quiet);
     if (done) {
         const LevelRun& r = runner_->Result();

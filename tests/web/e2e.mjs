@@ -263,6 +263,25 @@ test('a shared level opened by its link is kept, and plays after a reload', asyn
   await context.close();
 });
 
+// The level of a date is the one the desktop makes: the same bricks, across a year's end and on a leap day
+// (the desktop's walls, as its headless runner dumps them; tests/game/levels holds a longer table).
+test('the daily level of a date is the same wall as on the desktop', async () => {
+  const walls = {
+    '2026-12-31': '1:4:br 1:5:br 2:3:br 2:4:ye 2:5:ye 2:6:br 3:3:ye 3:4:ye 3:5:ye 3:6:ye 4:3:ye 4:4:si 4:5:si 4:6:ye 5:3:ye 5:4:ye 5:5:ye 5:6:ye 6:2:br 6:3:ye 6:4:ye 6:5:ye 6:6:ye 6:7:br 7:1:br 7:2:br 7:4:ye 7:5:ye 7:7:br 7:8:br 8:4:si 8:5:si',
+    '2028-02-29': '1:0:re 1:1:re 1:2:re 1:3:re 1:4:re 1:5:re 1:6:re 1:7:re 1:8:re 1:9:re 2:1:re 2:2:ye 2:3:ye 2:4:ye 2:5:ye 2:6:ye 2:7:ye 2:8:re 3:2:re 3:3:ye 3:4:ye 3:5:ye 3:6:ye 3:7:re 4:3:re 4:4:br 4:5:br 4:6:re 5:3:re 5:4:br 5:5:br 5:6:re 6:2:re 6:3:ye 6:4:ye 6:5:ye 6:6:ye 6:7:re 7:1:re 7:2:ye 7:3:ye 7:4:ye 7:5:ye 7:6:ye 7:7:ye 7:8:re 8:0:re 8:1:re 8:2:re 8:3:re 8:4:re 8:5:re 8:6:re 8:7:re 8:8:re 8:9:re',
+  };
+  for (const [date, wall] of Object.entries(walls)) {
+    const { context, page } = await phone();
+    await open(page, '?daily=' + date);
+    const d = await until(page, 'the daily level of ' + date + ' in play', (x) => x.scene === 'Game' && x.bricks && x.bricks.length > 0, 60000);
+    const seen = d.bricks.map((b) => `${b.row}:${b.col}:${b.type.slice(0, 2)}`).sort().join(' ');
+    assert.equal(seen, wall.split(' ').sort().join(' '), date);
+    assert.equal(d.game.level, 0, 'a daily level is no shipped level');
+    await shot(page, 'daily-' + date);
+    await context.close();
+  }
+});
+
 test('a second tab says the game is open elsewhere and leaves the store alone', async () => {
   const { context, page } = await phone();
   await open(page);
