@@ -170,7 +170,10 @@ int main(int argc, char** argv) {
                 return 2;
             }
         }
-        Debug::SetLogFile(options.game.dataDir + "/rebound.log");
+        // A command's answer is its one line: what goes wrong with the log is said by a game run only.
+        if (WantsProgressCommand(options)) Debug::SetQuiet(true);
+        if (std::string problem = Debug::SetLogFile(options.game.dataDir + "/rebound.log"); !problem.empty())
+            Debug::Log(problem);
     }
     if (WantsProgressCommand(options)) return RunProgressCommand(options);
     return options.headless ? RunHeadless(options) : RunWindow(options);

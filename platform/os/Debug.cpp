@@ -1,6 +1,12 @@
 #include "platform/os/Debug.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace {
 // The length of the valid UTF-8 sequence at `i` (no overlong forms, no surrogates, at most U+10FFFF), or 0.
@@ -29,7 +35,9 @@ void AppendHex(std::string& out, unsigned char b) {
 }
 
 struct LogState {
-    FILE* file = nullptr;
+    int fd = -1;
+    std::string path;
+    size_t size = 0, maxBytes = Debug::kLogFileBytes;
     Debug::Sink sink;
     bool quiet = false;
     bool muted = false;
@@ -37,6 +45,55 @@ struct LogState {
 LogState& State() {
     static LogState state;
     return state;
+}
+
+// Opened the way the game's other files are: no link followed, no FIFO waited on, a regular file or nothing.
+std::string OpenLog(LogState& s) {
+    int fd = ::open(s.path.c_str(),
+                    O_WRONLY | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0644);
+    const std::string name = "the log file '" + EchoText(s.path, 120) + "'";
+    if (fd < 0) {
+        if (errno == ELOOP) return name + " is a link; the log goes to stderr only";
+        if (errno == ENXIO) return name + " is a pipe; the log goes to stderr only";
+        return "cannot open " + name + ": " + std::strerror(errno) + "; the log goes to stderr only";
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return name + " is not a regular file; the log goes to stderr only";
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags >= 0) ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+    s.fd = fd;
+    s.size = static_cast<size_t>(st.st_size);
+    return "";
+}
+
+// The full log becomes the older one and a new one starts; when that cannot be, the file starts over.
+void RotateLog(LogState& s) {
+    ::close(s.fd);
+    s.fd = -1;
+    const std::string older = s.path + ".1";
+    if (::rename(s.path.c_str(), older.c_str()) != 0) {
+        const int cut = ::truncate(s.path.c_str(), 0);
+        (void)cut;  // nothing more to do: OpenLog finds what is there
+    }
+    OpenLog(s);
+}
+
+void WriteLine(LogState& s, std::string_view line) {
+    std::string text(line);
+    text += '\n';
+    if (s.size > 0 && s.size + text.size() > s.maxBytes) RotateLog(s);
+    if (s.fd < 0) return;
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        const ssize_t n = ::write(s.fd, rest.data(), rest.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return;  // a full disk: the line is lost, the game goes on
+        rest.remove_prefix(static_cast<size_t>(n));
+        s.size += static_cast<size_t>(n);
+    }
 }
 }  // namespace
 
@@ -48,16 +105,16 @@ void Debug::Log(std::string_view line) {
     } else if (!s.quiet) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     }
-    if (s.file) {
-        std::fprintf(s.file, "%.*s\n", static_cast<int>(line.size()), line.data());
-        std::fflush(s.file);
-    }
+    if (s.fd >= 0) WriteLine(s, line);
 }
 
-void Debug::SetLogFile(const std::string& path) {
+std::string Debug::SetLogFile(const std::string& path, size_t maxBytes) {
     LogState& s = State();
-    if (s.file) std::fclose(s.file);
-    s.file = path.empty() ? nullptr : std::fopen(path.c_str(), "a");
+    if (s.fd >= 0) ::close(s.fd);
+    s.fd = -1;
+    s.path = path;
+    s.maxBytes = maxBytes;
+    return path.empty() ? "" : OpenLog(s);
 }
 
 Debug::Sink Debug::SetSink(Sink sink) {

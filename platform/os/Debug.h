@@ -1,6 +1,7 @@
 #pragma once
 // The developer log: diagnostic lines go to stderr and to rebound.log in the data directory. They are never
 // shown to the player. Tests capture lines through a sink.
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -8,8 +9,12 @@
 class Debug {
 public:
     static void Log(std::string_view line);
-    // Appends to this file from now on (empty path: stderr only).
-    static void SetLogFile(const std::string& path);
+    // Appends to this file from now on (empty path: stderr only). Only a regular file is a log: a link, a
+    // FIFO, a device or a folder of that name is refused (never followed, never waited on) and the answer
+    // is one line saying so; "" when the file is open. The log keeps to `maxBytes`: once the next line would
+    // pass it, the file becomes `path`.1 (the one before goes) and a new one starts.
+    static constexpr size_t kLogFileBytes = size_t{1} << 20;
+    static std::string SetLogFile(const std::string& path, size_t maxBytes = kLogFileBytes);
     // Replaces stderr output with a callback; nullptr restores stderr. Returns the previous sink.
     using Sink = std::function<void(std::string_view)>;
     static Sink SetSink(Sink sink);
