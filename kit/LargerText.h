@@ -1,7 +1,8 @@
 #pragma once
 // The larger-text setting: captions and hints (texts of at most kSmallTextSize canvas units) are drawn
-// kLargerTextScale times larger while it is on. The kit's labels remember the size they were built with, so
-// the setting can change the screens that are up without building them again.
+// kLargerTextScale times larger while it is on, as far as their boxes leave room across (a caption does not
+// run into its neighbour). The kit's labels remember the size they were built with, so the setting can
+// change the screens that are up without building them again.
 #include "platform/core/Component.h"
 
 class Scene;
@@ -14,9 +15,10 @@ inline constexpr float kLargerTextScale = 1.25f;
 class SmallText : public Cloneable<SmallText> {
 public:
     float baseSize = 0;
+    float room = 0;  // canvas units across its box
 };
 
 // Gives a label built at `fontSize` its size under the engine's setting, and marks it when it is small.
-void SizeForLargerText(Text& text, float fontSize);
+void SizeForLargerText(Text& text, float fontSize, float room);
 // Every marked label of the scene takes the engine's setting again.
 void ApplyLargerText(Scene& scene);

@@ -52,7 +52,8 @@ Text& ScreenKit::Label(const std::string& name, GameObject& parent, const std::s
                        Vec2 anchor, Vec2 pos, Vec2 size, Color color, TextAlign align, bool bold) {
     auto& t = Widget(name, parent, anchor, pos, size).AddComponent<Text>();
     t.text = text;
-    SizeForLargerText(t, fontSize);
+    t.bold = bold;
+    SizeForLargerText(t, fontSize, size.x);
     t.color = color;
     t.alignment = align;
     t.bold = bold;
