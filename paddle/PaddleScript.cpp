@@ -44,7 +44,8 @@ void PaddleScript::Update() {
             }
         } else {
             dragging_ = false;
-            if (pointerSteering) MoveWithPointer();
+            // A pointer that follows the mouse without a press would undo the drag's point: it is off then.
+            if (pointerSteering && !relativeDrag) MoveWithPointer();
             if (keyboardSteering) MoveWithKeyboard();
         }
     }

@@ -14,6 +14,7 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/Camera.h"
 #include "scenes/AutoPlayer.h"
+#include "scenes/GameApp.h"
 #include "tests/game/GameHarness.h"
 
 namespace {
@@ -284,6 +285,27 @@ TEST(PaddleDrag, AWallStopsTheDragAndTheWayBackStartsThere) {
     h.Move(0.9f, 0.9f);
     h.RunFrames(60);
     EXPECT_NEAR(X(h), 2.2125f + WorldX(h, 0.9f) - WorldX(h, 1.0f), 1e-3) << "back by the finger's way back";
+}
+
+// In the window the mouse moved without a press steers directly; with the drag chosen only a press steers.
+TEST(PaddleDrag, TheWindowsHoveringPointerSteersOnlyTheDirectControl) {
+    for (int drag : {0, 1}) {
+        SCOPED_TRACE(drag);
+        GameHarness h(OneBrick().Pref(Keys::Controls.name, drag));
+        ASSERT_TRUE(h.RunUntilStart());
+        PaddleScript& p = h.Paddle();
+        p.pointerSteering = true;
+        const float start = X(h);
+        InputFrame frame;  // the mouse over the right of the field, no button down
+        frame.pointer.present = true;
+        frame.pointer.position = {0.9f * static_cast<float>(h.Renderer().Width()),
+                                  0.9f * static_cast<float>(h.Renderer().Height())};
+        for (int i = 0; i < 30; ++i) h.App().Frame(1.f / 60, frame, false);
+        if (drag)
+            EXPECT_NEAR(X(h), start, 1e-4);
+        else
+            EXPECT_GT(X(h), start + 1);
+    }
 }
 
 // The direct control (unset, as the rules have it) and an autoplayer, which steers by position whatever the
