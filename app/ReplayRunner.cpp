@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "editor/OwnLevels.h"
 #include "keys/Keys.h"
 #include "levels/TrialLevel.h"
 #include "platform/audio/Mixer.h"
@@ -89,9 +90,21 @@ void KeepRecording(const Recorder& recorder, const GameConfig& config) {
         Debug::Log("replay kept: " + path);
 }
 
+namespace {
+// The temporaries of whole-file writes a kill cut short (a level being saved, a run being kept, the undo copy
+// being written): the real files beside them are whole, so they are only taking room.
+void SweepLeftovers(const std::string& dataDir) {
+    for (const std::string& folder : {dataDir, ReplayStore::Folder(dataDir), OwnLevels(dataDir).folder()})
+        for (const std::string& name : Files::RemoveLeftovers(folder))
+            Debug::Log("removed " + folder + "/" + name + ", left by a write cut short");
+}
+}  // namespace
+
 RunRecorder::RunRecorder(GameApp& app, const GameConfig& config, bool keepUnfinished)
     : app_(app), config_(config), before_(app.prefs().All()), keepUnfinished_(keepUnfinished) {
-    if (config_.dataDir.empty() || !keepUnfinished_) return;
+    if (config_.dataDir.empty()) return;
+    SweepLeftovers(config_.dataDir);
+    if (!keepUnfinished_) return;
     // A run still unfinished from the last start ended with the process: a crash, or the system stopping it.
     const std::string unfinished = ReplayStore::UnfinishedPath(config_.dataDir);
     const std::string crash = ReplayStore::CrashPath(config_.dataDir);

@@ -36,7 +36,9 @@ void KeepRecording(const Recorder& recorder, const GameConfig& config);
 // leaves, and is kept then.
 class RunRecorder {
 public:
-    // Made before Boot, so a level the game boots into has the store it opened on. `keepUnfinished`: the
+    // Made before Boot, so a level the game boots into has the store it opened on; it clears what the last
+    // start left (the run under way, kept as the crash's; the temporaries of writes cut short, removed), so
+    // it is made once a start, by the process that holds the data folder. `keepUnfinished`: the
     // run under way is written every few seconds for a crash to leave behind (not in a browser, where a
     // reload in the middle of a level is no crash and the copy would outlive the run).
     RunRecorder(GameApp& app, const GameConfig& config, bool keepUnfinished = true);

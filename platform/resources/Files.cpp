@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
@@ -261,6 +262,24 @@ std::unique_ptr<FolderLock> FolderLock::Take(const std::string& folder, const st
 
 FolderLock::~FolderLock() {
     ::close(fd_);  // lets go of the lock; the file stays for the next one
+}
+
+std::vector<std::string> RemoveLeftovers(const std::string& folder) {
+    static constexpr std::string_view kMark = ".partial-";
+    std::vector<std::string> removed;
+    for (const std::string& name : ListNames(folder)) {
+        const size_t at = name.rfind(kMark);
+        if (at == std::string::npos || at == 0 || name.size() != at + kMark.size() + 6) continue;
+        if (!std::all_of(name.begin() + static_cast<std::ptrdiff_t>(at + kMark.size()), name.end(),
+                         [](char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0; }))
+            continue;
+        const std::string path = folder + "/" + name;
+        struct stat st {};
+        if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(path.c_str()) == 0)
+            removed.push_back(name);
+    }
+    if (!removed.empty()) SyncFolder(folder + "/.");
+    return removed;
 }
 
 bool MakeFolder(const std::string& path, std::string& error) {

@@ -50,6 +50,11 @@ private:
     int fd_;
 };
 
+// Removes what writes cut short by a kill leave in `folder`: the temporary files WriteReplacing and WriteNew
+// write beside their targets (NAME.partial-XXXXXX), regular files only. Only safe while no other process
+// writes there (the caller holds the folder). The names removed.
+std::vector<std::string> RemoveLeftovers(const std::string& folder);
+
 // Makes the folder (and those above it) unless it is there.
 bool MakeFolder(const std::string& path, std::string& error);
 // The names of everything directly in `folder` (files, folders, anything), sorted; empty when there is no

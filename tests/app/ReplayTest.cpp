@@ -398,6 +398,40 @@ TEST_F(ReplayTest, ARunCutShortByACrashIsKeptAtTheNextStart) {
     EXPECT_EQ(Replay(*r), std::nullopt) << "it replays to where the run stood";
 }
 
+// The temporaries of whole-file writes a kill cut short are cleared at the next start, in the data folder,
+// its replays and its own levels; nothing else there is touched, and a link is never followed.
+TEST_F(ReplayTest, AStartClearsTheTemporariesOfWritesCutShort) {
+    ScratchDir dir("replay-sweep");
+    namespace fs = std::filesystem;
+    const fs::path data = dir.Path();
+    fs::create_directories(data / "replays");
+    fs::create_directories(data / "my-levels");
+    std::ofstream(data / "outside.txt") << "keep";
+    const std::vector<fs::path> left = {data / "progress-before-import.json.partial-Ab12Cd",
+                                        data / "replays/best-3.replay.partial-x9Y8z7",
+                                        data / "replays/run-00000004.replay.partial-QQQQQQ",
+                                        data / "my-levels/level-0002.txt.partial-000000"};
+    const std::vector<fs::path> kept = {data / "my-levels/level-0001.txt", data / "replays/best-3.replay",
+                                        data / "my-levels/notes.partial-short",
+                                        data / "my-levels/.partial-abcdef",
+                                        data / "replays/x.partial-ab#def"};
+    for (const fs::path& p : left) std::ofstream(p) << "half";
+    for (const fs::path& p : kept) std::ofstream(p) << "whole";
+    fs::create_symlink(data / "outside.txt", data / "my-levels/level-0003.txt.partial-LiNkEd");
+
+    GameConfig config = GameConfig::Bare(REBOUND_DATA_DIR);
+    config.dataDir = dir.Path();
+    NullRenderer renderer{kW, kH};
+    RecordingMixer mixer;
+    GameApp app(config, renderer, mixer);
+    RunRecorder runs(app, config);
+    for (const fs::path& p : left) EXPECT_FALSE(fs::exists(p)) << p;
+    for (const fs::path& p : kept) EXPECT_TRUE(fs::exists(p)) << p;
+    EXPECT_TRUE(fs::is_symlink(data / "my-levels/level-0003.txt.partial-LiNkEd"));
+    std::ifstream in(data / "outside.txt");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "keep");
+}
+
 // A run shown to the player plays its recording, lingers on its end screen and stops; a tap of the player's
 // own stops it at once, and a file that is not a recording is never shown.
 TEST_F(ReplayTest, AShownRunEndsAfterItsEndScreenOrAtATap) {
