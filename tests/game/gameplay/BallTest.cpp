@@ -456,11 +456,13 @@ TEST(BallLoops, ARoundThroughAStillPaddleThatRepeatsIsTurnedOutOfTheLoop) {
     rows[7] = "00 00 00 00 20 00 00 00 00 00";
     StillPaddle s(rows);
     ASSERT_TRUE(s.ok);
-    GameObject& ball = *s.h.Ball();
+    ASSERT_NE(s.h.Ball(), nullptr);
     float widest = 0;
     for (int frame = 0; frame < 60 * 20 && s.h.Game().CurrentGameState == GameState::Playing; ++frame) {
         s.h.RunFrames(1);
-        if (!ball.IsDestroyed()) widest = std::max(widest, std::fabs(ball.transform().position().x - s.x));
+        // Asked afresh each frame: a ball lost to the floor is freed, not only marked.
+        if (GameObject* ball = s.h.Ball())
+            widest = std::max(widest, std::fabs(ball->transform().position().x - s.x));
     }
     EXPECT_TRUE(log.Contains("Ball in a loop through the paddle")) << log.Text();
     EXPECT_GT(widest, 0.5f) << "the ball left the line it looped on";

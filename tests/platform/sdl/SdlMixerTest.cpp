@@ -123,11 +123,12 @@ TEST(SdlMixer, RefusesBadClipsHandlesAndFullChannels) {
     EXPECT_EQ(text.find("channels busy", first + 1), std::string::npos) << "reported once";
 }
 
-// The samples a raw 16-bit file holds from its first one that is not silent.
+// The first two samples a raw 16-bit file holds from its first one that is not silent. It stops there: the
+// device keeps writing silence while the test waits, and a busy machine lets the file grow large.
 std::vector<int16_t> FirstSound(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::vector<int16_t> samples;
-    for (int16_t v = 0; in.read(reinterpret_cast<char*>(&v), sizeof v);)
+    for (int16_t v = 0; samples.size() < 2 && in.read(reinterpret_cast<char*>(&v), sizeof v);)
         if (!samples.empty() || v != 0) samples.push_back(v);
     return samples;
 }
@@ -137,7 +138,8 @@ std::vector<int16_t> FirstSound(const std::string& path) {
 TEST(SdlMixer, VoicesAddByTheirVolumesAndSaturate) {
     const std::string out = testing::TempDir() + "rebound-mix-" + std::to_string(::getpid()) + ".raw";
     setenv("SDL_DISKAUDIOFILE", out.c_str(), 1);
-    setenv("SDL_DISKAUDIODELAY", "0", 1);
+    // A short pause between buffers: with none the driver writes silence as fast as the disk takes it.
+    setenv("SDL_DISKAUDIODELAY", "2", 1);
     auto level = [](const char* name, int16_t value, int channels) {
         PcmClip clip = Tone(name, 0.05f, channels);
         std::fill(clip.samples.begin(), clip.samples.end(), value);
@@ -172,6 +174,7 @@ TEST(SdlMixer, VoicesAddByTheirVolumesAndSaturate) {
         EXPECT_EQ(heard[0], c.heard) << c.what;
         EXPECT_EQ(heard[1], c.heard) << c.what << ", on the right too";
     }
+    std::remove(out.c_str());
     unsetenv("SDL_DISKAUDIOFILE");
     unsetenv("SDL_DISKAUDIODELAY");
 }
