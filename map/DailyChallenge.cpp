@@ -1,6 +1,7 @@
 #include "map/DailyChallenge.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 #include "gameplay/Notices.h"
@@ -75,23 +76,34 @@ void DailyChallenge::Update() {
 
 void DailyChallenge::Show() {
     if (_dailyPanel) _dailyPanel->SetActive(true);
+    // The making starts while the player reads the panel: PLAY then waits less, or not at all.
+    Prepare();
     Refresh();
+}
+
+void DailyChallenge::Prepare() {
+    const DailyToday& today = DailyToday::Of(engine());
+    if (job_ || (today.day == DailyDayNumber(date_) && !today.text.empty())) return;
+    design_.reset();
+    began_ = std::chrono::steady_clock::now();
+    NextDesign();
 }
 
 void DailyChallenge::Hide() {
     Click();
-    // A level half made goes on when the panel opens again.
+    // A level half made goes on being made, but a closed panel opens no game.
+    playWhenReady_ = false;
     if (_dailyPanel) _dailyPanel->SetActive(false);
+    Refresh();
 }
 
 void DailyChallenge::Play() {
     const DailyToday& today = DailyToday::Of(engine());
     playWhenReady_ = true;
     if (today.day == DailyDayNumber(date_) && !today.text.empty()) return Begin();
-    if (job_) return;
     Click();
-    design_.reset();
-    NextDesign();
+    Prepare();
+    Refresh();
 }
 
 void DailyChallenge::NextDesign() {
@@ -131,8 +143,12 @@ void DailyChallenge::Finish() {
         DailyLevelText(*design_, runs.empty() ? TargetsBeforePlay(wall) : TargetsFromPlay(wall, runs));
     today.shape = design_->shape;
     today.attempt = design_->attempt;
-    Debug::Log("Daily: " + DailyDateText(date_) + " is '" + today.shape + "', design " +
-               std::to_string(today.attempt) + ", certified on " + std::to_string(runs.size()) + " seeds");
+    Debug::Log(
+        "Daily: " + DailyDateText(date_) + " is '" + today.shape + "', design " +
+        std::to_string(today.attempt) + ", certified on " + std::to_string(runs.size()) + " seeds in " +
+        std::to_string(static_cast<int>(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - began_).count())) +
+        " ms");
     Refresh();
     if (playWhenReady_) Begin();
 }
@@ -190,6 +206,7 @@ void DailyChallenge::Refresh() {
                                  : "PLAY DAYS IN A ROW FOR A STREAK";
     if (_dailyProgress) _dailyProgress->SetActive(job_ != nullptr);
     if (_dailyStatus && !job_) _dailyStatus->text = "A NEW LEVEL EVERY DAY, THE SAME FOR EVERYONE";
-    if (_dailyPlayButton) _dailyPlayButton->interactable = job_ == nullptr;
+    // While it is being made, PLAY is taken once: the game opens when it is ready.
+    if (_dailyPlayButton) _dailyPlayButton->interactable = !(job_ && playWhenReady_);
     if (_dailyShareButton) _dailyShareButton->interactable = !ResultText().empty();
 }

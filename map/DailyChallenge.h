@@ -4,6 +4,7 @@
 // drawing), and plays it as a trial: no booster spent, nothing unlocked, its records kept apart. A design the
 // strong player cannot win on every seed gives way to the date's next one, so everyone gets the same level.
 #include <array>
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
@@ -73,6 +74,7 @@ public:
 
 private:
     void Refresh();
+    void Prepare();  // makes and certifies the date's level unless it is under way or done
     void NextDesign();
     void Finish();
     void Begin();
@@ -82,5 +84,5 @@ private:
     std::shared_ptr<CertifyJob> job_;  // shared only so the controller can be copied as a component
     bool playWhenReady_ = false;
     float progress_ = 0;
-    int lastMoves_ = -1;  // of the last try, this run
+    std::chrono::steady_clock::time_point began_;  // of the making, for the log
 };

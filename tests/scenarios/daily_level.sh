@@ -46,6 +46,16 @@ day=20822
 [ "$(field "$dir/map.json" "d['shared'][0].startswith('Rebound daily 2027-01-04: ') and ' moves' in d['shared'][0] and d['daily']['result'] in d['shared'][0]")" = True ] ||
     say "SHARE did not give the day's result: $(field "$dir/map.json" "d['shared']")"
 
+# Opening the panel starts the making; closing it lets the making finish but opens no game; PLAY then opens
+# the level at once.
+printf 'scene Map\nwait 0.5\ntap _dailyButton\nframes 3\ndump %s/p1.json\ntap closeDaily\nwait 8\ndump %s/p2.json\ntap _dailyButton\ntap _dailyPlayButton\nframes 2\ndump %s/p3.json\n' "$dir" "$dir" "$dir" > "$dir/script.txt"
+run panel --now 2027-01-08T10:00:00
+[ "$status" = 0 ] || say "the daily panel: exit $status: $(tail -1 "$dir/panel.err")"
+[ "$(field "$dir/p1.json" "d['daily']['preparing']")" = True ] || say "opening the daily panel did not start making the level"
+[ "$(field "$dir/p2.json" "d['scene'] == 'Map' and not d['daily']['preparing'] and d['daily']['certified'] is not None")" = True ] ||
+    say "a closed panel did not finish the level in the background, or opened the game"
+[ "$(field "$dir/p3.json" "d['scene']")" = Game ] || say "PLAY did not open the level made"
+
 for bad in 2027-02-30 27-01-04 yesterday; do
     status=0
     "$rebound" --headless --script "$dir/script.txt" --daily "$bad" >/dev/null 2>"$dir/bad.err" || status=$?
