@@ -417,3 +417,33 @@ test('a bad query option is said on the page', async () => {
   }
   await context.close();
 });
+
+test('CONTROLS set to DRAG: the paddle moves by the finger\'s way, wherever the finger comes down', async () => {
+  const { context, page } = await phone();
+  await open(page, '?scene=Map');
+  await tapButton(page, '_settingsButton');
+  await tapButton(page, '_controlsButton');
+  await until(page, 'the drag chosen', (x) => x.prefs.Controls === 1);
+  await tapButton(page, 'closeSettings');
+  await tapButton(page, 'Level1');
+  await tapButton(page, '_playButton');
+  let d = await until(page, 'the ball on the paddle', (x) => x.scene === 'Game' && x.game && x.game.state === 'Start');
+  const x0 = d.game.paddle.x;
+  await finger(page, 'touchStart', 0.85, 0.9);  // far from the paddle: it stays
+  await page.waitForTimeout(400);
+  d = await dump(page);
+  assert.ok(Math.abs(d.game.paddle.x - x0) < 0.05, 'the paddle stayed where it was: ' + d.game.paddle.x);
+  for (let i = 1; i <= 10; ++i) {
+    await page.waitForTimeout(20);
+    await finger(page, 'touchMove', 0.85 - 0.01 * i, 0.9);
+  }
+  // A tenth of the screen at the default 1.5x: 0.15 of the field's width, about 0.69 units on this phone.
+  const width = 10 * PHONE.width / PHONE.height;
+  d = await until(page, 'the paddle to follow the drag', (x) => x.game.paddle.x < x0 - 0.1 * width);
+  await page.waitForTimeout(500);
+  d = await dump(page);
+  assert.ok(Math.abs(d.game.paddle.x - (x0 - 0.15 * width)) < 0.1, 'moved by 1.5 times the finger: ' + (d.game.paddle.x - x0));
+  await finger(page, 'touchEnd', 0.75, 0.9);
+  await until(page, 'the launch on lifting the finger', (x) => x.game.state === 'Playing');
+  await context.close();
+});
