@@ -136,12 +136,13 @@ test('start, map and a level by touch, with sound from the first tap', async () 
 });
 
 // A win saved, then the page reloaded straight away or a little later: the win is there, and the next level
-// is open. Each delay has a phone of its own (its own storage), so the four play side by side.
+// is open. Each delay has a phone of its own (its own storage), so the four play side by side. The strong
+// player plays: the models of people sometimes miss the ball, and these tests need the win.
 test('a reload right after a win keeps the win', async () => {
   const delays = [0, 10, 50, 100];
   await Promise.all(delays.map(async (delay) => {
     const { context, page } = await phone();
-    await open(page, '?level=1&autoplay');
+    await open(page, '?level=1&autoplay=strong');
     await until(page, `level 1 won by the autoplayer (reload after ${delay} ms)`, (x) => x.game && x.game.state === 'Won', 150000);
     if (delay > 0) await page.waitForTimeout(delay);
     await open(page);
@@ -161,7 +162,7 @@ test('a reload right after a win keeps the win', async () => {
 // picker.
 test('the best run is shown again, and the progress goes out and comes back as a file', async () => {
   const { context, page } = await phone();
-  await open(page, '?level=1&autoplay');
+  await open(page, '?level=1&autoplay=strong');
   await until(page, 'level 1 won by the autoplayer', (x) => x.game && x.game.state === 'Won', 150000);
   const replays = 'FS.analyzePath("/rebound/replays").exists ? FS.readdir("/rebound/replays") : []';
   const kept = await quietly(page, replays);
