@@ -278,22 +278,22 @@ GameConfig QuietConfig(const std::string& resourcesDir, int level, uint64_t seed
 // The models' numbers; tools/README-levels.md ("Player models") says where they come from.
 const PlayerModel& AutoPlayer::Model(Style style) {
     // Eyes: reaction, decide spread, lapse chance, lapse from, to. Hand: drag speed, drag accel, off after
-    // the launch, launch wait from, to. Aim: judgement, aim, widest lean, bonus spare time.
+    // the launch, launch wait from, to. Aim: judgement, aim, widest lean, bonus spare time, bonuses noticed.
     static const PlayerModel kNovice = {"novice",
                                         {0.28f, 0.08f, 0.020f, 0.30f, 0.70f},
                                         {2.2f, 18.f, 0.25f, 0.6f, 1.5f},
-                                        {0.35f, 0.12f, 0.12f, 0.0f}};
+                                        {0.35f, 0.12f, 0.12f, 0.0f, 0.6f}};
     static const PlayerModel kTypical = {"typical",
                                          {0.22f, 0.06f, 0.012f, 0.25f, 0.60f},
                                          {3.0f, 25.f, 0.20f, 0.4f, 1.0f},
-                                         {0.22f, 0.08f, 0.35f, 0.3f}};
+                                         {0.22f, 0.08f, 0.35f, 0.3f, 0.85f}};
     static const PlayerModel kSkilled = {"skilled",
                                          {0.17f, 0.04f, 0.005f, 0.20f, 0.50f},
                                          {4.0f, 35.f, 0.15f, 0.3f, 0.6f},
-                                         {0.12f, 0.05f, 0.42f, 0.15f}};
+                                         {0.12f, 0.05f, 0.42f, 0.15f, 1.f}};
     // Sees perfectly and plans its own aim and bonuses; only its hand is a person's (the skilled one's).
     static const PlayerModel kStrong = {
-        "strong", {0, 0, 0, 0, 0}, {4.0f, 35.f, 0.15f, 0, 0}, {0, 0, 0.42f, 0}};
+        "strong", {0, 0, 0, 0, 0}, {4.0f, 35.f, 0.15f, 0, 0}, {0, 0, 0.42f, 0, 1.f}};
     switch (style) {
         case Style::Novice:
             return kNovice;
@@ -450,12 +450,17 @@ float AutoPlayer::HumanTarget(Engine& engine, bool launching) {
     const float fingerSpeed = m.hand.dragSpeed * 2 * t.halfWidth;
     const float back = first ? landing : finger_.x();
     float soonest = 1e9f;
+    // Each bonus is noticed, or not, once: a beginner misses more of them.
+    std::map<const void*, bool> noticed;
     for (const char* tag : kBonusTags)
         for (GameObject* bonus : engine.FindGameObjectsWithTag(tag)) {
+            auto seen = noticed_.find(bonus);
+            bool notices = seen != noticed_.end() ? seen->second : random_.Value() < m.aim.bonusNotice;
+            noticed[bonus] = notices;
             Vec3 p = bonus->transform().position();
             auto* move = bonus->GetComponent<BounusMove>();
             float speed = move && move->Speed > 0 ? move->Speed : 2.2f;
-            if (p.y < t.paddleY - 0.2f) continue;
+            if (!notices || p.y < t.paddleY - 0.2f) continue;
             float lands = std::max((p.y - t.paddleY) / speed, std::fabs(p.x - finger_.x()) / fingerSpeed);
             float home = lands + std::fabs(p.x - back) / fingerSpeed + m.eyes.reaction;
             if (home + m.aim.bonusClear < (first ? seconds : 10.f) && lands < soonest) {
@@ -463,6 +468,7 @@ float AutoPlayer::HumanTarget(Engine& engine, bool launching) {
                 target_ = p.x;
             }
         }
+    noticed_ = std::move(noticed);
     return target_;
 }
 

@@ -12,6 +12,7 @@
 // sees perfectly, but its finger has the skilled player's limits. The game is deterministic and each player
 // draws from a generator of its own, seeded with the run, so every player is deterministic for a seed.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -66,6 +67,7 @@ private:
     double respondAt_ = 0;  // the response starts then; until then the last target holds
     float judge_ = 0, lean_ = 0;
     float target_ = 0;
+    std::map<const void*, bool> noticed_;  // the falling bonuses seen, and whether each was noticed
     // Strong: the ball being brought down and where it should meet the paddle (ball x - paddle x).
     const GameObject* aimBall_ = nullptr;
     float aimOffset_ = 0;

@@ -27,8 +27,9 @@ struct PlayerModel {
         float judgeError;  // world units (one SD) the landing is misjudged per second of flight still to go
         float aimError;    // world units (one SD) where the ball meets the paddle misses the aim
         float maxLean;     // widest aim, world units from the paddle's centre
-        float
-            bonusClear;  // s to spare: fetches a falling bonus only when back under the ball this much early
+        // s to spare: fetches a falling bonus only when back under the ball this much early
+        float bonusClear;
+        float bonusNotice;  // share of the falling bonuses it notices at all
     };
     const char* name;
     Eyes eyes;
