@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <charconv>
 #include <cstdlib>
@@ -40,191 +41,246 @@ const char* UsageText() {
            "       rebound --share-level NAME | --open-level CODE [--data-dir DIR]\n";
 }
 
+namespace {
+// What the options being read have met so far, beyond the command line itself.
+struct Reading {
+    CommandLine& cl;
+    bool dataDirGiven = false, sceneGiven = false;
+};
+
+// An option's values (as many as its row takes) into the command line: "" when they do, else what is wrong.
+using Apply = std::string (*)(Reading& r, const std::string* values);
+
+constexpr int kOptionalStyle = -1;  // --autoplay: a player model's name when one follows
+
+struct Option {
+    const char* name;
+    const char* alias;  // another spelling, or nullptr
+    int values;         // how many follow it, or kOptionalStyle
+    // Said when they do not follow; nullptr: "<name> needs a value".
+    const char* missing;
+    bool alone;  // a command on the data folder that runs by itself: one of these at a time
+    Apply apply;
+};
+
+std::string NotEmpty(std::string& into, const std::string& value, const char* name, const char* what) {
+    into = value;
+    return value.empty() ? std::string(name) + " needs " + what + ", not an empty one" : "";
+}
+
+std::string Echoed(const char* need, const std::string& v) {
+    return std::string(need) + ", not '" + EchoText(v) + "'";
+}
+
+std::string SafeArea(Reading& r, const std::string* values) {
+    const std::string& v = values[0];
+    Insets& area = r.cl.safeArea;
+    int* sides[4] = {&area.left, &area.top, &area.right, &area.bottom};
+    size_t at = 0;
+    long long n = 0;
+    for (int i = 0; i < 4; ++i) {
+        const size_t comma = i < 3 ? v.find(',', at) : v.size();
+        if (comma == std::string::npos || !ParseInt(v.substr(at, comma - at), n) || n < 0 || n > 8192)
+            return Echoed("--safe-area needs four pixel counts left,top,right,bottom like 0,132,0,102", v);
+        *sides[i] = static_cast<int>(n);
+        at = comma + 1;
+    }
+    return "";
+}
+
+std::string Window(Reading& r, const std::string* values) {
+    const std::string& v = values[0];
+    const auto x = v.find('x');
+    long long w = 0, h = 0;
+    if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 120 ||
+        h < 120 || w > 8192 || h > 8192)
+        return Echoed("--window needs a size like 540x960", v);
+    r.cl.windowW = static_cast<int>(w);
+    r.cl.windowH = static_cast<int>(h);
+    r.cl.windowGiven = true;
+    return "";
+}
+
+// Every option, in the order the "one at a time" line names the lone commands. A new option is a row here,
+// a line of UsageText() and a mention in the README (the suite holds all three to this table).
+const Option kOptions[] = {
+    {"--headless", nullptr, 0, nullptr, false,
+     [](Reading& r, const std::string*) -> std::string {
+         r.cl.headless = true;
+         return "";
+     }},
+    {"--fps", nullptr, 0, nullptr, false,
+     [](Reading& r, const std::string*) -> std::string {
+         r.cl.showFps = true;
+         return "";
+     }},
+    {"--renderer", nullptr, 1, nullptr, false,
+     [](Reading& r, const std::string* v) -> std::string {
+         if (v[0] == "auto") {
+             r.cl.drawing = WindowDrawing::Auto;
+         } else if (v[0] == "gpu") {
+             r.cl.drawing = WindowDrawing::Gpu;
+         } else if (v[0] == "software") {
+             r.cl.drawing = WindowDrawing::Software;
+         } else {
+             return Echoed("--renderer needs auto, gpu or software", v[0]);
+         }
+         return "";
+     }},
+    {"--autoplay", nullptr, kOptionalStyle, nullptr, false,
+     [](Reading& r, const std::string*) -> std::string {
+         r.cl.autoplay = true;
+         return "";
+     }},
+    {"--help", "-h", 0, nullptr, false,
+     [](Reading& r, const std::string*) -> std::string {
+         r.cl.help = true;
+         return "";
+     }},
+    {"--script", nullptr, 1, nullptr, false,
+     [](Reading& r, const std::string* v) { return NotEmpty(r.cl.script, v[0], "--script", "a file name"); }},
+    {"--replay", nullptr, 1, nullptr, false,
+     [](Reading& r, const std::string* v) { return NotEmpty(r.cl.replay, v[0], "--replay", "a file name"); }},
+    {"--data-dir", nullptr, 1, nullptr, false,
+     [](Reading& r, const std::string* v) {
+         r.dataDirGiven = true;
+         // An empty name would quietly keep progress in memory only.
+         return NotEmpty(r.cl.game.dataDir, v[0], "--data-dir", "a folder name");
+     }},
+    {"--export", nullptr, 1, nullptr, true,
+     [](Reading& r, const std::string* v) {
+         return NotEmpty(r.cl.exportFile, v[0], "--export", "a file name");
+     }},
+    {"--import", nullptr, 1, nullptr, true,
+     [](Reading& r, const std::string* v) {
+         return NotEmpty(r.cl.importFile, v[0], "--import", "a file name");
+     }},
+    {"--import-undo", nullptr, 0, nullptr, true,
+     [](Reading& r, const std::string*) -> std::string {
+         r.cl.importUndo = true;
+         return "";
+     }},
+    {"--import-level", nullptr, 1, nullptr, true,
+     [](Reading& r, const std::string* v) {
+         return NotEmpty(r.cl.importLevelFile, v[0], "--import-level", "a file name");
+     }},
+    {"--export-level", nullptr, 2, "--export-level needs a level's name and a file name", true,
+     [](Reading& r, const std::string* v) {
+         r.cl.exportLevelName = v[0];
+         return NotEmpty(r.cl.exportLevelFile, v[1], "--export-level", "a file name");
+     }},
+    {"--share-level", nullptr, 1, nullptr, true,
+     [](Reading& r, const std::string* v) {
+         return NotEmpty(r.cl.shareLevelName, v[0], "--share-level", "a level's name");
+     }},
+    {"--open-level", nullptr, 1, nullptr, true,
+     [](Reading& r, const std::string* v) {
+         return NotEmpty(r.cl.openLevelCode, v[0], "--open-level", "a level's code");
+     }},
+    {"--daily", nullptr, 1, nullptr, false,
+     [](Reading& r, const std::string* v) -> std::string {
+         if (!ParseDailyDate(v[0]))
+             return Echoed("--daily needs a date like 2027-01-04 (from 2000 on)", v[0]);
+         r.cl.game.dailyDate = v[0];
+         return "";
+     }},
+    {"--resources", nullptr, 1, nullptr, false,
+     [](Reading& r, const std::string* v) {
+         return NotEmpty(r.cl.game.resourcesDir, v[0], "--resources", "a folder name");
+     }},
+    {"--scene", nullptr, 1, nullptr, false,
+     [](Reading& r, const std::string* v) -> std::string {
+         r.cl.game.firstScene = v[0];
+         r.sceneGiven = true;
+         return "";
+     }},
+    {"--seed", nullptr, 1, nullptr, false,
+     [](Reading& r, const std::string* v) -> std::string {
+         long long n = 0;
+         if (!ParseInt(v[0], n) || n < 0) return Echoed("--seed needs a non-negative integer", v[0]);
+         r.cl.game.seed = static_cast<uint64_t>(n);
+         return "";
+     }},
+    {"--level", nullptr, 1, nullptr, false,
+     [](Reading& r, const std::string* v) -> std::string {
+         long long n = 0;
+         if (!ParseInt(v[0], n) || n < 1 || n > 1000000) return Echoed("--level needs a level number", v[0]);
+         r.cl.game.level = static_cast<int>(n);
+         return "";
+     }},
+    {"--now", nullptr, 1, nullptr, false,
+     [](Reading& r, const std::string* v) -> std::string {
+         r.cl.game.now = Clock::Parse(v[0]);
+         return r.cl.game.now ? "" : Echoed("--now needs a date and time like 2026-12-22T10:00:00", v[0]);
+     }},
+    {"--ads", nullptr, 1, nullptr, false,
+     [](Reading& r, const std::string* v) -> std::string {
+         std::string error;
+         return ParseSimulatedAdSettings(v[0], r.cl.game.ads, error) ? "" : "--ads: " + EchoText(error, 200);
+     }},
+    {"--safe-area", nullptr, 1, nullptr, false, SafeArea},
+    {"--window", nullptr, 1, nullptr, false, Window},
+};
+
+const Option* FindOption(const std::string& a) {
+    for (const Option& o : kOptions)
+        if (a == o.name || (o.alias && a == o.alias)) return &o;
+    return nullptr;
+}
+
+// "--a, --b and --c go one at a time", from the table.
+std::string OneAtATime() {
+    std::vector<const char*> names;
+    for (const Option& o : kOptions)
+        if (o.alone) names.push_back(o.name);
+    std::string line;
+    for (size_t i = 0; i < names.size(); ++i)
+        line += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + std::string(names[i]);
+    return line + " go one at a time";
+}
+}  // namespace
+
+std::vector<std::string> CommandLineOptionNames() {
+    std::vector<std::string> names;
+    for (const Option& o : kOptions) {
+        names.emplace_back(o.name);
+        if (o.alias) names.emplace_back(o.alias);
+    }
+    return names;
+}
+
 CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& executable) {
     CommandLine cl;
     cl.game.resourcesDir = Resources::FindDataDir(executable);
-    bool dataDirGiven = false;
-    bool sceneGiven = false;
-    for (size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= args.size()) {
-                cl.error = a + " needs a value";
-                return false;
-            }
-            out = args[++i];
-            return true;
-        };
-        std::string v;
-        long long n = 0;
-        if (a == "--headless") {
-            cl.headless = true;
-        } else if (a == "--fps") {
-            cl.showFps = true;
-        } else if (a == "--renderer") {
-            if (!value(v)) break;
-            if (v == "auto") {
-                cl.drawing = WindowDrawing::Auto;
-            } else if (v == "gpu") {
-                cl.drawing = WindowDrawing::Gpu;
-            } else if (v == "software") {
-                cl.drawing = WindowDrawing::Software;
-            } else {
-                cl.error = "--renderer needs auto, gpu or software, not '" + EchoText(v) + "'";
-                break;
-            }
-        } else if (a == "--autoplay") {
-            cl.autoplay = true;
-            if (i + 1 < args.size() && AutoPlayer::Named(args[i + 1], cl.autoplayStyle)) ++i;
-        } else if (a == "--help" || a == "-h") {
-            cl.help = true;
-        } else if (a == "--script") {
-            if (!value(cl.script)) break;
-            if (cl.script.empty()) {
-                cl.error = "--script needs a file name, not an empty one";
-                break;
-            }
-        } else if (a == "--replay") {
-            if (!value(cl.replay)) break;
-            if (cl.replay.empty()) {
-                cl.error = "--replay needs a file name, not an empty one";
-                break;
-            }
-        } else if (a == "--data-dir") {
-            if (!value(cl.game.dataDir)) break;
-            // An empty name would quietly keep progress in memory only.
-            if (cl.game.dataDir.empty()) {
-                cl.error = "--data-dir needs a folder name, not an empty one";
-                break;
-            }
-            dataDirGiven = true;
-        } else if (a == "--export" || a == "--import") {
-            std::string& file = a == "--export" ? cl.exportFile : cl.importFile;
-            if (!value(file)) break;
-            if (file.empty()) {
-                cl.error = a + " needs a file name, not an empty one";
-                break;
-            }
-        } else if (a == "--import-undo") {
-            cl.importUndo = true;
-        } else if (a == "--import-level") {
-            if (!value(cl.importLevelFile)) break;
-            if (cl.importLevelFile.empty()) {
-                cl.error = "--import-level needs a file name, not an empty one";
-                break;
-            }
-        } else if (a == "--export-level") {
-            if (i + 2 >= args.size()) {
-                cl.error = "--export-level needs a level's name and a file name";
-                break;
-            }
-            cl.exportLevelName = args[++i];
-            cl.exportLevelFile = args[++i];
-            if (cl.exportLevelFile.empty()) {
-                cl.error = "--export-level needs a file name, not an empty one";
-                break;
-            }
-        } else if (a == "--share-level" || a == "--open-level") {
-            std::string& given = a == "--share-level" ? cl.shareLevelName : cl.openLevelCode;
-            if (!value(given)) break;
-            if (given.empty()) {
-                cl.error = a + (a == "--share-level" ? " needs a level's name" : " needs a level's code") +
-                           ", not an empty one";
-                break;
-            }
-        } else if (a == "--daily") {
-            if (!value(v)) break;
-            if (!ParseDailyDate(v)) {
-                cl.error = "--daily needs a date like 2027-01-04 (from 2000 on), not '" + EchoText(v) + "'";
-                break;
-            }
-            cl.game.dailyDate = v;
-        } else if (a == "--resources") {
-            if (!value(cl.game.resourcesDir)) break;
-            if (cl.game.resourcesDir.empty()) {
-                cl.error = "--resources needs a folder name, not an empty one";
-                break;
-            }
-        } else if (a == "--scene") {
-            if (!value(cl.game.firstScene)) break;
-            sceneGiven = true;
-        } else if (a == "--seed") {
-            if (!value(v)) break;
-            if (!ParseInt(v, n) || n < 0) {
-                cl.error = "--seed needs a non-negative integer, not '" + EchoText(v) + "'";
-                break;
-            }
-            cl.game.seed = static_cast<uint64_t>(n);
-        } else if (a == "--level") {
-            if (!value(v)) break;
-            if (!ParseInt(v, n) || n < 1 || n > 1000000) {
-                cl.error = "--level needs a level number, not '" + EchoText(v) + "'";
-                break;
-            }
-            cl.game.level = static_cast<int>(n);
-        } else if (a == "--now") {
-            if (!value(v)) break;
-            cl.game.now = Clock::Parse(v);
-            if (!cl.game.now) {
-                cl.error = "--now needs a date and time like 2026-12-22T10:00:00, not '" + EchoText(v) + "'";
-                break;
-            }
-        } else if (a == "--ads") {
-            if (!value(v)) break;
-            if (!ParseSimulatedAdSettings(v, cl.game.ads, cl.error)) {
-                cl.error = "--ads: " + EchoText(cl.error, 200);
-                break;
-            }
-        } else if (a == "--safe-area") {
-            if (!value(v)) break;
-            int* sides[4] = {&cl.safeArea.left, &cl.safeArea.top, &cl.safeArea.right, &cl.safeArea.bottom};
-            size_t at = 0;
-            bool ok = true;
-            for (int i = 0; i < 4 && ok; ++i) {
-                const size_t comma = i < 3 ? v.find(',', at) : v.size();
-                ok = comma != std::string::npos && ParseInt(v.substr(at, comma - at), n) && n >= 0 &&
-                     n <= 8192;
-                if (ok) *sides[i] = static_cast<int>(n);
-                at = comma + 1;
-            }
-            if (!ok) {
-                cl.error =
-                    "--safe-area needs four pixel counts left,top,right,bottom like 0,132,0,102, not '" +
-                    EchoText(v) + "'";
-                break;
-            }
-        } else if (a == "--window") {
-            if (!value(v)) break;
-            auto x = v.find('x');
-            long long w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) ||
-                w < 120 || h < 120 || w > 8192 || h > 8192) {
-                cl.error = "--window needs a size like 540x960, not '" + EchoText(v) + "'";
-                break;
-            }
-            cl.windowW = static_cast<int>(w);
-            cl.windowH = static_cast<int>(h);
-            cl.windowGiven = true;
-        } else {
-            cl.error = "unknown option '" + EchoText(a) + "'";
+    Reading reading{cl};
+    std::vector<const Option*> lone;  // the lone commands given, each once
+    for (size_t i = 0; i < args.size() && cl.error.empty(); ++i) {
+        const Option* o = FindOption(args[i]);
+        if (!o) {
+            cl.error = "unknown option '" + EchoText(args[i]) + "'";
             break;
         }
+        const size_t wanted = o->values == kOptionalStyle ? 0 : static_cast<size_t>(o->values);
+        if (i + wanted >= args.size()) {
+            cl.error = o->missing ? o->missing : args[i] + " needs a value";
+            break;
+        }
+        cl.error = o->apply(reading, args.data() + i + 1);
+        i += wanted;
+        if (o->values == kOptionalStyle && i + 1 < args.size() &&
+            AutoPlayer::Named(args[i + 1], cl.autoplayStyle))
+            ++i;
+        if (o->alone && std::find(lone.begin(), lone.end(), o) == lone.end()) lone.push_back(o);
     }
     // A player starts at the start screen; --level is for trying a level, so it opens the game at once.
-    if (!sceneGiven) cl.game.firstScene = cl.game.level ? "Game" : "Start";
-    const int transfers = !cl.exportFile.empty() + !cl.importFile.empty() + cl.importUndo +
-                          !cl.importLevelFile.empty() + !cl.exportLevelFile.empty() +
-                          !cl.shareLevelName.empty() + !cl.openLevelCode.empty();
-    if (cl.error.empty() && transfers > 1)
-        cl.error =
-            "--export, --import, --import-undo, --import-level, --export-level, --share-level and "
-            "--open-level "
-            "go one at a time";
+    if (!reading.sceneGiven) cl.game.firstScene = cl.game.level ? "Game" : "Start";
+    const size_t transfers = lone.size();
+    if (cl.error.empty() && transfers > 1) cl.error = OneAtATime();
     if (cl.error.empty() && cl.headless && cl.script.empty() && cl.replay.empty() && transfers == 0)
         cl.error = "--headless needs --script FILE or --replay FILE";
     // A headless run without a data folder keeps its progress in memory, so scripts never touch a player's
     // save.
-    if (!dataDirGiven && (!cl.headless || transfers > 0)) cl.game.dataDir = DefaultDataDir();
+    if (!reading.dataDirGiven && (!cl.headless || transfers > 0)) cl.game.dataDir = DefaultDataDir();
     return cl;
 }
 

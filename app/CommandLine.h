@@ -40,3 +40,5 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
 // the store is made.
 std::string StartProblem(const CommandLine& options);
 const char* UsageText();
+// Every option the parser takes, each spelling: the usage text and the README name them all.
+std::vector<std::string> CommandLineOptionNames();

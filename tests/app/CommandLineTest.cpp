@@ -5,10 +5,14 @@
 #include <stdlib.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <set>
+#include <string>
 #include <utility>
+#include <vector>
 
 #include "tests/ScratchDir.h"
 
@@ -217,3 +221,45 @@ TEST(CommandLine, WhatCannotStartIsRefusedBeforeAnythingIsWritten) {
 }
 
 }  // namespace
+
+// The usage text and the README speak of the options the parser's table holds, every one and no other.
+TEST(CommandLine, TheUsageAndTheReadmeNameEveryOptionOfTheTable) {
+    const std::vector<std::string> table = CommandLineOptionNames();
+    const std::set<std::string> names(table.begin(), table.end());
+    EXPECT_EQ(names.size(), table.size()) << "an option is in the table twice";
+    auto named = [](const std::string& text) {
+        std::set<std::string> found;
+        for (size_t at = text.find("--"); at != std::string::npos; at = text.find("--", at + 2)) {
+            size_t end = at + 2;
+            while (end < text.size() &&
+                   (std::islower(static_cast<unsigned char>(text[end])) || text[end] == '-'))
+                ++end;
+            if (end > at + 2 && (at == 0 || !std::isalnum(static_cast<unsigned char>(text[at - 1]))))
+                found.insert(text.substr(at, end - at));
+        }
+        return found;
+    };
+    const std::set<std::string> usage = named(UsageText());
+    for (const std::string& n : names)
+        if (n != "--help" && n != "-h") {
+            EXPECT_TRUE(usage.count(n)) << n << " is not in the usage text";
+        }
+    for (const std::string& n : usage) EXPECT_TRUE(names.count(n)) << n << " of the usage text is no option";
+    const std::string data = REBOUND_DATA_DIR;
+    std::ifstream in(data.substr(0, data.find_last_of('/')) + "/README.md");
+    const std::string readme{std::istreambuf_iterator<char>(in), {}};
+    // The README's "build/rebound ..." lines and its backticked options speak of the executable's.
+    std::string own;
+    for (size_t at = 0; at < readme.size();) {
+        const size_t end = std::min(readme.find('\n', at), readme.size());
+        const std::string line = readme.substr(at, end - at);
+        if (line.find("build/rebound") != std::string::npos || line.find("`--") != std::string::npos)
+            own += line + "\n";
+        at = end + 1;
+    }
+    const std::set<std::string> mentioned = named(own);
+    for (const std::string& n : names)
+        if (n != "-h") {
+            EXPECT_TRUE(mentioned.count(n)) << n << " is not in the README";
+        }
+}
