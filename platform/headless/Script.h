@@ -70,3 +70,5 @@ struct ScriptParse {
 };
 
 ScriptParse ParseScript(std::string_view text);
+// The first word of every command the parser reads.
+std::vector<std::string> ScriptCommandWords();

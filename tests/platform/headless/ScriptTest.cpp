@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
+
 namespace {
 
 TEST(Script, ParsesEveryCommandForm) {
@@ -193,3 +197,18 @@ TEST(Script, StopsAtTheFirstErrorKeepingEarlierCommands) {
 }
 
 }  // namespace
+
+// The README's list of script commands names every command of the parser's table, each of which parses.
+TEST(Script, TheReadmeListsEveryCommandOfTheTable) {
+    std::ifstream in(std::string(REBOUND_SOURCE_DIR) + "/README.md");
+    const std::string readme{std::istreambuf_iterator<char>(in), {}};
+    const size_t from = readme.find("A script is one command a line");
+    ASSERT_NE(from, std::string::npos);
+    const std::string list = readme.substr(from, readme.find("\n\n", from) - from);
+    for (const std::string& word : ScriptCommandWords()) {
+        EXPECT_TRUE(list.find("`" + word + " ") != std::string::npos ||
+                    list.find("`" + word + "`") != std::string::npos)
+            << word << " is not in the README's list";
+        EXPECT_EQ(ParseScript(word).error.find("unknown command"), std::string::npos) << word;
+    }
+}
