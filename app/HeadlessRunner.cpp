@@ -52,6 +52,201 @@ bool GameReports::Check() {
     return false;
 }
 
+namespace {
+// A scene name and every editor line are checked with the rest of the script, before anything runs or opens
+// the store.
+bool CheckScript(const ScriptParse& script, const std::string& scriptName) {
+    const std::vector<std::string> scenes = SceneNames();
+    for (const ScriptCommand& c : script.commands) {
+        if (c.op != ScriptOp::Scene || std::find(scenes.begin(), scenes.end(), c.name) != scenes.end())
+            continue;
+        std::string list;
+        for (const std::string& name : scenes) list += (list.empty() ? "" : ", ") + name;
+        std::fprintf(stderr, "rebound: %s: line %d: there is no scene '%s': the scenes are %s\n",
+                     scriptName.c_str(), c.line, EchoText(c.name).c_str(), list.c_str());
+        return false;
+    }
+    for (const ScriptCommand& c : script.commands) {
+        if (c.op != ScriptOp::Editor) continue;
+        if (std::string why = CheckEditorCommand(c.name); !why.empty()) {
+            std::fprintf(stderr, "rebound: %s: line %d: %s\n", scriptName.c_str(), c.line, why.c_str());
+            return false;
+        }
+    }
+    return true;
+}
+
+// A script's game under way: what its commands act on, and the input the next frame takes.
+struct HeadlessRun {
+    HeadlessRun(const CommandLine& options, const std::string& scriptName, Renderer& renderer,
+                ResizableRenderer* resizable, RecordingMixer& mixer, GameApp& app, GameReports& reports,
+                RunRecorder& runs, KeptRuns& kept)
+        : options(options),
+          scriptName(scriptName),
+          renderer(renderer),
+          resizable(resizable),
+          mixer(mixer),
+          app(app),
+          reports(reports),
+          runs(runs),
+          kept(kept) {}
+    const CommandLine& options;
+    const std::string& scriptName;
+    Renderer& renderer;
+    ResizableRenderer* resizable;  // only a run that resizes has one
+    RecordingMixer& mixer;
+    GameApp& app;
+    GameReports& reports;
+    RunRecorder& runs;
+    KeptRuns& kept;
+    OneFinger touch;
+    AutoPlayer autoPlayer{options.autoplayStyle, options.game.seed};
+    std::vector<Key> keys;
+    std::string typed;
+    int focusChange = 0;
+
+    Engine& engine() { return app.engine(); }
+    Vec2 At(const ScriptCommand& c) { return c.Position(renderer.Width(), renderer.Height()); }
+    // One frame with the input gathered for it; false when the run must stop.
+    bool Step() {
+        InputFrame frame;
+        touch.Fill(frame);
+        if (options.autoplay) autoPlayer.Fill(engine(), frame);
+        frame.keysDown = keys;
+        frame.text = typed;
+        frame.focusChange = focusChange;
+        keys.clear();
+        typed.clear();
+        focusChange = 0;
+        app.Frame(kFrame, runs.Before(kFrame, frame, renderer.Width(), renderer.Height()), false);
+        runs.After();
+        touch.AfterFrame();
+        // A best run the map asked to show plays to its end before the script goes on at the map.
+        if (const std::string watch = kept.TakeRequest(); !watch.empty()) WatchHeadless(watch, options.game);
+        return reports.Check();
+    }
+    // The line's one message; the run stops.
+    bool Fail(const ScriptCommand& c, const std::string& what) {
+        std::fprintf(stderr, "rebound: %s: line %d: %s\n", scriptName.c_str(), c.line, what.c_str());
+        return false;
+    }
+};
+
+// What each command does; false when the run stops (exit status 2).
+using Doing = bool (*)(HeadlessRun& run, const ScriptCommand& c);
+struct CommandDoing {
+    ScriptOp op;
+    Doing doing;
+};
+
+bool Frames(HeadlessRun& run, const ScriptCommand& c) {
+    bool going = true;
+    for (int i = 0; i < c.frames && going; ++i) going = run.Step();
+    return going;
+}
+
+bool Tap(HeadlessRun& run, const ScriptCommand& c) {
+    GameObject* target = FindByName(run.engine(), c.name);
+    Button* button = target ? FindPressableButton(*target) : nullptr;
+    if (!button) return run.Fail(c, "no pressable widget named '" + EchoText(c.name) + "'");
+    button->Press();
+    return run.Step();
+}
+
+bool Focus(HeadlessRun& run, const ScriptCommand& c) {
+    if (c.op == ScriptOp::FocusLost) run.touch.Cancel();
+    run.focusChange = c.op == ScriptOp::FocusLost ? -1 : 1;
+    return run.Step();
+}
+
+bool Dump(HeadlessRun& run, const ScriptCommand& c) {
+    std::string error;
+    if (!Files::WriteReplacing(c.name, DumpStateText(run.app, &run.mixer, 2) + "\n", error))
+        return run.Fail(c, "dump: " + error);
+    return true;
+}
+
+bool Editor(HeadlessRun& run, const ScriptCommand& c) {
+    EditorScriptContext context{run.app,
+                                run.touch,
+                                run.keys,
+                                run.typed,
+                                [&run] { return run.Step(); },
+                                run.renderer.Width(),
+                                run.renderer.Height()};
+    std::string error;
+    if (RunEditorCommand(context, c.name, error)) return true;
+    if (error.empty()) return false;  // the frame it ran said why
+    return run.Fail(c, "editor: " + EchoText(error, 300));
+}
+
+const CommandDoing kDoings[] = {
+    {ScriptOp::Wait, Frames},
+    {ScriptOp::Frames, Frames},
+    {ScriptOp::TouchDown,
+     [](HeadlessRun& run, const ScriptCommand& c) {
+         run.touch.Down(run.At(c));
+         return run.Step();
+     }},
+    {ScriptOp::TouchMove,
+     [](HeadlessRun& run, const ScriptCommand& c) {
+         run.touch.Move(run.At(c));
+         return run.Step();
+     }},
+    {ScriptOp::TouchUp,
+     [](HeadlessRun& run, const ScriptCommand&) {
+         run.touch.Up();
+         return run.Step();
+     }},
+    {ScriptOp::Key,
+     [](HeadlessRun& run, const ScriptCommand& c) {
+         run.keys.push_back(c.key);
+         return run.Step();
+     }},
+    {ScriptOp::FocusLost, Focus},
+    {ScriptOp::FocusGained, Focus},
+    {ScriptOp::Resize,
+     [](HeadlessRun& run, const ScriptCommand& c) {
+         if (run.resizable) run.resizable->Resize(c.width, c.height);
+         return run.Step();
+     }},
+    {ScriptOp::SafeArea,
+     [](HeadlessRun& run, const ScriptCommand& c) {
+         run.engine().SetSafeAreaInsets(c.insets);
+         return run.Step();
+     }},
+    {ScriptOp::Tap, Tap},
+    {ScriptOp::Scene,
+     [](HeadlessRun& run, const ScriptCommand& c) {
+         if (!run.engine().scenes().LoadScene(c.name))
+             return run.Fail(c, "cannot load scene '" + EchoText(c.name) + "'");
+         return run.Step();
+     }},
+    {ScriptOp::Dump, Dump},
+    {ScriptOp::Type,
+     [](HeadlessRun& run, const ScriptCommand& c) {
+         if (!run.app.application().textInput) return run.Fail(c, "nothing on the screen takes typing");
+         run.typed = c.name;
+         return run.Step();
+     }},
+    {ScriptOp::Editor, Editor},
+    {ScriptOp::Screenshot,
+     [](HeadlessRun& run, const ScriptCommand& c) {
+         run.engine().Draw();
+         if (!run.renderer.SaveScreenshot(c.name))
+             return run.Fail(c,
+                             "cannot write screenshot '" + EchoText(c.name, 120) + "' (see the log above)");
+         return true;
+     }},
+};
+
+bool Do(HeadlessRun& run, const ScriptCommand& c) {
+    for (const CommandDoing& d : kDoings)
+        if (d.op == c.op) return d.doing(run, c);
+    return run.Fail(c, "the runner cannot carry this command out");
+}
+}  // namespace
+
 int RunHeadless(const CommandLine& options) {
     if (!options.replay.empty()) return RunReplayHeadless(options);
     const std::string scriptName = EchoText(options.script, 120);
@@ -66,25 +261,7 @@ int RunHeadless(const CommandLine& options) {
         std::fprintf(stderr, "rebound: %s: %s\n", scriptName.c_str(), script.error.c_str());
         return 2;
     }
-    // A scene name is checked with the rest of the script, before anything runs or opens the store.
-    const std::vector<std::string> scenes = SceneNames();
-    for (const ScriptCommand& c : script.commands) {
-        if (c.op != ScriptOp::Scene || std::find(scenes.begin(), scenes.end(), c.name) != scenes.end())
-            continue;
-        std::string list;
-        for (const std::string& name : scenes) list += (list.empty() ? "" : ", ") + name;
-        std::fprintf(stderr, "rebound: %s: line %d: there is no scene '%s': the scenes are %s\n",
-                     scriptName.c_str(), c.line, EchoText(c.name).c_str(), list.c_str());
-        return 2;
-    }
-    // So is every editor line.
-    for (const ScriptCommand& c : script.commands) {
-        if (c.op != ScriptOp::Editor) continue;
-        if (std::string why = CheckEditorCommand(c.name); !why.empty()) {
-            std::fprintf(stderr, "rebound: %s: line %d: %s\n", scriptName.c_str(), c.line, why.c_str());
-            return 2;
-        }
-    }
+    if (!CheckScript(script, scriptName)) return 2;
     // A phone's screen in the reference resolution, or the size asked for (aspect-ratio checks).
     const int kScreenW = options.windowGiven ? options.windowW : 1080;
     const int kScreenH = options.windowGiven ? options.windowH : 1920;
@@ -109,29 +286,7 @@ int RunHeadless(const CommandLine& options) {
     KeptRuns kept(options.game);
     app.Boot();
     if (!reports.Check()) return 2;
-    Engine& engine = app.engine();
-    OneFinger touch;
-    AutoPlayer autoPlayer(options.autoplayStyle, options.game.seed);
-    std::vector<Key> keys;
-    std::string typed;
-    int focusChange = 0;
-    auto step = [&] {
-        InputFrame frame;
-        touch.Fill(frame);
-        if (options.autoplay) autoPlayer.Fill(engine, frame);
-        frame.keysDown = keys;
-        frame.text = typed;
-        frame.focusChange = focusChange;
-        keys.clear();
-        typed.clear();
-        focusChange = 0;
-        app.Frame(kFrame, runs.Before(kFrame, frame, renderer->Width(), renderer->Height()), false);
-        runs.After();
-        touch.AfterFrame();
-        // A best run the map asked to show plays to its end before the script goes on at the map.
-        if (const std::string watch = kept.TakeRequest(); !watch.empty()) WatchHeadless(watch, options.game);
-        return reports.Check();
-    };
+    HeadlessRun run(options, scriptName, *renderer, resizable, mixer, app, reports, runs, kept);
     for (const ScriptCommand& c : script.commands) {
         if (app.application().QuitRequested()) {
             // The game ended itself (the back key on the title): a clean end, whatever the script had left.
@@ -139,101 +294,7 @@ int RunHeadless(const CommandLine& options) {
                          scriptName.c_str(), c.line);
             return 0;
         }
-        bool going = true;
-        switch (c.op) {
-            case ScriptOp::Wait:
-            case ScriptOp::Frames:
-                for (int i = 0; i < c.frames && going; ++i) going = step();
-                break;
-            case ScriptOp::TouchDown:
-                touch.Down(c.Position(renderer->Width(), renderer->Height()));
-                going = step();
-                break;
-            case ScriptOp::TouchMove:
-                touch.Move(c.Position(renderer->Width(), renderer->Height()));
-                going = step();
-                break;
-            case ScriptOp::TouchUp:
-                touch.Up();
-                going = step();
-                break;
-            case ScriptOp::Key:
-                keys.push_back(c.key);
-                going = step();
-                break;
-            case ScriptOp::FocusLost:
-            case ScriptOp::FocusGained:
-                if (c.op == ScriptOp::FocusLost) touch.Cancel();
-                focusChange = c.op == ScriptOp::FocusLost ? -1 : 1;
-                going = step();
-                break;
-            case ScriptOp::Resize:
-                if (resizable) resizable->Resize(c.width, c.height);
-                going = step();
-                break;
-            case ScriptOp::SafeArea:
-                engine.SetSafeAreaInsets(c.insets);
-                going = step();
-                break;
-            case ScriptOp::Tap: {
-                GameObject* target = FindByName(engine, c.name);
-                Button* button = target ? FindPressableButton(*target) : nullptr;
-                if (!button) {
-                    std::fprintf(stderr, "rebound: %s: line %d: no pressable widget named '%s'\n",
-                                 scriptName.c_str(), c.line, EchoText(c.name).c_str());
-                    return 2;
-                }
-                button->Press();
-                going = step();
-                break;
-            }
-            case ScriptOp::Scene:
-                if (!engine.scenes().LoadScene(c.name)) {
-                    std::fprintf(stderr, "rebound: %s: line %d: cannot load scene '%s'\n", scriptName.c_str(),
-                                 c.line, EchoText(c.name).c_str());
-                    return 2;
-                }
-                going = step();
-                break;
-            case ScriptOp::Dump:
-                if (!Files::WriteReplacing(c.name, DumpStateText(app, &mixer, 2) + "\n", error)) {
-                    std::fprintf(stderr, "rebound: %s: line %d: dump: %s\n", scriptName.c_str(), c.line,
-                                 error.c_str());
-                    return 2;
-                }
-                break;
-            case ScriptOp::Type:
-                if (!app.application().textInput) {
-                    std::fprintf(stderr, "rebound: %s: line %d: nothing on the screen takes typing\n",
-                                 scriptName.c_str(), c.line);
-                    return 2;
-                }
-                typed = c.name;
-                going = step();
-                break;
-            case ScriptOp::Editor: {
-                EditorScriptContext context{
-                    app, touch, keys, typed, step, renderer->Width(), renderer->Height()};
-                error.clear();
-                if (!RunEditorCommand(context, c.name, error)) {
-                    if (error.empty()) return 2;  // the frame it ran said why
-                    std::fprintf(stderr, "rebound: %s: line %d: editor: %s\n", scriptName.c_str(), c.line,
-                                 EchoText(error, 300).c_str());
-                    return 2;
-                }
-                break;
-            }
-            case ScriptOp::Screenshot:
-                engine.Draw();
-                if (!renderer->SaveScreenshot(c.name)) {
-                    std::fprintf(stderr,
-                                 "rebound: %s: line %d: cannot write screenshot '%s' (see the log above)\n",
-                                 scriptName.c_str(), c.line, EchoText(c.name, 120).c_str());
-                    return 2;
-                }
-                break;
-        }
-        if (!going) return 2;
+        if (!Do(run, c)) return 2;
     }
     return 0;
 }
