@@ -3,6 +3,8 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "editor/EditorModel.h"
@@ -87,169 +89,235 @@ bool Press(EditorScriptContext& c, const std::string& name, std::string& error) 
 }
 }  // namespace
 
+namespace {
+using WordList = std::vector<std::string_view>;
+
+// One editor line under way: the words, the editor they act on, and where a failure says why.
+struct EditorLine {
+    EditorScriptContext& c;
+    LevelEditor* editor;
+    const WordList& w;
+    std::string_view text;
+    std::string& error;
+    bool Fail(std::string why) {
+        error = std::move(why);
+        return false;
+    }
+};
+
+// A verb's row: whether its words are right ("" or what is wrong), checked before the run, and what it does.
+struct Verb {
+    const char* word;
+    std::string (*check)(const WordList& w);
+    bool (*run)(EditorLine& l);
+};
+
+std::string NothingMore(const WordList& w) {
+    return w.size() == 1 ? "" : "editor " + std::string(w[0]) + " takes nothing more";
+}
+
+std::string OneOfThePalette(const WordList& w) {
+    if (w.size() == 2 && PaletteKind(w[1])) return "";
+    std::string names;
+    for (const PaletteEntry& e : EditorPalette()) names += (names.empty() ? "" : ", ") + std::string(e.name);
+    return "editor pick takes one of " + names;
+}
+
+std::string NeedsAName(const WordList& w) {
+    return w.size() >= 2 ? ""
+                         : "editor " + std::string(w[0]) + " needs a " + (w[0] == "import" ? "file" : "name");
+}
+
+// A tap on a cell, or a drag from one cell to another through the cells between.
+bool Drag(EditorLine& l) {
+    if (!l.editor->session().open) return l.Fail("no level is open to paint");
+    const bool paint = l.w[0] == "paint";
+    std::vector<int> v;
+    Cells(l.w, 1, paint ? 2 : 4, v);
+    const int c1 = v[0], r1 = v[1], c2 = paint ? v[0] : v[2], r2 = paint ? v[1] : v[3];
+    l.c.finger.Down(l.editor->CellOnScreen(r1, c1));
+    if (!l.c.step()) return false;
+    const int steps = std::max(std::abs(c2 - c1), std::abs(r2 - r1));
+    for (int i = 1; i <= steps; ++i) {
+        const int col = c1 + static_cast<int>(std::lround(static_cast<double>(c2 - c1) * i / steps));
+        const int row = r1 + static_cast<int>(std::lround(static_cast<double>(r2 - r1) * i / steps));
+        l.c.finger.Move(l.editor->CellOnScreen(row, col));
+        if (!l.c.step()) return false;
+    }
+    l.c.finger.Up();
+    return l.c.step();
+}
+
+// The bar's name opens the keyboard with the old name; it is rubbed out, the new one typed and kept.
+bool Name(EditorLine& l) {
+    if (!Press(l.c, "_nameButton", l.error)) return false;
+    for (size_t i = l.editor->session().name.size(); i > 0; --i) {
+        l.c.keys.push_back(Key::Backspace);
+        if (!l.c.step()) return false;
+    }
+    l.c.typed = std::string(After(l.text, 1));
+    if (!l.c.step()) return false;
+    l.c.keys.push_back(Key::Return);
+    return l.c.step();
+}
+
+bool Targets(EditorLine& l) {
+    LevelTargets t = l.editor->session().model.targets();
+    if (l.w[0] == "limit") {
+        Whole(l.w[1], t.limit);
+    } else {
+        Whole(l.w[1], t.star1);
+        Whole(l.w[2], t.star2);
+        Whole(l.w[3], t.star3);
+    }
+    l.editor->session().model.SetTargets(t);
+    l.editor->session().targetsSet = true;
+    l.editor->session().saved = false;
+    l.editor->ShowTargets(false);
+    return l.c.step();
+}
+
+// Open, delete or share an own level, picked on the list by its name.
+bool OnTheList(EditorLine& l) {
+    const std::string id = l.editor->store().Find(After(l.text, 1));
+    if (id.empty()) return l.Fail("there is no own level named '" + EchoText(After(l.text, 1)) + "'");
+    if (l.editor->session().open && !l.editor->session().saved)
+        return l.Fail("the level on the table is not saved");
+    l.editor->ShowList();
+    l.editor->Select(id);
+    if (l.w[0] == "open") return Press(l.c, "_openButton", l.error);
+    if (l.w[0] == "share") return Press(l.c, "_shareButton", l.error);
+    // Deleting asks first: the second tap deletes.
+    return Press(l.c, "_deleteButton", l.error) && Press(l.c, "_deleteButton", l.error);
+}
+
+const Verb kVerbs[] = {
+    {"back", NothingMore,
+     [](EditorLine& l) {
+         // What the back key and the bar's back button do.
+         l.editor->Back();
+         return l.c.step();
+     }},
+    {"pick", OneOfThePalette,
+     [](EditorLine& l) { return Press(l.c, "pick_" + std::string(l.w[1]), l.error); }},
+    {"paint",
+     [](const WordList& w) -> std::string {
+         std::vector<int> cells;
+         return Cells(w, 1, 2, cells)
+                    ? ""
+                    : "editor paint takes a column 0-9 and a row 0-13, like 'editor paint 3 4'";
+     },
+     Drag},
+    {"stroke",
+     [](const WordList& w) -> std::string {
+         std::vector<int> cells;
+         return Cells(w, 1, 4, cells)
+                    ? ""
+                    : "editor stroke takes two cells, column and row each, like 'editor stroke 0 1 9 1'";
+     },
+     Drag},
+    {"mirror",
+     [](const WordList& w) -> std::string {
+         return w.size() == 2 && (w[1] == "on" || w[1] == "off") ? "" : "editor mirror takes on or off";
+     },
+     [](EditorLine& l) {
+         if (l.editor->session().model.mirror() == (l.w[1] == "on")) return true;
+         return Press(l.c, "_mirrorButton", l.error);
+     }},
+    {"limit",
+     [](const WordList& w) -> std::string {
+         int n = 0;
+         return w.size() == 2 && Whole(w[1], n) && n >= 1
+                    ? ""
+                    : "editor limit takes a whole number of moves from 1";
+     },
+     Targets},
+    {"stars",
+     [](const WordList& w) -> std::string {
+         int n = 0;
+         bool ok = w.size() == 4;
+         for (size_t i = 1; ok && i < 4; ++i) ok = Whole(w[i], n) && n >= 0;
+         return ok ? "" : "editor stars takes three scores, like 'editor stars 100 250 400'";
+     },
+     Targets},
+    {"paste",
+     [](const WordList& w) -> std::string {
+         return w.size() >= 2 ? "" : "editor paste needs a level's code or link";
+     },
+     [](EditorLine& l) {
+         // What the player copied, then PASTE.
+         l.c.app.application().SetClipboard(std::string(After(l.text, 1)));
+         l.editor->ShowList();
+         return Press(l.c, "_pasteButton", l.error);
+     }},
+    {"name", NeedsAName, Name},
+    {"open", NeedsAName, OnTheList},
+    {"delete", NeedsAName, OnTheList},
+    {"share", NeedsAName, OnTheList},
+    {"import", NeedsAName,
+     [](EditorLine& l) {
+         const std::string id = l.editor->store().Import(std::string(After(l.text, 1)), l.error);
+         if (id.empty()) return false;
+         l.editor->ShowList();
+         l.editor->Select(id);
+         return l.c.step();
+     }},
+    {"export",
+     [](const WordList& w) -> std::string {
+         return w.size() == 3 ? "" : "editor export takes a level's name and a file";
+     },
+     [](EditorLine& l) {
+         const std::string id = l.editor->store().Find(l.w[1]);
+         if (id.empty()) return l.Fail("there is no own level named '" + EchoText(l.w[1]) + "'");
+         return l.editor->store().Export(id, std::string(l.w[2]), l.error) && l.c.step();
+     }},
+};
+
+const Verb* FindVerb(std::string_view word) {
+    for (const Verb& v : kVerbs)
+        if (word == v.word) return &v;
+    return nullptr;
+}
+
+// A button's verb; certify plays to its end, as the player would wait for it.
+bool PressFor(EditorScriptContext& c, LevelEditor* editor, const Simple& s, std::string& error) {
+    if (!Press(c, s.button, error)) return false;
+    if (std::string_view(s.word) != "certify") return true;
+    for (int frames = 0; editor->Certifying(); ++frames) {
+        if (frames > 60 * 600) {
+            error = "the certification did not end";
+            return false;
+        }
+        if (!c.step()) return false;
+        editor = EditorOf(c.app);
+        if (!editor) return true;
+    }
+    return true;
+}
+}  // namespace
+
 std::string CheckEditorCommand(std::string_view text) {
-    const std::vector<std::string_view> w = Words(text);
+    const WordList w = Words(text);
     if (w.empty()) return "editor needs what to do";
-    const std::string_view verb = w[0];
-    std::vector<int> cells;
     for (const Simple& s : kButtons)
-        if (verb == s.word) return w.size() == 1 ? "" : "editor " + std::string(verb) + " takes nothing more";
-    if (verb == "back") return w.size() == 1 ? "" : "editor back takes nothing more";
-    if (verb == "pick")
-        return w.size() == 2 && PaletteKind(w[1])
-                   ? ""
-                   : "editor pick takes one of blue, green, white, purple, red, "
-                     "yellow, bronze, silver, gold, block, eraser";
-    if (verb == "paint")
-        return Cells(w, 1, 2, cells)
-                   ? ""
-                   : "editor paint takes a column 0-9 and a row 0-13, like 'editor paint 3 4'";
-    if (verb == "stroke")
-        return Cells(w, 1, 4, cells)
-                   ? ""
-                   : "editor stroke takes two cells, column and row each, like 'editor stroke 0 1 9 1'";
-    if (verb == "mirror")
-        return w.size() == 2 && (w[1] == "on" || w[1] == "off") ? "" : "editor mirror takes on or off";
-    if (verb == "limit") {
-        int n = 0;
-        return w.size() == 2 && Whole(w[1], n) && n >= 1
-                   ? ""
-                   : "editor limit takes a whole number of moves from 1";
-    }
-    if (verb == "stars") {
-        int n = 0;
-        bool ok = w.size() == 4;
-        for (size_t i = 1; ok && i < 4; ++i) ok = Whole(w[i], n) && n >= 0;
-        return ok ? "" : "editor stars takes three scores, like 'editor stars 100 250 400'";
-    }
-    if (verb == "paste") return w.size() >= 2 ? "" : "editor paste needs a level's code or link";
-    if (verb == "name" || verb == "open" || verb == "delete" || verb == "import" || verb == "share")
-        return w.size() >= 2
-                   ? ""
-                   : "editor " + std::string(verb) + " needs a " + (verb == "import" ? "file" : "name");
-    if (verb == "export") return w.size() == 3 ? "" : "editor export takes a level's name and a file";
-    return "editor cannot '" + EchoText(verb) + "'";
+        if (w[0] == s.word) return NothingMore(w);
+    if (const Verb* v = FindVerb(w[0])) return v->check(w);
+    return "editor cannot '" + EchoText(w[0]) + "'";
 }
 
 bool RunEditorCommand(EditorScriptContext& c, std::string_view text, std::string& error) {
-    const std::vector<std::string_view> w = Words(text);
+    const WordList w = Words(text);
     const std::string verb(w.empty() ? "" : w[0]);
     LevelEditor* editor = EditorOf(c.app);
     if (!editor) {
         error = "the editor is not open (this is the " + c.app.engine().activeScene().name() + " scene)";
         return false;
     }
-    for (const Simple& s : kButtons) {
-        if (verb != s.word) continue;
-        if (!Press(c, s.button, error)) return false;
-        if (verb != "certify") return true;
-        // Played to its end, as the player would wait for it.
-        for (int frames = 0; editor->Certifying(); ++frames) {
-            if (frames > 60 * 600) {
-                error = "the certification did not end";
-                return false;
-            }
-            if (!c.step()) return false;
-            editor = EditorOf(c.app);
-            if (!editor) return true;
-        }
-        return true;
-    }
-    if (verb == "back") {
-        // What the back key and the bar's back button do.
-        editor->Back();
-        return c.step();
-    }
-    if (verb == "pick") return Press(c, "pick_" + std::string(w[1]), error);
-    if (verb == "mirror") {
-        if (editor->session().model.mirror() == (w[1] == "on")) return true;
-        return Press(c, "_mirrorButton", error);
-    }
-    if (verb == "paint" || verb == "stroke") {
-        if (!editor->session().open) {
-            error = "no level is open to paint";
-            return false;
-        }
-        std::vector<int> v;
-        Cells(w, 1, verb == "paint" ? 2 : 4, v);
-        const int c1 = v[0], r1 = v[1], c2 = verb == "paint" ? v[0] : v[2],
-                  r2 = verb == "paint" ? v[1] : v[3];
-        c.finger.Down(editor->CellOnScreen(r1, c1));
-        if (!c.step()) return false;
-        const int steps = std::max(std::abs(c2 - c1), std::abs(r2 - r1));
-        for (int i = 1; i <= steps; ++i) {
-            const int col = c1 + static_cast<int>(std::lround(static_cast<double>(c2 - c1) * i / steps));
-            const int row = r1 + static_cast<int>(std::lround(static_cast<double>(r2 - r1) * i / steps));
-            c.finger.Move(editor->CellOnScreen(row, col));
-            if (!c.step()) return false;
-        }
-        c.finger.Up();
-        return c.step();
-    }
-    if (verb == "name") {
-        // The bar's name opens the keyboard with the old name; it is rubbed out, the new one typed and kept.
-        if (!Press(c, "_nameButton", error)) return false;
-        for (size_t i = editor->session().name.size(); i > 0; --i) {
-            c.keys.push_back(Key::Backspace);
-            if (!c.step()) return false;
-        }
-        c.typed = std::string(After(text, 1));
-        if (!c.step()) return false;
-        c.keys.push_back(Key::Return);
-        return c.step();
-    }
-    if (verb == "limit" || verb == "stars") {
-        LevelTargets t = editor->session().model.targets();
-        if (verb == "limit") {
-            Whole(w[1], t.limit);
-        } else {
-            Whole(w[1], t.star1);
-            Whole(w[2], t.star2);
-            Whole(w[3], t.star3);
-        }
-        editor->session().model.SetTargets(t);
-        editor->session().targetsSet = true;
-        editor->session().saved = false;
-        editor->ShowTargets(false);
-        return c.step();
-    }
-    if (verb == "paste") {
-        // What the player copied, then PASTE.
-        c.app.application().SetClipboard(std::string(After(text, 1)));
-        editor->ShowList();
-        return Press(c, "_pasteButton", error);
-    }
-    if (verb == "open" || verb == "delete" || verb == "share") {
-        const std::string id = editor->store().Find(After(text, 1));
-        if (id.empty()) {
-            error = "there is no own level named '" + EchoText(After(text, 1)) + "'";
-            return false;
-        }
-        if (editor->session().open && !editor->session().saved) {
-            error = "the level on the table is not saved";
-            return false;
-        }
-        editor->ShowList();
-        editor->Select(id);
-        if (verb == "open") return Press(c, "_openButton", error);
-        if (verb == "share") return Press(c, "_shareButton", error);
-        // Deleting asks first: the second tap deletes.
-        return Press(c, "_deleteButton", error) && Press(c, "_deleteButton", error);
-    }
-    if (verb == "import") {
-        const std::string id = editor->store().Import(std::string(After(text, 1)), error);
-        if (id.empty()) return false;
-        editor->ShowList();
-        editor->Select(id);
-        return c.step();
-    }
-    if (verb == "export") {
-        const std::string id = editor->store().Find(w[1]);
-        if (id.empty()) {
-            error = "there is no own level named '" + EchoText(w[1]) + "'";
-            return false;
-        }
-        return editor->store().Export(id, std::string(w[2]), error) && c.step();
+    for (const Simple& s : kButtons)
+        if (verb == s.word) return PressFor(c, editor, s, error);
+    if (const Verb* v = FindVerb(verb)) {
+        EditorLine line{c, editor, w, text, error};
+        return v->run(line);
     }
     error = "editor cannot '" + EchoText(verb) + "'";
     return false;
