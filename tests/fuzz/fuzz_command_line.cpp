@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/CommandLine.h"
+#include "levels/DailyLevel.h"
 #include "tests/fuzz/FuzzSupport.h"
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -28,9 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!args.empty() && args.back().empty()) args.pop_back();  // the file's last newline
     // Where --data-dir really is an option (not the value of another one).
     static const std::vector<std::string> kTakesValue = {
-        "--script", "--data-dir", "--resources", "--scene",     "--seed",
-        "--level",  "--now",      "--ads",       "--window",    "--replay",
-        "--export", "--import",   "--renderer",  "--safe-area", "--import-level"};
+        "--script",   "--data-dir",  "--resources",    "--scene",       "--seed",       "--level",
+        "--now",      "--ads",       "--window",       "--replay",      "--export",     "--import",
+        "--renderer", "--safe-area", "--import-level", "--share-level", "--open-level", "--daily"};
     for (size_t i = 0; i + 1 < args.size(); ++i) {
         if (args[i] == "--export-level") {  // a name and a file
             i += 2;
@@ -53,10 +54,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (cl.windowW < 120 || cl.windowH < 120 || cl.windowW > 8192 || cl.windowH > 8192)
         fuzz::Fail("a window size outside 120..8192 accepted");
     if (cl.game.level && *cl.game.level < 1) fuzz::Fail("a level below 1 accepted");
+    if (!cl.game.dailyDate.empty() && !ParseDailyDate(cl.game.dailyDate))
+        fuzz::Fail("a daily date that is no day accepted");
     // Headless, something must say what to do: a script, a recording to replay, a file to move.
     const bool task = !cl.script.empty() || !cl.replay.empty() || !cl.exportFile.empty() ||
                       !cl.importFile.empty() || cl.importUndo || !cl.importLevelFile.empty() ||
-                      !cl.exportLevelFile.empty();
+                      !cl.exportLevelFile.empty() || !cl.shareLevelName.empty() || !cl.openLevelCode.empty();
     if (cl.headless && !task) fuzz::Fail("a headless run with nothing to do accepted");
     // An empty folder name would keep the player's progress in memory without a word.
     if (dataDirGiven && cl.game.dataDir.empty()) fuzz::Fail("an empty --data-dir accepted");
