@@ -125,8 +125,10 @@ int Pack(std::vector<Placed>& items, int& heightOut) {
     return bestW;
 }
 
+}  // namespace
+
 // cairo keeps premultiplied native-endian ARGB words; the game wants straight R,G,B,A bytes, in place.
-void ToStraightRgba(unsigned char* data, int stride, int width, int height) {
+void art::ToStraightRgba(unsigned char* data, int stride, int width, int height) {
     // 255/a in 16.16 fixed point, so the loop has no division. A premultiplied channel never exceeds its
     // alpha, so the result never exceeds 255.
     uint32_t inverse[256];
@@ -146,7 +148,9 @@ void ToStraightRgba(unsigned char* data, int stride, int width, int height) {
     }
 }
 
-}  // namespace
+const art::SpriteDef* art::FindSprite(const char* name) {
+    return FindDef(name);
+}
 
 RectI AtlasImage::Find(const std::string& name) const {
     auto it = rects.find(name);
@@ -240,7 +244,7 @@ bool DrawAtlasInto(float scale, uint8_t* pixels, int pitch) {
     cairo_destroy(cr);
     cairo_surface_flush(surface);
     cairo_surface_destroy(surface);
-    ToStraightRgba(pixels, pitch, layout.width, layout.height);
+    art::ToStraightRgba(pixels, pitch, layout.width, layout.height);
     return ok;
 }
 

@@ -75,6 +75,11 @@ void GlossyDisc(cairo_t* cr, double cx, double cy, double r, Rgb c, double lip);
 // small.
 void PaintSoft(cairo_t* cr, double w, double h, double reduction, DrawFn fn);
 
+// The painter of a sprite of the atlas by its name, or nullptr: for pictures made of the game's own sprites.
+const SpriteDef* FindSprite(const char* name);
+// cairo's premultiplied native-endian ARGB words to straight R,G,B,A bytes, in place.
+void ToStraightRgba(unsigned char* data, int stride, int width, int height);
+
 // Deterministic pseudo-random numbers for textures, so the atlas is the same bytes every run.
 class Lcg {
 public:

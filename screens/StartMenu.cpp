@@ -31,6 +31,7 @@ Routine StartMenu::LoadScene() {
 
 void StartMenu::GoMap() {
     if (SoundManager* sound = SoundManager::Instance) sound->PlaySound();
+    engine().application().AskFullScreen();
     SwitchScene();
 }
 

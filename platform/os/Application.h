@@ -88,6 +88,16 @@ public:
     }
     void SetFilesWritten(std::function<void()> listener) { filesWritten_ = std::move(listener); }
 
+    // The player starts to play: a front end that can give the game the whole screen asks for it now, while
+    // the tap that asked still counts as the player's (a browser's full screen and portrait lock). Recorded
+    // always, so tests can see it; a refusal changes nothing.
+    void AskFullScreen() {
+        ++fullScreenAsks_;
+        if (fullScreen_) fullScreen_();
+    }
+    void SetFullScreen(std::function<void()> asker) { fullScreen_ = std::move(asker); }
+    int FullScreenAsks() const { return fullScreenAsks_; }
+
     // The game asks to end (the back key on the title screen); the front end stops after this frame.
     void Quit() { quitRequested_ = true; }
     bool QuitRequested() const { return quitRequested_; }
@@ -109,6 +119,8 @@ private:
     std::function<std::string()> paster_;
     std::vector<std::string> shared_;
     std::string clipboard_;
+    std::function<void()> fullScreen_;
+    int fullScreenAsks_ = 0;
     std::vector<int> vibrations_;
     bool prefersReducedMotion_ = false;
     bool showingReplay_ = false;

@@ -9,6 +9,7 @@ var ReboundStore = (function () {
   var COPY_NAME = 'rebound.store.name';
   var saving = false;
   var again = false;
+  var waiting = [];  // flush callbacks, called once a save begun after they asked has ended
 
   function toBase64(bytes) {
     var s = '';
@@ -56,11 +57,21 @@ var ReboundStore = (function () {
   function save() {
     if (saving) { again = true; return; }
     saving = true;
+    var done = waiting;
+    waiting = [];
     FS.syncfs(false, function (err) {
       saving = false;
       if (err) console.warn('rebound: the save folder could not be written to IndexedDB: ' + err);
       if (again) { again = false; save(); }
+      done.forEach(function (f) { f(); });
     });
+  }
+
+  // `then` runs once everything written so far is in IndexedDB (or could not be put there).
+  function flush(then) {
+    if (typeof FS === 'undefined' || !FS.syncfs) { then(); return; }
+    waiting.push(then);
+    if (saving) again = true; else save();
   }
 
   function committed(path) {
@@ -88,5 +99,5 @@ var ReboundStore = (function () {
     });
   });
 
-  return { committed: committed, save: save };
+  return { committed: committed, save: save, flush: flush };
 })();

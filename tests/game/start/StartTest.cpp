@@ -82,7 +82,10 @@ TEST(Start, TheMapWaitsForTheStartButton) {
     EXPECT_EQ(Map_Manager::Instance, nullptr);
 
     const int clicks = h.CountEffects("playSound");
+    EXPECT_EQ(h.App().application().FullScreenAsks(), 0);
     StartButton(h).Press();
+    // Asked on the tap itself: a browser grants the whole screen only shortly after the player's gesture.
+    EXPECT_EQ(h.App().application().FullScreenAsks(), 1);
     h.RunFrames(1);
     EXPECT_EQ(h.CountEffects("playSound"), clicks + 1);
     EXPECT_EQ(Active(h), "Map");
