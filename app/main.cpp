@@ -14,6 +14,7 @@
 #include "app/ReplayRunner.h"
 #include "platform/os/Debug.h"
 #include "platform/os/FramePacer.h"
+#include "platform/os/RestWatch.h"
 #include "platform/render/ScaledRenderer.h"
 #include "platform/resources/Files.h"
 #include "platform/sdl/SdlRenderer.h"
@@ -100,6 +101,8 @@ int RunWindow(const CommandLine& options) {
     int frames = 0;
     uint64_t sentBefore = 0;
     FramePacer pacer(1.0 / app.engine().time().targetFrameRate);
+    RestWatch rest;
+    uint64_t sentLast = 0;
     AutoPlayer autoPlayer(options.autoplayStyle, options.game.seed);
     while (true) {
         window->SetTextInput(app.application().textInput);
@@ -107,11 +110,17 @@ int RunWindow(const CommandLine& options) {
         if (input.quit || app.application().QuitRequested()) break;
         if (options.autoplay) autoPlayer.Fill(app.engine(), input);
         double now = window->Seconds();
-        float dt = static_cast<float>(std::clamp(now - last, 0.0, 0.1));
+        // Woken from rest, the frame carries the time slept, so timers fall due when they should.
+        const double longest = rest.Resting() ? RestWatch::kHeartbeat + 0.1 : 0.1;
+        float dt = static_cast<float>(std::clamp(now - last, 0.0, longest));
         last = now;
         Renderer& screen = window->GetRenderer();
         app.Frame(dt, runs.Before(dt, input, screen.Width(), screen.Height()), true);
         runs.After();
+        auto* drawn = dynamic_cast<SdlRenderer*>(&window->GetRenderer());
+        const uint64_t sentNow = drawn ? drawn->FramesSent() : sentLast + 1;
+        rest.AfterFrame(sentNow != sentLast, RestWatch::HasInput(input) || options.autoplay, !app.Settled());
+        sentLast = sentNow;
         if (const std::string watch = kept.TakeRequest(); !watch.empty()) {
             if (WatchInWindow(watch, *window, options)) break;
             last = window->Seconds();  // the map did not live through the replay's time
@@ -130,6 +139,11 @@ int RunWindow(const CommandLine& options) {
             frames = 0;
             fpsClock = now;
             sentBefore = sent;
+        }
+        // Nothing moves: sleep until something happens or falls due, instead of waking 60 times a second.
+        if (rest.Resting()) {
+            window->WaitForEvent(RestWatch::WakeIn(app.engine().SecondsUntilDue()));
+            continue;
         }
         // The loop is ours, not the frame's: cap it at the game's target rate when presenting does not wait.
         pacer.SetPeriod(1.0 / app.engine().time().targetFrameRate);

@@ -15,6 +15,7 @@
 #include "app/ReplayRunner.h"
 #include "app/StateDump.h"
 #include "platform/os/Debug.h"
+#include "platform/os/RestWatch.h"
 #include "platform/sdl/SdlRenderer.h"
 #include "platform/sdl/SdlWindow.h"
 #include "platform/web/WebAddress.h"
@@ -36,6 +37,9 @@ struct WebGame {
     int frames = 0;
     uint64_t sentBefore = 0;
     uint64_t framesRun = 0;
+    std::string scene;  // the scene the page was last told of
+    RestWatch rest;
+    uint64_t sentLast = 0;
 };
 
 WebGame* g_game = nullptr;
@@ -55,13 +59,25 @@ void RunFrame(WebGame& g, bool paced) {
         return;
     }
     if (g.options.autoplay) g.autoPlayer->Fill(g.app->engine(), input);
-    const float dt = static_cast<float>(std::clamp(now - g.last, 0.0, 0.1));
+    // Woken from rest, the frame carries the time slept, so timers fall due when they should.
+    const double longest = g.rest.Resting() ? RestWatch::kHeartbeat + 0.1 : 0.1;
+    const float dt = static_cast<float>(std::clamp(now - g.last, 0.0, longest));
     g.last = now;
     const double began = emscripten_get_now();
     g.app->Frame(dt, g.runs->Before(dt, input, screen.Width(), screen.Height()), true);
     g.runs->After();
+    auto* drawn = dynamic_cast<SdlRenderer*>(&screen);
+    const uint64_t sent = drawn ? drawn->FramesSent() : g.sentLast + 1;
+    g.rest.AfterFrame(sent != g.sentLast, RestWatch::HasInput(input) || g.options.autoplay,
+                      !g.app->Settled());
+    g.sentLast = sent;
+    if (g.rest.Resting() && paced) WebPage::Rest(RestWatch::WakeIn(g.app->engine().SecondsUntilDue()));
     if (const std::string watch = g.kept->TakeRequest(); !watch.empty())
         g.shown = ShownRun::Open(watch, g.options.game, screen, WebPage::SafeArea());
+    if (const std::string& scene = g.app->engine().scenes().ActiveSceneName(); scene != g.scene) {
+        g.scene = scene;
+        WebPage::SceneShown(scene);
+    }
     if (++g.framesRun <= 3)
         Debug::Log("web: frame " + std::to_string(g.framesRun) + " took " +
                    std::to_string(static_cast<int>(emscripten_get_now() - began)) + " ms");
@@ -143,6 +159,7 @@ int main() {
     system.SetSharer([](const std::string& text) { return WebPage::Share(text); });
     system.SetPaster([] { return WebPage::AskText("Paste a level's code or link"); });
     system.pageAddress = WebPage::Address();
+    system.SetFullScreen([] { WebPage::AskFullScreen(); });
     system.SetFileHandling(
         [](const std::string& path, const std::string& name) { WebPage::Download(path, name); },
         [](const std::string& into, std::function<void(bool)> done) {

@@ -54,6 +54,9 @@ public:
     void Boot();
     void Frame(float dt, const InputFrame& input, bool draw);
 
+    // Nothing under way that needs frames (see RestWatch): the engine settled and the music made.
+    bool Settled() const { return engine_->Settled() && !assets_.MusicPending(); }
+
     Engine& engine() { return *engine_; }
     PlayerPrefs& prefs() { return *prefs_; }
     Application& application() { return application_; }

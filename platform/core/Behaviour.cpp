@@ -1,6 +1,7 @@
 #include "platform/core/Behaviour.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -54,6 +55,12 @@ void Behaviour::StopAllCoroutines() {
     routines_.clear();
     // A routine may call this on its own behaviour: running ones are freed after the pass, once suspended.
     if (tickingRoutines_) stopRequested_ = true;
+}
+
+double Behaviour::NextTimedWake() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const Routine& r : routines_) next = std::min(next, r.TimedWake());
+    return next;
 }
 
 void Behaviour::TickRoutines(double now, long frame) {

@@ -54,6 +54,7 @@ public:
     void StartCoroutine(Routine routine);
     void StopAllCoroutines();
     size_t RunningRoutines() const { return routines_.size(); }
+    double NextTimedWake() const;  // the earliest Routine::TimedWake of its routines
 
     bool IsAwake() const { return awoken_; }
     bool IsStarted() const { return started_; }

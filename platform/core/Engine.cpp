@@ -81,6 +81,16 @@ void Engine::SetApplicationFocus(bool focused) {
     }
 }
 
+double Engine::SecondsUntilDue() const {
+    double next = std::min(persistent_->NextTimedWake(), active_->NextTimedWake());
+    for (const Timer& t : timers_) next = std::min(next, t.due);
+    return std::max(0.0, next - time_.time);
+}
+
+bool Engine::Settled() const {
+    return tweens_->Settled() && !scenes_.SwitchPending();
+}
+
 void Engine::Frame(float dt, const InputFrame& frame, bool draw) {
     Scene* scenes[2] = {persistent_.get(), active_.get()};
     TakeActiveShape();  // a scene built in the background last frame is not shown yet

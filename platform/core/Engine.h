@@ -100,6 +100,12 @@ public:
     void CancelInvokes(const Behaviour* owner, const std::string* name);
     bool IsInvoking(const Behaviour* owner, const std::string& name) const;
 
+    // For a front end that stops asking for frames while nothing moves (see RestWatch): the game seconds
+    // until the next Invoke or routine waiting for seconds is due (infinity when none is), and whether
+    // anything is under way that frames must carry on (a tween, a scene switch).
+    double SecondsUntilDue() const;
+    bool Settled() const;
+
     // For the scene manager and scenes.
     void ReplaceActiveScene(std::unique_ptr<Scene> next, bool alreadyBuilt);
     std::unique_ptr<Scene> NewScene(const std::string& name);

@@ -5,6 +5,7 @@
 //   Routine Blink() { while (true) { Toggle(); co_await WaitForSeconds{0.5f}; } }
 //   StartCoroutine(Blink());
 #include <exception>
+#include <limits>
 #include <utility>
 
 #include "platform/core/Coroutine.h"
@@ -18,6 +19,7 @@ class Routine {
 public:
     struct promise_type {
         double wakeTime = 0;  // game time at which the routine may resume
+        bool timed = false;   // waiting for seconds, not for the next frame
         long wakeFrame = 0;   // frame from which it may resume
         double* clock = nullptr;
         long* frame = nullptr;
@@ -35,11 +37,13 @@ public:
         Awaiter await_transform(WaitForSeconds w) {
             wakeTime = (clock ? *clock : 0) + w.seconds;
             wakeFrame = (frame ? *frame : 0) + 1;
+            timed = true;
             return {};
         }
         Awaiter await_transform(NextFrame) {
             wakeTime = clock ? *clock : 0;
             wakeFrame = (frame ? *frame : 0) + 1;
+            timed = false;
             return {};
         }
     };
@@ -60,6 +64,12 @@ public:
     ~Routine() { Reset(); }
 
     bool Done() const { return !handle_ || handle_.done(); }
+    // The game time a routine waiting for seconds resumes at; a routine that waits for the next frame only
+    // polls, and gives infinity like a finished one.
+    double TimedWake() const {
+        if (Done() || !handle_.promise().timed) return std::numeric_limits<double>::infinity();
+        return handle_.promise().wakeTime;
+    }
     // Binds the routine to the engine's clock and runs it to its first wait.
     void Begin(double* clock, long* frame) {
         if (!handle_) return;

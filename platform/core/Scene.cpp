@@ -1,6 +1,7 @@
 #include "platform/core/Scene.h"
 
 #include <algorithm>
+#include <limits>
 
 #include "platform/core/Behaviour.h"
 #include "platform/core/Engine.h"
@@ -194,6 +195,15 @@ void Scene::TickFrame(float dt) {
     size_t n = tickers_.size();
     for (size_t i = 0; i < n; ++i)
         if (tickers_[i]) tickers_[i]->Tick(dt);
+}
+
+double Scene::NextTimedWake() const {
+    double next = std::numeric_limits<double>::infinity();
+    for (const Behaviour* b : behaviours_)
+        if (b && b->awoken_ && !b->routines_.empty() && !b->gameObject().destroyed_ &&
+            b->gameObject().activeInHierarchy())
+            next = std::min(next, b->NextTimedWake());
+    return next;
 }
 
 void Scene::TickRoutines(double now, long frame) {

@@ -61,6 +61,7 @@ public:
     void LateUpdate();
     void TickFrame(float dt);
     void TickRoutines(double now, long frame);
+    double NextTimedWake() const;  // the earliest game time a routine of a running behaviour waits for
     void DispatchApplicationPause(bool paused);
     void DispatchApplicationFocus(bool focused);
     void Sweep();       // frees destroyed objects

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
@@ -267,6 +268,11 @@ std::string SdlWindow::Clipboard() const {
     std::string out = text ? text : "";
     SDL_free(text);
     return out;
+}
+
+void SdlWindow::WaitForEvent(double seconds) {
+    const int ms = static_cast<int>(std::clamp(seconds, 0.0, 10.0) * 1000.0 + 0.5);
+    if (ms > 0) SDL_WaitEventTimeout(nullptr, ms);
 }
 
 double SdlWindow::Seconds() const {

@@ -37,6 +37,8 @@ public:
     bool SetClipboard(const std::string& text);
     std::string Clipboard() const;
     double Seconds() const;  // monotonic seconds since Open, for the frame clock
+    // Sleeps until an event arrives (left for the next Poll) or `seconds` have passed: a loop at rest.
+    void WaitForEvent(double seconds);
     void SetTitle(const std::string& title);
     // Shows or hides the phone's keyboard (text input on the desktop); typed letters come in Poll's text.
     void SetTextInput(bool on);

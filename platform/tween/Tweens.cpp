@@ -169,6 +169,12 @@ void Tweens::Tick(float dt) {
     }
 }
 
+bool Tweens::Settled() const {
+    for (const auto& t : tweens_)
+        if (!t->done_ && t->repeat_ != -1) return false;
+    return true;
+}
+
 void Tweens::Cancel(GameObject& target) {
     if (ticking_) {  // called from a value callback: mark now, erase after the pass
         for (auto& t : tweens_)

@@ -74,6 +74,10 @@ public:
     void Cancel(GameObject& target);  // no completion is called
     bool IsTweening(const GameObject& target) const;
     size_t Count() const { return tweens_.size(); }
+    // No tween that ends is under way (one that waits out its delay, or has a completion to come). A pulse
+    // that repeats forever does not count: while its target is shown the picture moves, and hidden it is
+    // nothing to wait for.
+    bool Settled() const;
 
     // Reduced motion: overshooting and bouncing easings play as plain ones and repeating tweens (pulses) hold
     // still, over the same times with the same completions, so nothing but the look changes.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <emscripten.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <utility>
@@ -20,6 +21,9 @@ void rebound_page_first_frame();
 void rebound_page_status(const char* text);
 void rebound_page_error(const char* line);
 int rebound_page_prefers_reduced_motion();
+void rebound_page_full_screen();
+void rebound_page_scene(const char* name);
+void rebound_page_rest(int milliseconds);
 void rebound_page_vibrate(int milliseconds);
 void rebound_page_download(const char* file, const char* name);
 void rebound_page_pick_file(const char* into, const char* accept);
@@ -33,6 +37,7 @@ namespace {
 std::function<void()> g_hidden;
 std::function<void()> g_resized;
 std::function<void(bool)> g_picked;
+bool g_resting = false;
 
 void PushWindowEvent(Uint8 event) {
     SDL_Event e{};
@@ -54,22 +59,33 @@ void PushKey(Uint32 type) {
 
 // Called by the page's script.
 extern "C" {
+// Any event the game may act on, and the end of a rest's wait: frames again, from the next display refresh.
+EMSCRIPTEN_KEEPALIVE void rebound_page_wake() {
+    if (!g_resting) return;
+    g_resting = false;
+    emscripten_resume_main_loop();
+}
+
 EMSCRIPTEN_KEEPALIVE void rebound_page_visibility(int visible) {
+    rebound_page_wake();
     PushWindowEvent(visible ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST);
     if (!visible && g_hidden) g_hidden();
 }
 
 EMSCRIPTEN_KEEPALIVE void rebound_page_resized() {
+    rebound_page_wake();
     if (g_resized) g_resized();
 }
 
 EMSCRIPTEN_KEEPALIVE void rebound_page_picked(int ok) {
+    rebound_page_wake();
     std::function<void(bool)> done = std::move(g_picked);
     g_picked = nullptr;
     if (done) done(ok != 0);
 }
 
 EMSCRIPTEN_KEEPALIVE void rebound_page_back() {
+    rebound_page_wake();
     PushKey(SDL_KEYDOWN);
     PushKey(SDL_KEYUP);
 }
@@ -150,6 +166,25 @@ void ShowStatus(const std::string& text) {
 
 void ShowError(const std::string& line) {
     rebound_page_error(line.c_str());
+}
+
+void AskFullScreen() {
+    rebound_page_full_screen();
+}
+
+void SceneShown(const std::string& name) {
+    rebound_page_scene(name.c_str());
+}
+
+void Rest(double seconds) {
+    if (g_resting) return;
+    g_resting = true;
+    emscripten_pause_main_loop();
+    rebound_page_rest(static_cast<int>(std::max(0.0, seconds) * 1000.0 + 0.5));
+}
+
+bool Resting() {
+    return g_resting;
 }
 
 bool PrefersReducedMotion() {

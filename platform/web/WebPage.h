@@ -43,6 +43,18 @@ void FirstFrameDrawn();                // the loading screen goes
 void ShowStatus(const std::string& text);
 void ShowError(const std::string& line);  // a start that cannot go on, said on the page and in the console
 
+// The player started to play: the page asks for full screen and a portrait lock where the browser gives them
+// (once a page; an installed game that opens full screen asks for nothing). Refusals change nothing, and
+// leaving full screen (a phone's back gesture) is the Back key.
+void AskFullScreen();
+// The scene now on the canvas: the page shows its own notes over the title screen only (install, update).
+void SceneShown(const std::string& name);
+
+// Nothing moves (see RestWatch): the browser's frame loop stops until the page sees an event (a touch, a key,
+// a resize, the tab shown) or `seconds` have passed, whichever is first.
+void Rest(double seconds);
+bool Resting();
+
 bool PrefersReducedMotion();     // the browser's prefers-reduced-motion
 void Vibrate(int milliseconds);  // where the browser has a vibrator; nothing where it has none
 // A file of the game's folders handed to the player as a download named `name`.

@@ -3,12 +3,18 @@
 //   REBOUND_URL=http://127.0.0.1:PORT/ CHROMIUM=/usr/bin/chromium node --test tests/web/e2e.mjs
 // PLAYWRIGHT=<folder holding node_modules/playwright-core>. SHOTS=<folder> keeps a screenshot of each screen.
 import assert from 'node:assert/strict';
+import { spawn } from 'node:child_process';
+import fs from 'node:fs';
 import { createRequire } from 'node:module';
+import os from 'node:os';
+import path from 'node:path';
 import { after, before, test } from 'node:test';
 
 const require = createRequire(process.env.PLAYWRIGHT + '/');
 const { chromium } = require('playwright-core');
 const URL_BASE = process.env.REBOUND_URL;
+const SITE = process.env.REBOUND_SITE;  // the built page, for the tests that serve a copy of it themselves
+const SERVE = new URL('../../tools/web-serve', import.meta.url).pathname;
 const PHONE = { width: 390, height: 844 };
 
 let browser;
@@ -17,8 +23,8 @@ before(async () => {
 });
 after(async () => { await browser?.close(); });
 
-async function phone() {
-  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
+async function phone(extra = {}) {
+  const context = await browser.newContext({ viewport: PHONE, deviceScaleFactor: 3, isMobile: true, hasTouch: true, ...extra });
   const page = await context.newPage();
   page.logs = [];
   page.on('console', (m) => page.logs.push(m.text()));
@@ -37,10 +43,13 @@ async function quietly(page, expression) {
 }
 const dump = (page) => quietly(page, 'window.rebound.dump()');
 
-async function open(page, query = '') {
-  await page.goto(URL_BASE + query);
+// query null: the page is already on its way (a reload the page made itself).
+async function open(page, query = '', base = URL_BASE) {
+  if (query !== null) await page.goto(base + query);
   const end = Date.now() + 30000;
-  while (!(await quietly(page, 'Boolean(window.rebound && window.rebound.firstFrameAt() !== null)'))) {
+  // A page that reloads itself into a new version drops its context on the way: asked again.
+  const started = () => quietly(page, 'Boolean(window.rebound && window.rebound.firstFrameAt() !== null)').catch(() => false);
+  while (!(await started())) {
     if (Date.now() > end) assert.fail('no first frame; log: ' + page.logs.slice(-8).join('\n'));
     await page.waitForTimeout(50);
   }
@@ -305,7 +314,8 @@ test('the page is a phone screen: no zoom or scroll, a hint when turned', async 
   assert.equal(css.touch, 'none');
   assert.equal(css.select, 'none');
   assert.equal(css.overflow, 'hidden');
-  assert.match(css.viewport, /user-scalable=no/);
+  // Zoom is refused by touch-action, not by the viewport, which would keep it from a player who needs it.
+  assert.doesNotMatch(css.viewport, /user-scalable|maximum-scale/);
   assert.match(css.viewport, /viewport-fit=cover/);
   assert.equal(await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display), 'none');
 
@@ -446,5 +456,207 @@ test('CONTROLS set to DRAG: the paddle moves by the finger\'s way, wherever the 
   assert.ok(Math.abs(d.game.paddle.x - (x0 - 0.15 * width)) < 0.1, 'moved by 1.5 times the finger: ' + (d.game.paddle.x - x0));
   await finger(page, 'touchEnd', 0.75, 0.9);
   await until(page, 'the launch on lifting the finger', (x) => x.game.state === 'Playing');
+  await context.close();
+});
+
+// A copy of the built page on a server of its own, which a test may change (a new version) or stop (offline).
+// Its own port is its own origin: its own storage and service worker.
+async function ownSite() {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'rebound-site-'));
+  fs.cpSync(SITE, dir, { recursive: true });
+  const server = spawn('python3', [SERVE, '--port', '0', '--dir', dir], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const url = await new Promise((done, fail) => {
+    server.stdout.on('data', (b) => { const m = /http:\/\/[^/]+\//.exec(String(b)); if (m) done(m[0]); });
+    server.on('exit', (code) => fail(new Error('web-serve ended: ' + code)));
+  });
+  const stop = () => new Promise((done) => {
+    if (server.exitCode !== null || server.signalCode !== null) return done();
+    server.on('exit', done);
+    server.kill();
+  });
+  // A new build: the worker and the page carry another version, as a rebuild after any change would.
+  const bump = (version) => {
+    for (const name of ['sw.js', 'index.html']) {
+      const file = path.join(dir, name);
+      fs.writeFileSync(file, fs.readFileSync(file, 'utf8').replace(/VERSION = '[^']*'/, `VERSION = '${version}'`));
+      fs.rmSync(file + '.br', { force: true });
+      fs.rmSync(file + '.gz', { force: true });
+    }
+  };
+  return { url, stop, bump, remove: () => fs.rmSync(dir, { recursive: true, force: true }) };
+}
+
+// The worker has taken the page over: it holds every file, and the next start needs no network.
+const offlineReady = (page) => page.waitForFunction(() => navigator.serviceWorker && navigator.serviceWorker.controller
+  && navigator.serviceWorker.controller.state === 'activated', null, { timeout: 30000 });
+
+test('the manifest, its icons and the worker make the page installable', async () => {
+  const { context, page } = await phone();
+  await open(page);
+  await offlineReady(page);
+  const head = await page.evaluate(() => ({
+    manifest: document.querySelector('link[rel=manifest]')?.href,
+    apple: document.querySelector('link[rel=apple-touch-icon]')?.href,
+    description: document.querySelector('meta[name=description]')?.content,
+  }));
+  assert.ok(head.description && head.description.length > 40, 'a description: ' + head.description);
+  const answer = await page.request.get(head.manifest);
+  assert.equal(answer.headers()['content-type'], 'application/manifest+json');
+  const manifest = await answer.json();
+  for (const key of ['name', 'short_name', 'start_url', 'scope']) assert.ok(manifest[key], key);
+  assert.ok(['standalone', 'fullscreen'].includes(manifest.display), manifest.display);
+  assert.equal(manifest.orientation, 'portrait');
+  assert.equal(manifest.background_color, '#0a1036', 'the splash in the loader\'s colour');
+  // Every icon is a PNG of the size it claims; one is maskable.
+  const icons = [...manifest.icons, { src: 'apple-touch-icon.png', sizes: '180x180' }];
+  for (const icon of icons) {
+    const size = await page.evaluate((src) => new Promise((done) => {
+      const img = new Image();
+      img.onload = () => done(img.naturalWidth + 'x' + img.naturalHeight);
+      img.onerror = () => done('unreadable');
+      img.src = src;
+    }), icon.src);
+    assert.equal(size, icon.sizes, icon.src);
+  }
+  assert.ok(manifest.icons.some((i) => i.purpose === 'maskable'), 'a maskable icon');
+  assert.ok(manifest.icons.some((i) => i.sizes === '192x192') && manifest.icons.some((i) => i.sizes === '512x512'));
+  // The test's browser contexts are off the record, where Chromium installs nothing: that is the one reason
+  // its own check may give.
+  const { installabilityErrors } = await page.cdp.send('Page.getInstallabilityErrors');
+  assert.deepEqual(installabilityErrors.filter((e) => e.errorId !== 'in-incognito'), [], 'the browser\'s own installability check');
+  await context.close();
+});
+
+test('after one visit the game starts with the network off', async () => {
+  const site = await ownSite();
+  const { context, page } = await phone();
+  try {
+    await open(page, '', site.url);
+    await offlineReady(page);
+    await site.stop();
+    for (const query of ['', '?level=2']) {
+      await open(page, query, site.url);
+      const d = await dump(page);
+      assert.equal(d.scene, query ? 'Game' : 'Start', 'started offline: ' + query);
+    }
+    await shot(page, 'offline');
+  } finally {
+    await context.close();
+    await site.stop();
+    site.remove();
+  }
+});
+
+// A new version arrives in the background while the old one plays; it is taken at the next start, or when
+// the player taps the note on the title screen, and the progress goes along.
+test('an update is taken at the next start or from the title screen, progress kept', async () => {
+  const site = await ownSite();
+  const { context, page } = await phone();
+  const version = () => quietly(page, 'window.rebound.version()');
+  const noteShown = () => page.evaluate(() => !document.getElementById('home').hidden && !document.getElementById('update').hidden);
+  try {
+    await open(page, '', site.url);
+    await offlineReady(page);
+    const first = await version();
+    await tapButton(page, '_startButton');
+    await until(page, 'the map', (x) => x.scene === 'Map');
+    await page.waitForTimeout(500);
+    const progress = (await dump(page)).prefs;
+    assert.equal(progress.Gold, 12, 'the first run\'s gold is among the progress carried');
+    assert.equal(progress['1'], 1, 'and the first level open');
+
+    site.bump('second');
+    await open(page, '', site.url);
+    assert.equal(await version(), first, 'the version that was running starts, from the offline copy');
+    await page.waitForFunction(() => window.rebound.updateReady(), null, { timeout: 30000 });
+    assert.ok(await noteShown(), 'the note is on the title screen');
+    await shot(page, 'update-ready');
+    await tapButton(page, '_startButton');
+    await until(page, 'the map', (x) => x.scene === 'Map');
+    assert.ok(!(await noteShown()), 'no note away from the title screen');
+
+    await open(page, '', site.url);
+    assert.equal(await version(), 'second', 'the next start runs the new version');
+    assert.deepEqual((await dump(page)).prefs, progress, 'the progress came along');  // nothing since wrote any
+
+    site.bump('third');
+    await open(page, '', site.url);
+    await page.waitForFunction(() => window.rebound.updateReady(), null, { timeout: 30000 });
+    const reloaded = page.waitForNavigation({ timeout: 20000 });
+    await page.locator('#update').tap();
+    await reloaded;
+    await open(page, null, site.url);
+    assert.equal(await version(), 'third', 'the note\'s tap brought the new version');
+    assert.deepEqual((await dump(page)).prefs, progress, 'the progress came along again');
+  } finally {
+    await context.close();
+    await site.stop();
+    site.remove();
+  }
+});
+
+test('the first PLAY asks for full screen; leaving it is the Back key', async () => {
+  const { context, page } = await phone();
+  await open(page);
+  assert.equal(await quietly(page, 'window.rebound.fullScreenAsks()'), 0);
+  await tapButton(page, '_startButton');
+  await until(page, 'the map', (x) => x.scene === 'Map');
+  assert.equal(await quietly(page, 'window.rebound.fullScreenAsks()'), 1);
+  await page.waitForFunction(() => document.fullscreenElement !== null, null, { timeout: 5000 });
+  // A phone's back gesture in full screen only leaves it: the game takes it as Back, the map goes to the title.
+  await page.evaluate(() => document.exitFullscreen());
+  await until(page, 'the title after leaving full screen', (x) => x.scene === 'Start');
+  await context.close();
+});
+
+test('INSTALL where the browser offers it, a hint on iOS', async () => {
+  const { context, page } = await phone();
+  await open(page);
+  const shown = (id) => page.evaluate((id) => !document.getElementById('home').hidden && !document.getElementById(id).hidden, id);
+  assert.ok(!(await shown('install')), 'no button before the browser offers installation');
+  // Headless Chromium never offers; the page is told the way a phone's browser tells it.
+  await page.evaluate(() => {
+    const offer = new Event('beforeinstallprompt', { cancelable: true });
+    offer.prompt = () => { window.installAsked = true; return Promise.resolve(); };
+    window.dispatchEvent(offer);
+  });
+  assert.ok(await shown('install'), 'INSTALL on the title screen');
+  await shot(page, 'install');
+  await page.locator('#install').tap();
+  assert.equal(await page.evaluate(() => window.installAsked), true, 'the browser is asked');
+  assert.ok(!(await shown('install')), 'the offer is used once');
+  assert.equal((await dump(page)).scene, 'Start', 'the button\'s tap is not the game\'s');
+  await context.close();
+
+  const iphone = await phone({ userAgent: 'Mozilla/5.0 (iPhone; CPU iPhone OS 17_4 like Mac OS X) AppleWebKit/605.1.15 (KHTML, like Gecko) Version/17.4 Mobile/15E148 Safari/604.1' });
+  await open(iphone.page);
+  assert.ok(await iphone.page.evaluate(() => !document.getElementById('home').hidden && !document.getElementById('ios-hint').hidden));
+  await shot(iphone.page, 'ios-hint');
+  await iphone.context.close();
+});
+
+// A screen on which nothing moves asks the browser for no frames (a heartbeat a second at most, for a clock
+// on screen); a touch wakes it at once and is seen by the very next frame.
+test('the map at rest runs no frames, and a touch wakes it', async () => {
+  const { context, page } = await phone();
+  await open(page, '?scene=Map');
+  const frame = async () => (await dump(page)).frame;
+  let before = 0, after = 0;
+  const end = Date.now() + 20000;  // the music is made over the first seconds, a frame's share at a time
+  do {
+    before = await frame();
+    await page.waitForTimeout(2000);
+    after = await frame();
+  } while (after - before > 6 && Date.now() < end);
+  assert.ok(after - before <= 6, `${after - before} frames in 2 s at rest`);
+  await finger(page, 'touchStart', 0.5, 0.5);
+  const woken = await until(page, 'a frame after the touch', (x) => x.frame > after + 1, 1000);
+  const cameraY = (x) => x.objects.find((o) => o.name === 'Main Camera').y;
+  for (let i = 1; i <= 6; ++i) {
+    await page.waitForTimeout(20);
+    await finger(page, 'touchMove', 0.5, 0.5 + i * 0.05);
+  }
+  await finger(page, 'touchEnd');
+  await until(page, 'the drag to scroll the map', (x) => Math.abs(cameraY(x) - cameraY(woken)) > 0.3, 3000);
   await context.close();
 });

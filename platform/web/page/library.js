@@ -37,7 +37,18 @@ mergeInto(LibraryManager.library, {
   },
 
   rebound_page_install__deps: ['emscripten_get_device_pixel_ratio'],
+  // The loop rests: the first event the game could act on wakes it, or the time it may sleep runs out.
+  rebound_page_rest: function (ms) {
+    clearTimeout(Rebound.restTimer);
+    Rebound.restTimer = setTimeout(function () { _rebound_page_wake(); }, ms);
+  },
+
   rebound_page_install: function () {
+    // Before SDL's own listeners see the event, so the frame that reads it is already asked for.
+    ['touchstart', 'touchmove', 'touchend', 'touchcancel', 'pointerdown', 'pointermove', 'pointerup', 'mousedown',
+     'mouseup', 'wheel', 'keydown', 'keyup', 'focus', 'blur'].forEach(function (type) {
+      window.addEventListener(type, function () { _rebound_page_wake(); }, { capture: true, passive: true });
+    });
     var audio = function () { return Module.SDL2 && Module.SDL2.audioContext; };
     // Browsers start audio suspended until a user gesture; a touch's start does not count as one, its end
     // does. The sounds of that first touch wait in the mixer (it only runs while the context runs), so
@@ -74,6 +85,17 @@ mergeInto(LibraryManager.library, {
     };
     window.addEventListener('resize', resized);
     window.addEventListener('orientationchange', resized);
+
+    // In full screen a phone's back gesture leaves full screen and goes no further: that is the Back key too.
+    var full = function () { return Boolean(document.fullscreenElement || document.webkitFullscreenElement); };
+    var wasFull = full();
+    var fullChange = function () {
+      var now = full();
+      if (wasFull && !now && !document.hidden) _rebound_page_back();
+      wasFull = now;
+    };
+    document.addEventListener('fullscreenchange', fullChange);
+    document.addEventListener('webkitfullscreenchange', fullChange);
 
     // The back gesture leaves a history entry the page pushed for it, and is the game's Back key.
     history.pushState({ rebound: 1 }, '');
@@ -149,6 +171,14 @@ mergeInto(LibraryManager.library, {
     var p = _malloc(size);
     stringToUTF8(a, p, size);
     return p;
+  },
+
+  rebound_page_full_screen: function () {
+    Rebound.fullScreen();
+  },
+
+  rebound_page_scene: function (name) {
+    Rebound.scene(UTF8ToString(name));
   },
 
   rebound_page_prefers_reduced_motion: function () {
