@@ -456,12 +456,12 @@ TEST(BallLoops, ARoundThroughAStillPaddleThatRepeatsIsTurnedOutOfTheLoop) {
     rows[7] = "00 00 00 00 20 00 00 00 00 00";
     StillPaddle s(rows);
     ASSERT_TRUE(s.ok);
-    ASSERT_NE(s.h.Ball(), nullptr);
     float widest = 0;
     for (int frame = 0; frame < 60 * 20 && s.h.Game().CurrentGameState == GameState::Playing; ++frame) {
         s.h.RunFrames(1);
-        // Asked afresh each frame: a ball lost to the floor is freed, not only marked.
-        if (GameObject* ball = s.h.Ball())
+        // The live balls, asked afresh each frame: a ball lost to the floor is freed, and the controller's
+        // pointer to it is not cleared.
+        for (GameObject* ball : s.h.Tagged("Ball"))
             widest = std::max(widest, std::fabs(ball->transform().position().x - s.x));
     }
     EXPECT_TRUE(log.Contains("Ball in a loop through the paddle")) << log.Text();
@@ -480,7 +480,9 @@ TEST(BallLoops, RoundsThatBreakBricksAreNoLoop) {
     ASSERT_EQ(left(), 8u);
     EXPECT_TRUE(s.h.RunUntil([&] { return left() == 1; }, 60 * 60)) << left() << " left";
     EXPECT_FALSE(log.Contains("Ball in a loop through the paddle")) << log.Text();
-    EXPECT_NEAR(s.h.Ball()->transform().position().x, s.x, 0.01f) << "still on the line the paddle gave it";
+    ASSERT_EQ(s.h.Tagged("Ball").size(), 1u);
+    EXPECT_NEAR(s.h.Tagged("Ball")[0]->transform().position().x, s.x, 0.01f)
+        << "still on the line the paddle gave it";
     // Then it flies to the top wall and back, which is a loop.
     s.h.RunSeconds(8);
     EXPECT_TRUE(log.Contains("Ball in a loop through the paddle"));
