@@ -249,6 +249,9 @@ std::vector<Shot> Walk(const Shape& shape) {
         EXPECT_TRUE(editor.Tap("_movesButton")) << name;
         shoot(editor, "editor, moves and stars", "_targetsPanelBox");
         EXPECT_TRUE(editor.Tap("_targetsDone")) << name;
+        EXPECT_TRUE(editor.Tap("_nameButton")) << name;
+        shoot(editor, "editor, name", "_namePanelBox");
+        EXPECT_TRUE(editor.Tap("_nameCancel")) << name;
         editor.Key(Key::Escape);
         editor.Seconds(0.6);
         shoot(editor, "editor, leaving unsaved", "_leavePanelBox");
