@@ -8,8 +8,14 @@ var CACHE = 'rebound-' + VERSION;
 var FILES = [@FILES@];
 
 self.addEventListener('install', function (event) {
-  // Asked as usual, so files the browser already holds from the visit are revalidated, not downloaded again.
-  event.waitUntil(caches.open(CACHE).then(function (cache) { return cache.addAll(FILES); }));
+  // The first copy is taken from what the visit itself just downloaded, when the browser still holds it, so
+  // the first visit costs its bytes once; a new version asks the server, so no file of an older one slips in.
+  event.waitUntil(caches.keys().then(function (names) {
+    var first = !names.some(function (n) { return n.indexOf('rebound-') === 0; });
+    return caches.open(CACHE).then(function (cache) {
+      return cache.addAll(FILES.map(function (f) { return new Request(f, { cache: first ? 'force-cache' : 'no-cache' }); }));
+    });
+  }));
 });
 
 self.addEventListener('message', function (event) {
