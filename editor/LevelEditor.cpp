@@ -27,10 +27,6 @@ bool Shown(const GameObject* g) {
     return g && g->activeInHierarchy();
 }
 
-void Click() {
-    if (auto* sound = SoundManager::Instance) sound->PlaySound();
-}
-
 }  // namespace
 
 WallPlaces WallPlaces::For(double ortho, int screenW, int screenH, float gapShare) {
@@ -204,7 +200,7 @@ bool LevelEditor::CanPlay(const char* what) {
 
 void LevelEditor::Test() {
     if (job_ || !CanPlay("TEST")) return;
-    Click();
+    SoundManager::Click();
     session_->testing = true;
     TrialLevel::Begin(engine(), session_->model.Text(), scene().name());
     engine().scenes().LoadScene("Game");
@@ -213,7 +209,7 @@ void LevelEditor::Test() {
 void LevelEditor::Certify() {
     if (job_ || !CanPlay("CERTIFY")) return;
     if (!makeCertifyJob) return Tell("CANNOT CERTIFY", "This build has no autoplayer");
-    Click();
+    SoundManager::Click();
     job_ = makeCertifyJob(session_->model.Text());
     progress_ = 0;
     Refresh();
@@ -281,7 +277,7 @@ void LevelEditor::ShowName(bool show) {
 }
 
 void LevelEditor::EditName() {
-    Click();
+    SoundManager::Click();
     renaming_.clear();
     typing_ = session_->name;
     ShowName(true);
@@ -292,7 +288,7 @@ void LevelEditor::RenameSelected() {
     std::string error;
     std::optional<OwnLevel> level = store().Load(selected_, error);
     if (!level) return Tell("CANNOT RENAME", error);
-    Click();
+    SoundManager::Click();
     renaming_ = selected_;
     typing_ = level->name;
     ShowName(true);
@@ -331,7 +327,7 @@ void LevelEditor::Save() {
     OwnLevel level{session_->name, session_->stars, session_->winnable, session_->model.Text()};
     const std::string id = store().Save(session_->id, level, error);
     if (id.empty()) return Tell("NOT SAVED", error);
-    Click();
+    SoundManager::Click();
     session_->id = id;
     session_->saved = true;
     Debug::Log("Editor: saved '" + session_->name + "' as " + id);
@@ -370,14 +366,14 @@ void LevelEditor::Stay() {
 }
 
 void LevelEditor::GoMap() {
-    Click();
+    SoundManager::Click();
     job_.reset();
     session_->open = false;
     engine().scenes().LoadScene("Map");
 }
 
 void LevelEditor::NewLevel() {
-    Click();
+    SoundManager::Click();
     EditorModel blank;
     session_->Open(std::move(blank), "", "LEVEL " + std::to_string(list_.size() + 1), 0, Winnable::unknown);
     session_->saved = false;
@@ -411,7 +407,7 @@ void LevelEditor::OpenSelected() {
     if (!level) return Tell("CANNOT OPEN", error);
     std::optional<EditorModel> model = EditorModel::FromText(level->levelText, selected_, error);
     if (!model) return Tell("CANNOT OPEN", error);
-    Click();
+    SoundManager::Click();
     session_->Open(std::move(*model), selected_, level->name, level->stars, level->winnable);
     Refresh();
 }
@@ -426,7 +422,7 @@ void LevelEditor::DeleteSelected() {
     deleting_.clear();
     std::string error;
     if (!store().Delete(selected_, error)) return Tell("NOT DELETED", error);
-    Click();
+    SoundManager::Click();
     if (session_->id == selected_) session_->id.clear();
     selected_.clear();
     RefreshList();
@@ -501,7 +497,7 @@ void LevelEditor::ShareSelected() {
     if (!level) return Tell("CANNOT SHARE", error);
     const std::string code = LevelCode(*level);
     if (code.empty()) return Tell("NOTHING TO SHARE", "Place a brick to clear first; a draft is not shared");
-    Click();
+    SoundManager::Click();
     sharedCode_ = code;
     const std::string link = LevelLink(linkBase, code);
     const std::string how = engine().application().ShareText(link);
@@ -536,7 +532,7 @@ bool LevelEditor::OpenCode(const std::string& text) {
         Tell("NOT A LEVEL CODE", error);
         return false;
     }
-    Click();
+    SoundManager::Click();
     session_->shared = std::move(*level);
     Refresh();
     return true;
@@ -544,7 +540,7 @@ bool LevelEditor::OpenCode(const std::string& text) {
 
 void LevelEditor::PlayShared() {
     if (!session_->shared) return;
-    Click();
+    SoundManager::Click();
     TrialLevel::Begin(engine(), session_->shared->levelText, scene().name());
     engine().scenes().LoadScene("Game");
 }
@@ -564,7 +560,7 @@ void LevelEditor::KeepShared() {
     std::string error;
     const std::string id = store().ImportText(EncodeOwnLevel(shared), "", "the shared level", error);
     if (id.empty()) return Tell("NOT KEPT", error);
-    Click();
+    SoundManager::Click();
     Debug::Log("Editor: kept the shared level '" + shared.name + "' as " + id);
     session_->shared.reset();
     session_->open = false;
@@ -574,7 +570,7 @@ void LevelEditor::KeepShared() {
 }
 
 void LevelEditor::CloseShared() {
-    Click();
+    SoundManager::Click();
     session_->shared.reset();
     Refresh();
 }

@@ -22,9 +22,13 @@
 #include "platform/physics/Physics2D.h"
 #include "platform/render/TextMesh.h"
 #include "platform/tween/Tweens.h"
+#include "services/ProcessSlots.h"
 #include "services/SoundManager.h"
 
 GameManager* GameManager::Instance = nullptr;
+namespace {
+[[maybe_unused]] const bool kListed = ProcessSlots::List(&GameManager::Instance);
+}  // namespace
 
 void GameManager::Awake() {
     RegisterInvoke("ChangeFireBalls", [this] { ChangeFireBalls(); });
@@ -148,11 +152,11 @@ void GameManager::StartGame() {
     PlayerPrefs& store = prefs();
     if (Keys::Get(store, Keys::Fireball) == 1) {
         Keys::Set(store, Keys::Fireball, 0);
-        Invoke("ChangeFireBalls", 15);
+        Invoke("ChangeFireBalls", kBoughtFireSeconds);
     }
     if (Keys::Get(store, Keys::Paddle) == 1) {
         Keys::Set(store, Keys::Paddle, 0);
-        Invoke("ReturnPaddleScale", 35);
+        Invoke("ReturnPaddleScale", kLargePaddleSeconds);
     }
 }
 
@@ -259,13 +263,13 @@ void GameManager::PaddleCollider(GameObject& contact) {
         }
         for (GameObject* g : balls)
             if (auto* b = g->GetComponent<BallScript>()) b->SetFireBall(true);
-        Invoke("ChangeFireBalls", 10);
+        Invoke("ChangeFireBalls", kCaughtFireSeconds);
         Destroy(contact);
         becomeBrickToTrigger(true);
     } else if (tag == "LargePaddle") {
         if (auto* s = SoundManager::Instance) s->BonusSound();
         Debug::Log("LargePaddle ");
-        if (!paddleIsLarge) Invoke("ReturnPaddleScale", 35);
+        if (!paddleIsLarge) Invoke("ReturnPaddleScale", kLargePaddleSeconds);
         PaddleLarge();
         Destroy(contact);
     }

@@ -15,6 +15,11 @@ class BonusCollector;
 class GameManager : public Cloneable<GameManager, Behaviour> {
 public:
     static GameManager* Instance;
+    // How long the power-ups last, in seconds: a fire ball bought in the shop, one caught, a large paddle
+    // (bought or caught). The shop's blurbs say the same numbers.
+    static constexpr int kBoughtFireSeconds = 15;
+    static constexpr int kCaughtFireSeconds = 10;
+    static constexpr int kLargePaddleSeconds = 35;
 
     GameState CurrentGameState = GameState::PreStart;
     GameObject* ballInstance = nullptr;  // editor setting: the ball template

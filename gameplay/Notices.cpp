@@ -1,8 +1,12 @@
 #include "gameplay/Notices.h"
 
 #include "platform/os/Debug.h"
+#include "services/ProcessSlots.h"
 
 Notices* Notices::Current = nullptr;
+namespace {
+[[maybe_unused]] const bool kListed = ProcessSlots::List(&Notices::Current);
+}  // namespace
 
 void Notices::Tell(const std::string& who, const std::string& title, const std::string& detail) {
     Debug::Log(who + ": " + title + ": " + detail);

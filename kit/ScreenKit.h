@@ -16,6 +16,9 @@ class Scene;
 class Text;
 class UiSprites;
 
+// The height of the glass bar along the top of the map and the editor.
+inline constexpr float kTopBarHeight = 230;
+
 class ScreenKit {
 public:
     ScreenKit(Scene& scene, const UiSprites& sprites, const ScreenStyle& style)

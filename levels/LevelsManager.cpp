@@ -18,8 +18,12 @@
 #include "platform/resources/Resources.h"
 #include "platform/tween/Tweens.h"
 #include "progress/DailyRecords.h"
+#include "services/ProcessSlots.h"
 
 LevelsManager* LevelsManager::Instance = nullptr;
+namespace {
+[[maybe_unused]] const bool kListed = ProcessSlots::List(&LevelsManager::Instance);
+}  // namespace
 
 void LevelsManager::Awake() {
     if (Instance && Instance != this) {

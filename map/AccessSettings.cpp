@@ -14,9 +14,6 @@ namespace {
 void ShowState(Text* state, bool on) {
     if (state) state->text = on ? "ON" : "OFF";
 }
-void Click() {
-    if (SoundManager* sound = SoundManager::Instance) sound->PlaySound();
-}
 }  // namespace
 
 void AccessSettings::Start() {
@@ -37,13 +34,13 @@ void AccessSettings::Show() {
 }
 
 void AccessSettings::ToggleColourMarks() {
-    Click();
+    SoundManager::Click();
     Keys::Set(prefs(), Keys::ColourMarks, Keys::ColourMarksOn(prefs()) ? 0 : 1);
     Show();
 }
 
 void AccessSettings::ToggleReducedMotion() {
-    Click();
+    SoundManager::Click();
     const bool on = !Keys::ReducedMotionOn(prefs(), engine().application());
     Keys::Set(prefs(), Keys::ReducedMotion, on ? 1 : 0);
     tweens().reducedMotion = on;
@@ -51,7 +48,7 @@ void AccessSettings::ToggleReducedMotion() {
 }
 
 void AccessSettings::ToggleHaptics() {
-    Click();
+    SoundManager::Click();
     const bool on = !Keys::HapticsOn(prefs());
     Keys::Set(prefs(), Keys::Haptics, on ? 1 : 0);
     // A short buzz says the vibrations are back, where the device has them.
@@ -60,7 +57,7 @@ void AccessSettings::ToggleHaptics() {
 }
 
 void AccessSettings::ToggleLargerText() {
-    Click();
+    SoundManager::Click();
     const bool on = !Keys::LargerTextOn(prefs());
     Keys::Set(prefs(), Keys::LargerText, on ? 1 : 0);
     engine().largerText = on;
@@ -69,13 +66,13 @@ void AccessSettings::ToggleLargerText() {
 }
 
 void AccessSettings::ToggleControls() {
-    Click();
+    SoundManager::Click();
     Keys::Set(prefs(), Keys::Controls, Keys::RelativeDragOn(prefs()) ? 0 : 1);
     Show();
 }
 
 void AccessSettings::NextDragSpeed() {
-    Click();
+    SoundManager::Click();
     const int now = Keys::DragSpeedPercent(prefs());
     int next = Keys::kDragSpeeds[0];
     for (size_t i = 0; i + 1 < std::size(Keys::kDragSpeeds); ++i)

@@ -17,10 +17,6 @@
 #include "services/SoundManager.h"
 
 namespace {
-void Click() {
-    if (auto* sound = SoundManager::Instance) sound->PlaySound();
-}
-
 const char* const kDays[] = {"MONDAY", "TUESDAY", "WEDNESDAY", "THURSDAY", "FRIDAY", "SATURDAY", "SUNDAY"};
 const char* const kHardness[] = {"EASY", "EASY", "MEDIUM", "MEDIUM", "HARD", "HARD", "HARDEST"};
 }  // namespace
@@ -90,7 +86,7 @@ void DailyChallenge::Prepare() {
 }
 
 void DailyChallenge::Hide() {
-    Click();
+    SoundManager::Click();
     // A level half made goes on being made, but a closed panel opens no game.
     playWhenReady_ = false;
     if (_dailyPanel) _dailyPanel->SetActive(false);
@@ -101,7 +97,7 @@ void DailyChallenge::Play() {
     const DailyToday& today = DailyToday::Of(engine());
     playWhenReady_ = true;
     if (today.day == DailyDayNumber(date_) && !today.text.empty()) return Begin();
-    Click();
+    SoundManager::Click();
     Prepare();
     Refresh();
 }
@@ -154,7 +150,7 @@ void DailyChallenge::Finish() {
 }
 
 void DailyChallenge::Begin() {
-    Click();
+    SoundManager::Click();
     playWhenReady_ = false;
     DailyToday& today = DailyToday::Of(engine());
     today.away = true;
@@ -177,7 +173,7 @@ std::string DailyChallenge::ResultText() {
 void DailyChallenge::Share() {
     const std::string result = ResultText();
     if (result.empty()) return Notices::Tell("Daily", "NOTHING TO SHARE", "Play the daily level first");
-    Click();
+    SoundManager::Click();
     const std::string text = linkBase.empty() ? result : result + " " + linkBase;
     const std::string how = engine().application().ShareText(text);
     Notices::Tell("Daily",

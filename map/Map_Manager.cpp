@@ -23,9 +23,13 @@
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
 #include "services/BestRuns.h"
+#include "services/ProcessSlots.h"
 #include "services/SoundManager.h"
 
 Map_Manager* Map_Manager::Instance = nullptr;
+namespace {
+[[maybe_unused]] const bool kListed = ProcessSlots::List(&Map_Manager::Instance);
+}  // namespace
 
 namespace {
 float BottomOf(const Rect& r) {

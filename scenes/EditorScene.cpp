@@ -30,7 +30,6 @@
 
 namespace {
 constexpr float kOrthoSize = 5;  // the game scene's camera, so the wall stands where it will in play
-constexpr float kTopBar = 230;
 // Under the grid: on a narrow screen four rows (the colours, the other kinds, the tools, the test and the
 // certification); on a wide one (3:4, where the grid leaves the least room below it) three longer rows.
 constexpr float kDockNarrow = 696, kDockWide = 464;
@@ -59,7 +58,7 @@ void BuildGrid(Scene& scene, const Assets& assets, LevelEditor& editor) {
 }
 
 void BuildTopBar(ScreenKit& b, GameObject& screen, LevelEditor& editor) {
-    GameObject& bar = b.Bar("topBar", screen, {0, 1}, {1, 1}, {0.5f, 1}, {0, kTopBar}, true);
+    GameObject& bar = b.Bar("topBar", screen, {0, 1}, {1, 1}, {0.5f, 1}, {0, kTopBarHeight}, true);
     const float rowY = -118;
     b.RoundButton("_backButton", bar, "icon_back", {0, 1}, {100, rowY}, 136, [&editor] { editor.Back(); });
     // The name: a tap on it opens the keyboard.
@@ -75,7 +74,7 @@ void BuildTopBar(ScreenKit& b, GameObject& screen, LevelEditor& editor) {
     b.PillButton("_saveButton", bar, "button_green", "SAVE", "", {1, 1}, {-140, rowY}, {220, kSlot},
                  [&editor] { editor.Save(); });
     editor._countsText =
-        &b.Label("_countsText", screen, "", 40, {0.5f, 1}, {0, -kTopBar - 52}, {1000, 60}, kPale);
+        &b.Label("_countsText", screen, "", 40, {0.5f, 1}, {0, -kTopBarHeight - 52}, {1000, 60}, kPale);
 }
 
 // One palette entry: a gold ring (shown on the picked kind) and the brick itself on a button a thumb's

@@ -149,10 +149,13 @@ void BuildLose(ScreenKit& b, GameObject& canvas, UiManager& hud) {
         *values[i] = &b.Label(names[i], tile, "0", 54, {0.5f, 0.5f}, {0, -22}, {220, 70},
                               i == 0 ? kGold : Color::White());
     }
-    hud._loseHint = &b.Label("_loseHint", *panel, "Watch a short video for 3 more moves", 34, {0.5f, 0.5f},
-                             {0, 25}, {800, 50}, kPale);
-    hud._rewardButton = &b.PillButton("_rewardButton", *panel, "button_green", "+3 MOVES", "icon_video",
-                                      {0.5f, 0.5f}, {0, -105}, {600, 200}, [&hud] { hud.ShowRewarded(); });
+    hud._loseHint =
+        &b.Label("_loseHint", *panel,
+                 "Watch a short video for " + std::to_string(UiManager::kRewardMoves) + " more moves", 34,
+                 {0.5f, 0.5f}, {0, 25}, {800, 50}, kPale);
+    hud._rewardButton =
+        &b.PillButton("_rewardButton", *panel, "button_green", UiManager::RewardMovesCaption(), "icon_video",
+                      {0.5f, 0.5f}, {0, -105}, {600, 200}, [&hud] { hud.ShowRewarded(); });
     hud._rewardCaption = hud._rewardButton->gameObject().GetComponentInChildren<Text>(true);
     hud._againButton = &b.PillButton("_againButton", *panel, "button_orange", "TRY AGAIN", "icon_retry",
                                      {0.5f, 0.5f}, {0, -320}, {600, 200}, [&hud] { hud.AgainLevel(); });
@@ -165,7 +168,8 @@ void BuildReward(ScreenKit& b, GameObject& canvas, UiManager& hud) {
 
     GameObject& ok = b.Panel(root, "_rewardSuccsess", 820);
     b.Title(ok, "GREAT!", "button_green");
-    b.Label("rewardLine", ok, "+3 MOVES", 110, {0.5f, 0.5f}, {0, 120}, {760, 140}, kGold);
+    b.Label("rewardLine", ok, UiManager::RewardMovesCaption(), 110, {0.5f, 0.5f}, {0, 120}, {760, 140},
+            kGold);
     b.Label("rewardHint", ok, "Tap continue to play on.", 36, {0.5f, 0.5f}, {0, 10}, {760, 50}, kPale);
     b.PillButton("_continueButton", ok, "button_green", "CONTINUE", "icon_play", {0.5f, 0.5f}, {0, -190},
                  {600, 200}, [&hud] { hud.AgainLevel(); });

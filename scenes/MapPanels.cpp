@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "gameplay/GameManager.h"
 #include "keys/Keys.h"
 #include "kit/Palette.h"
 #include "kit/PopIn.h"
@@ -183,15 +184,17 @@ void BuildBoosterShop(Scene& scene, GameObject& dock, const Assets& assets) {
         const char* button;
         const char* icon;
         const char* name;
-        const char* blurb;
+        std::string blurb;
         int cost;
         ShopRules::Toggle (ShopManager::*buy)(Button*);
     };
     const Card cards[] = {
-        {"_fireballButton", "bonus_fireball", "FIRE BALL", "Smashes through, 15 s",
+        {"_fireballButton", "bonus_fireball", "FIRE BALL",
+         "Smashes through, " + std::to_string(GameManager::kBoughtFireSeconds) + " s",
          ShopManager::kFireballCost, &ShopManager::BuyFireball},
-        {"_paddleButton", "bonus_largepaddle", "BIG PADDLE", "A wider paddle, 35 s", ShopManager::kPaddleCost,
-         &ShopManager::BuyPaddle},
+        {"_paddleButton", "bonus_largepaddle", "BIG PADDLE",
+         "A wider paddle, " + std::to_string(GameManager::kLargePaddleSeconds) + " s",
+         ShopManager::kPaddleCost, &ShopManager::BuyPaddle},
         {"_limitButton", "bonus_live", "+5 MOVES", "Five more paddle hits", ShopManager::kLimitCost,
          &ShopManager::BuyLimits},
     };

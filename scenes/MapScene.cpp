@@ -47,7 +47,6 @@ constexpr float kButtonSize = 176;
 constexpr float kStep = 215;       // height from one button to the next
 constexpr float kAmplitude = 310;  // how far the path swings to each side
 constexpr float kDotGap = 44;
-constexpr float kTopBarHeight = 230;
 // A button's stars hang below it; the first button stands that far and a little more above the dock.
 constexpr float kStarsBelow = 119;
 constexpr float kFirstY = kMapDockHeight + kStarsBelow + 50;

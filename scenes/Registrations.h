@@ -1,28 +1,14 @@
 #pragma once
 // The game's process-wide registrations, held apart for a second game in the same process (a look-ahead's
 // copy of a level, a certification's runs, a best run shown over the map) and swapped into the process's
-// slots while that game runs, so that neither game meets the other's. A new registration must be listed in
-// OwnRegistrations::Swap.
-class AdsManager;
-class BestRuns;
-class GameManager;
-class LevelSource;
-class LevelsManager;
-class Map_Manager;
-class NoticeBanner;
-class Notices;
-class SoundManager;
+// slots while that game runs, so that neither game meets the other's. Every slot listed with ProcessSlots
+// (services/ProcessSlots.h) is among them.
+#include <vector>
+
+#include "services/ProcessSlots.h"
 
 struct OwnRegistrations {
-    GameManager* game = nullptr;
-    LevelsManager* levels = nullptr;
-    LevelSource* source = nullptr;
-    SoundManager* sound = nullptr;
-    AdsManager* ads = nullptr;
-    Map_Manager* map = nullptr;
-    NoticeBanner* banner = nullptr;
-    Notices* notices = nullptr;
-    BestRuns* bestRuns = nullptr;
+    std::vector<void*> held = std::vector<void*>(ProcessSlots::Count(), nullptr);
     void Swap();  // these in, the process's out (into these)
 };
 

@@ -11,8 +11,12 @@
 #include "platform/tween/Tweens.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Widgets.h"
+#include "services/ProcessSlots.h"
 
 NoticeBanner* NoticeBanner::Instance = nullptr;
+namespace {
+[[maybe_unused]] const bool kListed = ProcessSlots::List(&NoticeBanner::Instance);
+}  // namespace
 
 namespace {
 constexpr size_t kMostWaiting = 3;

@@ -306,10 +306,10 @@ void UiManager::ShowLoseReason() {
     } else if (!offered) {
         hint = "No video is ready just now";
     } else if (outOfMoves) {
-        hint = "Watch a short video for 3 more moves";
-        caption = "+3 MOVES";
+        hint = "Watch a short video for " + std::to_string(kRewardMoves) + " more moves";
+        caption = RewardMovesCaption();
     } else {
-        hint = "Watch a video for a new ball and 3 more moves";
+        hint = "Watch a video for a new ball and " + std::to_string(kRewardMoves) + " more moves";
         caption = "NEW BALL";
     }
     if (_loseHint) _loseHint->text = hint;
@@ -347,7 +347,7 @@ void UiManager::AgainLevel() {
         if (GameManager* gm = GameManager::Instance) gm->RestBallPaddle();
         if (LevelsManager* levels = LevelsManager::Instance) {
             if (levels->LimitLevel < 0) levels->LimitLevel = 0;
-            levels->AddToLimit(3);
+            levels->AddToLimit(kRewardMoves);
         }
         ads->Result = false;
         _watchRewarded = true;

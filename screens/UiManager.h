@@ -4,6 +4,7 @@
 // continue screens with the rate prompt, and the flight of caught bonuses into the display. Every widget is
 // placed by the scene and only referenced here.
 #include <memory>
+#include <string>
 
 #include "gameplay/BonusCollector.h"
 #include "platform/core/Behaviour.h"
@@ -21,6 +22,9 @@ class Text;
 
 class UiManager : public Cloneable<UiManager, Behaviour>, public BonusCollector {
 public:
+    // The moves a rewarded video gives back, and the caption that says so ("+3 MOVES").
+    static constexpr int kRewardMoves = 3;
+    static std::string RewardMovesCaption() { return "+" + std::to_string(kRewardMoves) + " MOVES"; }
     // Editor settings: the widgets and screens of the game scene.
     Slider* _sliderBar = nullptr;
     Text* _limit = nullptr;

@@ -3,8 +3,12 @@
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/os/Debug.h"
+#include "services/ProcessSlots.h"
 
 AdsManager* AdsManager::Instance = nullptr;
+namespace {
+[[maybe_unused]] const bool kListed = ProcessSlots::List(&AdsManager::Instance);
+}  // namespace
 
 void AdsManager::Awake() {
     if (Instance && Instance != this) return;

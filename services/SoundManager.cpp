@@ -3,8 +3,12 @@
 #include "keys/Keys.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
+#include "services/ProcessSlots.h"
 
 SoundManager* SoundManager::Instance = nullptr;
+namespace {
+[[maybe_unused]] const bool kListed = ProcessSlots::List(&SoundManager::Instance);
+}  // namespace
 
 void SoundManager::Awake() {
     if (Instance && Instance != this) {

@@ -22,6 +22,10 @@ public:
     }
 
     void PlaySound();
+    // A tap's click, when the game has its sound object.
+    static void Click() {
+        if (Instance) Instance->PlaySound();
+    }
     void PaddleSound();
     void BrickSound();
     void BonusSound();
