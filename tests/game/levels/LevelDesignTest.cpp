@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdint>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "gameplay/TypeBrick.h"
 #include "tests/game/LevelTool.h"
 
 namespace {
@@ -62,6 +65,52 @@ TEST(LevelDesign, SetsTheLimitAndTargetsFromStrongPlayAsTheLevelToolDoes) {
         WallFigures wall;
         wall.score = c.score;
         EXPECT_EQ(TargetsFromPlay(wall, c.runs), want) << "wall score " << c.score;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A wall's figures, the game's (as the editor counts them) against the designer's, over walls of every kind.
+TEST(LevelDesign, CountsAWallAsTheLevelToolDoes) {
+    std::vector<TypeBrick> kinds;
+    for (const BrickKind& k : BrickKinds())
+        if (k.code != 0) kinds.push_back(k.kind);
+    std::vector<std::array<std::array<int, COL>, ROW>> walls;
+    uint32_t seed = 12345;
+    auto next = [&seed] { return seed = seed * 1664525u + 1013904223u; };
+    std::string program = "for grid in [";
+    for (int w = 0; w < 40; ++w) {
+        std::array<std::array<int, COL>, ROW> grid{};
+        program += "[";
+        for (int r = 0; r < ROW; ++r) {
+            program += "[";
+            for (int c = 0; c < COL; ++c) {
+                // About half the cells empty, the rest any kind with a code.
+                const uint32_t roll = next() >> 8;
+                const bool empty = roll % 2 == 0;
+                const TypeBrick kind = kinds[(roll / 2) % kinds.size()];
+                grid[r][c] = empty ? 0 : FindBrickKind(kind)->code;
+                program += std::string("'") + (empty ? "empty" : TypeBrickName(kind)) + "',";
+            }
+            program += "],";
+        }
+        program += "],";
+        walls.push_back(grid);
+    }
+    program +=
+        "]:\n    n = ml.numbers(50, grid)\n    print(n['bricks'], n['blocks'], n['hits'], n['score'])\n";
+    std::istringstream answers(AskTheTool(program));
+    for (const auto& grid : walls) {
+        WallFigures want;
+        ASSERT_TRUE(answers >> want.bricks >> want.blocks >> want.hits >> want.score)
+            << "the tool did not answer (tools/make-levels: numbers(level, grid) gives a wall's figures)";
+        const WallFigures got = FiguresOf(grid);
+        EXPECT_EQ(got.bricks, want.bricks);
+        EXPECT_EQ(got.blocks, want.blocks);
+        EXPECT_EQ(got.hits, want.hits);
+        EXPECT_EQ(got.score, want.score);
     }
 }
 
