@@ -1,7 +1,9 @@
 #include "platform/sdl/SdlMixer.h"
 
 #include <gtest/gtest.h>
+
 #include <unistd.h>
+#include <cmath>
 
 #include <algorithm>
 #include <chrono>
@@ -154,6 +156,10 @@ TEST(SdlMixer, VoicesAddByTheirVolumesAndSaturate) {
         {"two voices add", {{1000, 1.f}, {-300, 1.f}}, 700},
         {"a loud sum saturates", {{30000, 1.f}, {30000, 1.f}}, 32767},
         {"and so does a deep one", {{-30000, 1.f}, {-30000, 1.f}}, -32768},
+        // Volumes are held to 0..1, and one that is not a number plays at 1.
+        {"a volume above 1 plays at 1", {{1000, 4.f}}, 1000},
+        {"a volume below 0 adds nothing", {{1000, -2.f}, {-300, 1.f}}, -300},
+        {"a volume that is no number plays at 1", {{1000, std::nanf("")}}, 1000},
     };
     for (const Case& c : cases) {
         std::remove(out.c_str());
