@@ -137,6 +137,7 @@ void GameManager::Update() {
     LevelSource* levels = LevelSource::Current;
     if (levels && levels->MovesLeft() < 0) {
         for (GameObject* b : FindGameObjectsWithTag("Ball")) Destroy(*b);
+        ball = nullptr;
         CurrentGameState = GameState::Lose;
     }
 }
@@ -194,6 +195,7 @@ void GameManager::SaveLevel() {
 
 void GameManager::RestBallPaddle() {
     for (GameObject* b : FindGameObjectsWithTag("Ball")) Destroy(*b);
+    ball = nullptr;
     CreateBall();
     ChangeFireBalls();
     CurrentGameState = GameState::Again;
@@ -281,6 +283,8 @@ void GameManager::FloorCollider(GameObject& contact) {
         return;
     }
     CountBalls -= 1;
+    // The engine frees a destroyed object after the frame: a pointer kept to it would dangle.
+    if (ball == &contact) ball = nullptr;
     Destroy(contact);
     if (CountBalls > 0) {
         ball = FindWithTag("Ball");

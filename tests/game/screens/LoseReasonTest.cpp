@@ -90,3 +90,14 @@ TEST(LoseScreen, SaysWhyAndOffersWhatFits) {
         EXPECT_EQ(h.Press("_rewardButton"), r.usable);
     }
 }
+
+// A lost level keeps no pointer to the ball it lost: the engine frees it after the frame, and a bonus
+// still falling onto the paddle (a fire ball) would reach for it.
+TEST(LoseScreen, KeepsNoPointerToTheLostBall) {
+    for (Cause cause : {Cause::Moves, Cause::Ball}) {
+        SCOPED_TRACE(cause == Cause::Moves ? "moves" : "ball");
+        GameHarness h(HarnessOptions().Level(1, LevelText({"10 00 00 00 00 00 00 00 00 10"}, 30)));
+        Lose(h, cause);
+        EXPECT_EQ(h.Game().ball, nullptr);
+    }
+}
