@@ -40,7 +40,8 @@ TEST(DailyChallenge, ADesignLostOnASeedGivesWayToTheDatesNextOne) {
     h.RunFrames(2);
     DailyChallenge* daily = h.Find("DailyChallenge")->GetComponent<DailyChallenge>();
     std::vector<std::string> certified;
-    const std::optional<DailyLevel> first = DesignDaily(daily->Date(), 0);
+    const DailyDate date = daily->Date();  // the map, and its controller, go once the level opens
+    const std::optional<DailyLevel> first = DesignDaily(date, 0);
     ASSERT_TRUE(first);
     daily->makeCertifyJob = [&certified, &first](const std::string& text) {
         certified.push_back(text);
@@ -54,7 +55,7 @@ TEST(DailyChallenge, ADesignLostOnASeedGivesWayToTheDatesNextOne) {
     ASSERT_EQ(certified.size(), 2u);
     const DailyToday& today = DailyToday::Of(h.Engine());
     EXPECT_EQ(today.attempt, 1);
-    EXPECT_EQ(today.shape, DesignDaily(daily->Date(), 1)->shape);
+    EXPECT_EQ(today.shape, DesignDaily(date, 1)->shape);
     // The limit follows the runs by the shipped levels' rules: the worst need and a tenth over it.
     EXPECT_EQ(today.text.substr(0, today.text.find('\n', 2) + 1), "0\n25\n");
     h.RunFrames(2);
