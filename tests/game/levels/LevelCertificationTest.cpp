@@ -2,8 +2,12 @@
 // a sample of levels is still won by the strong player within its limit.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <bitset>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -105,6 +109,55 @@ TEST(LevelData, FiveHundredLevelsEveryBrickWithinReachOfTheBall) {
         for (auto [r, c] : Unreachable(ReadLevel(n).matrix))
             ADD_FAILURE() << "level " << n << ": no ball gets to the brick at " << r << "," << c;
     }
+}
+
+// Each level its own wall: no two alike, few near-twins (more than 85 % of their filled cells shared, kinds
+// aside), walls that grow from a few dozen bricks to 60 and more in the last hundred, every kind in use.
+TEST(LevelData, EveryLevelItsOwnWallGrowingOverTheGame) {
+    const int count = LevelCount();
+    ASSERT_GE(count, 100);
+    std::vector<std::bitset<ROW * COL>> filled(count);
+    std::vector<int> bricks(count);
+    std::set<int> kinds;
+    for (int n = 1; n <= count; ++n) {
+        const Grid m = ReadLevel(n).matrix;
+        for (int r = 0; r < ROW; ++r)
+            for (int c = 0; c < COL; ++c) {
+                if (m[r][c] == 0) continue;
+                filled[n - 1].set(r * COL + c);
+                kinds.insert(m[r][c]);
+                bricks[n - 1] += CellCountsTowardSum(m[r][c]) ? 1 : 0;
+            }
+    }
+    std::map<std::string, int> walls;
+    int twinned = 0;
+    for (int i = 0; i < count; ++i) {
+        double closest = 0;
+        for (int j = 0; j < count; ++j) {
+            if (j == i) continue;
+            const double both = static_cast<double>((filled[i] & filled[j]).count());
+            closest = std::max(closest, both / static_cast<double>((filled[i] | filled[j]).count()));
+        }
+        twinned += closest > 0.85 ? 1 : 0;
+        std::string rows;
+        const Grid m = ReadLevel(i + 1).matrix;
+        for (const auto& row : m)
+            for (int code : row) rows += std::to_string(code) + ",";
+        auto [at, fresh] = walls.emplace(rows, i + 1);
+        EXPECT_TRUE(fresh) << "levels " << at->second << " and " << i + 1 << " have the same wall";
+    }
+    EXPECT_LE(twinned * 10, count) << twinned << " levels have a near-twin";
+
+    std::vector<int> opening(bricks.begin(), bricks.begin() + 20);
+    std::nth_element(opening.begin(), opening.begin() + 10, opening.end());
+    EXPECT_GE(opening[10], 20) << "the first walls are too thin";
+    EXPECT_LE(opening[10], 32) << "the first walls are too heavy";
+    for (int n = std::max(1, count - 99); n <= count; ++n)
+        if (n % 10 != 1) {
+            EXPECT_GE(bricks[n - 1], 60) << "level " << n << " is thin for the last hundred";
+        }
+    for (int code : {10, 11, 12, 13, 14, 15, 20, 21, 22, 23})
+        EXPECT_TRUE(kinds.count(code)) << "no level uses kind " << code;
 }
 
 TEST(LevelData, StarMarksStandAtLeastAnEighthOfTheBarApart) {
