@@ -323,6 +323,22 @@ TEST(MapView, AFlingStopsSoftlyAtTheLimits) {
     EXPECT_FLOAT_EQ(v.CameraY(), caught);
 }
 
+// A release faster than the fastest fling goes at that speed and no faster, either way, and the frame after
+// it travels no further than that speed allows.
+TEST(MapView, AFlingGoesNoFasterThanItsCap) {
+    for (const float perFrame : {0.03f, -0.03f}) {
+        SCOPED_TRACE(perFrame);
+        View v(OpenMap(120));
+        v.PutCamera(v.Cam().endMap * 0.5f);
+        v.Cam().minFling = 10;
+        v.Cam().maxFling = 200;
+        const std::vector<float> h = Drag(v, perFrame > 0 ? 0.3f : 0.7f, perFrame, 10, 0, 1);
+        EXPECT_GT(std::fabs(v.Cam().FlingSpeed()), 0.f) << "it flings";
+        EXPECT_LE(std::fabs(v.Cam().FlingSpeed()), 200.f);
+        EXPECT_LE(std::fabs(h[1] - h[0]), 200.f / 60 + 1e-3f);
+    }
+}
+
 // Before the first level, the play panel says what wins it, on its own line in the panel.
 TEST(MapView, ThePlayPanelStatesTheGoal) {
     for (auto [w, hgt] : {std::pair{540, 960}, std::pair{1080, 2340}, std::pair{1536, 2048}}) {
