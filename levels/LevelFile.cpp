@@ -291,8 +291,9 @@ std::string LevelFormProblem(std::string_view text) {
     LineWalker walker(text);
     std::string_view line;
     int fileLine = 0, index = 0;
+    // Every line the reader counts, so that the form read here is the level the game builds: an empty line
+    // is skipped by both, a line of blanks (or a lone CR) is a line the reader reads as 0.
     while (walker.Next(line, fileLine)) {
-        if (line.find_first_not_of(kWhiteSpace) == std::string_view::npos) continue;
         const std::string why = index < kHeaderLines ? HeaderFormProblem(line, index)
                                 : index < kHeaderLines + ROW
                                     ? RowFormProblem(line, index - kHeaderLines + 1)

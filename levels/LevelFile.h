@@ -64,10 +64,10 @@ const char* LevelFaultWords(LevelFault fault);
 // Why `text` is not a level in the form the game writes one, in words that follow "the level " ("has no grid
 // rows"), or "" when it is: five header lines, each a whole
 // decimal number within 32 bits (the limit 1 to kMaxLevelLimit, each star target 0 to kMaxStarTarget), then 1
-// to 14 grid rows of ten two-digit codes with one blank between them, and nothing after. Blank lines, a CR
-// before a line's end and blanks at its end pass, as the reader lets them. The reader above makes something
-// of any text; this says whether the text was meant as a level at all (an import, a file in the player's own
-// folder).
+// to 14 grid rows of ten two-digit codes with one blank between them, and nothing after. Empty lines, a CR
+// before a line's end and blanks at its end pass, as the reader lets them; a line of blanks does not. The
+// reader above makes something of any text; this says whether the text was meant as a level at all (an
+// import, a file in the player's own folder).
 constexpr int kMaxLevelLimit = 9999, kMaxStarTarget = 999999;
 std::string LevelFormProblem(std::string_view text);
 

@@ -204,8 +204,8 @@ TEST_F(OwnLevelsTest, AnImportTakesOnlyALevelAndNoneOfItsMarks) {
     EXPECT_EQ(store.Load(id, error)->stars, 0);
     EXPECT_EQ(store.Load(id, error)->winnable, Winnable::unknown);
     EXPECT_EQ(store.Load(id, error)->levelText, Castle().levelText);
-    // Blank lines and CR line ends are a level still, and so is one with fewer rows (the rest are empty).
-    Write(dir_ / "dos.txt", "\r\n1\r\n30\r\n100\r\n200\r\n300\r\n\r\n10 10 10 10 10 10 10 10 10 10  \r\n");
+    // Empty lines and CR line ends are a level still, and so is one with fewer rows (the rest are empty).
+    Write(dir_ / "dos.txt", "\n1\r\n30\r\n100\r\n200\r\n300\r\n\n10 10 10 10 10 10 10 10 10 10  \r\n");
     EXPECT_FALSE(store.Import(dir_ / "dos.txt", error).empty()) << error;
 
     const std::string header = "0\n40\n100\n200\n300\n";
@@ -236,6 +236,10 @@ TEST_F(OwnLevelsTest, AnImportTakesOnlyALevelAndNoneOfItsMarks) {
         {"trailing.txt", LevelWith(header, 1, "00 00 00 10 10 10 10 00 00 00 10"), "of 32 characters"},
         {"fifteen.txt", LevelWith(header, 15), "more than 14 grid rows (line 20)"},
         {"marked.txt", "rebound own level 1\nname A\nstars 3\nwinnable yes\nsome text\n", "not a number"},
+        // The reader counts a line of blanks, or a lone CR, as a line: the header would slide down by one.
+        {"blank-line.txt", " \n" + LevelWith("0\n39\n670\n960\n1250\n"),
+         "level number \" \", which is not a number"},
+        {"cr-line.txt", "\r\n" + LevelWith(header), "which is not a number (line 1)"},
     };
     for (const Bad& b : bads) {
         Write(dir_ / b.file, b.text);
