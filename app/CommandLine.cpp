@@ -56,6 +56,8 @@ constexpr int kOptionalStyle = -1;  // --autoplay: a player model's name when on
 struct Option {
     const char* name;
     const char* alias;  // another spelling, or nullptr
+    const char* shown;  // its values as --help names them
+    const char* help;   // what it does, for --help
     int values;         // how many follow it, or kOptionalStyle
     // Said when they do not follow; nullptr: "<name> needs a value".
     const char* missing;
@@ -101,20 +103,22 @@ std::string Window(Reading& r, const std::string* values) {
     return "";
 }
 
-// Every option, in the order the "one at a time" line names the lone commands. A new option is a row here,
-// a line of UsageText() and a mention in the README (the suite holds all three to this table).
+// Every option, in the order the "one at a time" line names the lone commands, with its --help line. A new
+// option is a row here, a line of UsageText() and a mention in the README (the suite holds all three to this
+// table).
 const Option kOptions[] = {
-    {"--headless", nullptr, 0, nullptr, false,
+    {"--headless", nullptr, "", "no window: with --script, --replay or a command on the data folder", 0,
+     nullptr, false,
      [](Reading& r, const std::string*) -> std::string {
          r.cl.headless = true;
          return "";
      }},
-    {"--fps", nullptr, 0, nullptr, false,
+    {"--fps", nullptr, "", "show the frame rate", 0, nullptr, false,
      [](Reading& r, const std::string*) -> std::string {
          r.cl.showFps = true;
          return "";
      }},
-    {"--renderer", nullptr, 1, nullptr, false,
+    {"--renderer", nullptr, "auto|gpu|software", "how the window draws", 1, nullptr, false,
      [](Reading& r, const std::string* v) -> std::string {
          if (v[0] == "auto") {
              r.cl.drawing = WindowDrawing::Auto;
@@ -127,99 +131,105 @@ const Option kOptions[] = {
          }
          return "";
      }},
-    {"--autoplay", nullptr, kOptionalStyle, nullptr, false,
+    {"--autoplay", nullptr, "[MODEL]", "the computer plays: novice, typical (the default), skilled or strong",
+     kOptionalStyle, nullptr, false,
      [](Reading& r, const std::string*) -> std::string {
          r.cl.autoplay = true;
          return "";
      }},
-    {"--help", "-h", 0, nullptr, false,
+    {"--help", "-h", "", "this text", 0, nullptr, false,
      [](Reading& r, const std::string*) -> std::string {
          r.cl.help = true;
          return "";
      }},
-    {"--script", nullptr, 1, nullptr, false,
+    {"--script", nullptr, "FILE", "play the script's lines (headless)", 1, nullptr, false,
      [](Reading& r, const std::string* v) { return NotEmpty(r.cl.script, v[0], "--script", "a file name"); }},
-    {"--replay", nullptr, 1, nullptr, false,
+    {"--replay", nullptr, "FILE", "play a recorded run and check that it ends as recorded", 1, nullptr, false,
      [](Reading& r, const std::string* v) { return NotEmpty(r.cl.replay, v[0], "--replay", "a file name"); }},
-    {"--data-dir", nullptr, 1, nullptr, false,
+    {"--data-dir", nullptr, "DIR", "where progress, recordings and own levels live", 1, nullptr, false,
      [](Reading& r, const std::string* v) {
          r.dataDirGiven = true;
          // An empty name would quietly keep progress in memory only.
          return NotEmpty(r.cl.game.dataDir, v[0], "--data-dir", "a folder name");
      }},
-    {"--export", nullptr, 1, nullptr, true,
+    {"--export", nullptr, "FILE", "write the progress to a file", 1, nullptr, true,
      [](Reading& r, const std::string* v) {
          return NotEmpty(r.cl.exportFile, v[0], "--export", "a file name");
      }},
-    {"--import", nullptr, 1, nullptr, true,
+    {"--import", nullptr, "FILE", "replace the progress with a file's, after checking it whole", 1, nullptr,
+     true,
      [](Reading& r, const std::string* v) {
          return NotEmpty(r.cl.importFile, v[0], "--import", "a file name");
      }},
-    {"--import-undo", nullptr, 0, nullptr, true,
+    {"--import-undo", nullptr, "", "back to the progress before the last import (again: forward again)", 0,
+     nullptr, true,
      [](Reading& r, const std::string*) -> std::string {
          r.cl.importUndo = true;
          return "";
      }},
-    {"--import-level", nullptr, 1, nullptr, true,
+    {"--import-level", nullptr, "FILE", "add a level file to MY LEVELS", 1, nullptr, true,
      [](Reading& r, const std::string* v) {
          return NotEmpty(r.cl.importLevelFile, v[0], "--import-level", "a file name");
      }},
-    {"--export-level", nullptr, 2, "--export-level needs a level's name and a file name", true,
+    {"--export-level", nullptr, "NAME FILE", "write one of MY LEVELS to a file", 2,
+     "--export-level needs a level's name and a file name", true,
      [](Reading& r, const std::string* v) {
          r.cl.exportLevelName = v[0];
          return NotEmpty(r.cl.exportLevelFile, v[1], "--export-level", "a file name");
      }},
-    {"--share-level", nullptr, 1, nullptr, true,
+    {"--share-level", nullptr, "NAME", "print the code and link of one of MY LEVELS", 1, nullptr, true,
      [](Reading& r, const std::string* v) {
          return NotEmpty(r.cl.shareLevelName, v[0], "--share-level", "a level's name");
      }},
-    {"--open-level", nullptr, 1, nullptr, true,
+    {"--open-level", nullptr, "CODE", "add a shared level's code to MY LEVELS", 1, nullptr, true,
      [](Reading& r, const std::string* v) {
          return NotEmpty(r.cl.openLevelCode, v[0], "--open-level", "a level's code");
      }},
-    {"--daily", nullptr, 1, nullptr, false,
+    {"--daily", nullptr, "DATE", "open the daily level of a date (YYYY-MM-DD)", 1, nullptr, false,
      [](Reading& r, const std::string* v) -> std::string {
          if (!ParseDailyDate(v[0]))
              return Echoed("--daily needs a date like 2027-01-04 (from 2000 on)", v[0]);
          r.cl.game.dailyDate = v[0];
          return "";
      }},
-    {"--resources", nullptr, 1, nullptr, false,
+    {"--resources", nullptr, "DIR", "where the level files are", 1, nullptr, false,
      [](Reading& r, const std::string* v) {
          return NotEmpty(r.cl.game.resourcesDir, v[0], "--resources", "a folder name");
      }},
-    {"--scene", nullptr, 1, nullptr, false,
+    {"--scene", nullptr, "NAME", "the first scene (Start, Map, Game, Editor, ...)", 1, nullptr, false,
      [](Reading& r, const std::string* v) -> std::string {
          r.cl.game.firstScene = v[0];
          r.sceneGiven = true;
          return "";
      }},
-    {"--seed", nullptr, 1, nullptr, false,
+    {"--seed", nullptr, "N", "the random numbers' seed", 1, nullptr, false,
      [](Reading& r, const std::string* v) -> std::string {
          long long n = 0;
          if (!ParseInt(v[0], n) || n < 0) return Echoed("--seed needs a non-negative integer", v[0]);
          r.cl.game.seed = static_cast<uint64_t>(n);
          return "";
      }},
-    {"--level", nullptr, 1, nullptr, false,
+    {"--level", nullptr, "N", "open a level at once", 1, nullptr, false,
      [](Reading& r, const std::string* v) -> std::string {
          long long n = 0;
          if (!ParseInt(v[0], n) || n < 1 || n > 1000000) return Echoed("--level needs a level number", v[0]);
          r.cl.game.level = static_cast<int>(n);
          return "";
      }},
-    {"--now", nullptr, 1, nullptr, false,
+    {"--now", nullptr, "YYYY-MM-DDTHH:MM:SS", "the clock's time, for the daily bonus and the daily level", 1,
+     nullptr, false,
      [](Reading& r, const std::string* v) -> std::string {
          r.cl.game.now = Clock::Parse(v[0]);
          return r.cl.game.now ? "" : Echoed("--now needs a date and time like 2026-12-22T10:00:00", v[0]);
      }},
-    {"--ads", nullptr, 1, nullptr, false,
+    {"--ads", nullptr, "SETTINGS", "how the simulated adverts behave", 1, nullptr, false,
      [](Reading& r, const std::string* v) -> std::string {
          std::string error;
          return ParseSimulatedAdSettings(v[0], r.cl.game.ads, error) ? "" : "--ads: " + EchoText(error, 200);
      }},
-    {"--safe-area", nullptr, 1, nullptr, false, SafeArea},
-    {"--window", nullptr, 1, nullptr, false, Window},
+    {"--safe-area", nullptr, "L,T,R,B", "the screen's safe-area insets in pixels", 1, nullptr, false,
+     SafeArea},
+    {"--window", nullptr, "WxH", "the window's size", 1, nullptr, false, Window},
 };
 
 const Option* FindOption(const std::string& a) {
@@ -239,6 +249,17 @@ std::string OneAtATime() {
     return line + " go one at a time";
 }
 }  // namespace
+
+std::string HelpText() {
+    std::string text = std::string(UsageText()) + "\noptions:\n";
+    for (const Option& o : kOptions) {
+        std::string head = std::string("  ") + o.name + (o.alias ? std::string(", ") + o.alias : "") +
+                           (*o.shown ? std::string(" ") + o.shown : "");
+        head.resize(std::max<size_t>(head.size() + 2, 34), ' ');
+        text += head + o.help + "\n";
+    }
+    return text;
+}
 
 std::vector<std::string> CommandLineOptionNames() {
     std::vector<std::string> names;

@@ -40,5 +40,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, const std::st
 // the store is made.
 std::string StartProblem(const CommandLine& options);
 const char* UsageText();
+// The usage and a line for every option, from the option table.
+std::string HelpText();
 // Every option the parser takes, each spelling: the usage text and the README name them all.
 std::vector<std::string> CommandLineOptionNames();

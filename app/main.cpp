@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     std::vector<std::string> args(argv + 1, argv + argc);
     CommandLine options = ParseCommandLine(args, argc > 0 ? argv[0] : "rebound");
     if (options.help) {
-        std::fputs(UsageText(), stdout);
+        std::fputs(HelpText().c_str(), stdout);
         return 0;
     }
     if (!options.error.empty()) {

@@ -263,3 +263,18 @@ TEST(CommandLine, TheUsageAndTheReadmeNameEveryOptionOfTheTable) {
             EXPECT_TRUE(mentioned.count(n)) << n << " is not in the README";
         }
 }
+
+// --help gives every option of the table a line of its own that says what it does.
+TEST(CommandLine, TheHelpHasALineForEveryOption) {
+    const std::string help = HelpText();
+    ASSERT_EQ(help.rfind(UsageText(), 0), 0u) << "the usage comes first";
+    for (const std::string& n : CommandLineOptionNames()) {
+        if (n == "-h") continue;  // on the line of --help
+        const size_t at = help.find("\n  " + n + " ");
+        const size_t alias = help.find("\n  " + n + ",");
+        const size_t line = std::min(at, alias);
+        ASSERT_NE(line, std::string::npos) << n << " has no line of its own";
+        const std::string text = help.substr(line + 1, help.find('\n', line + 1) - line - 1);
+        EXPECT_GT(text.size(), n.size() + 12) << n << " says nothing: " << text;
+    }
+}
