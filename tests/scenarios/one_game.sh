@@ -11,7 +11,9 @@ trap '[ -n "$first" ] && kill -9 "$first" 2>/dev/null; rm -rf "$dir"' EXIT
 fail=0
 say() { echo "$*"; fail=1; }
 data=$dir/data
-printf 'wait 600\n' > "$dir/long.txt"
+# Idle frames are cheap headless: ten hours of them still end in seconds, so the first game is stopped once
+# it plays, holding its lock, and nothing it writes can race the checks.
+printf 'wait 36000\n' > "$dir/long.txt"
 printf 'wait 0.1\n' > "$dir/short.txt"
 "$rebound" --headless --level 1 --script "$dir/long.txt" --data-dir "$data" 2>/dev/null >/dev/null &
 first=$!
@@ -20,6 +22,7 @@ for _ in $(seq 200); do
     [ -s "$data/replays/unfinished.replay" ] && break
     sleep 0.05
 done
+kill -STOP "$first"
 [ -s "$data/replays/unfinished.replay" ] || say "the first game never got to play"
 cp "$data/replays/unfinished.replay" "$dir/under-way.replay"
 listing() { (cd "$data" && find . | sort); }
