@@ -46,12 +46,7 @@ void Map_Manager::Start() {
     if (_rateUsButton) _rateUsButton->SetActive(Keys::Get(store, Keys::LevelKey(6)) >= 1);
 
     const int cur = Keys::Get(store, Keys::CurrentLevel);
-    int last = Keys::Get(store, Keys::LastLevel);
-    // Only a level that exists is a level reached: a stray "CurrentLevel" is not copied on.
-    if (cur > last && cur >= 1 && cur <= maxLevel) {
-        Keys::Set(store, Keys::LastLevel, cur);
-        last = cur;
-    }
+    const int last = LevelReached(store, cur);
 
     const int templates = static_cast<int>(LevelsButtons.size());
     if (templates == 0) {
@@ -68,53 +63,12 @@ void Map_Manager::Start() {
 
     buttons_.clear();
     buttons_.reserve(static_cast<size_t>(std::max(maxLevel, templates)));
-    for (int i = 0; i < templates; ++i) {
-        Button* b = LevelsButtons[static_cast<size_t>(i)];
-        if (!b) continue;
-        if (auto* level = b->gameObject().GetComponent<Level>()) level->SetLevel(i + 1);
-        buttons_.push_back(&b->gameObject());
-        --maxLevel;
-    }
-
-    if (DuplicateTimes >= 2) {
-        int next = templates + 1;
-        for (int j = 1; j < DuplicateTimes && maxLevel >= 1; ++j) {
-            const float rise = DistanceBetweenBtn * static_cast<float>(j);
-            for (int k = 0; k < templates && maxLevel >= 1; ++k) {
-                Button* b = LevelsButtons[static_cast<size_t>(k)];
-                if (!b) continue;
-                GameObject& original = b->gameObject();
-                const Vec3 at = original.transform().position();
-                GameObject& copy = scene().Instantiate(original, {at.x, at.y + rise, at.z});
-                // Widgets are laid out by their rect, so the strip is raised there as well.
-                if (auto* rect = copy.GetComponent<RectTransform>()) rect->anchoredPosition.y += rise;
-                if (auto* level = copy.GetComponent<Level>()) level->SetLevel(next);
-                ++next;
-                if (allLevels) copy.transform().SetParent(&allLevels->transform(), true);
-                copy.transform().localScale = original.transform().localScale;
-                BindLevelButton(copy);
-                buttons_.push_back(&copy);
-                --maxLevel;
-            }
-        }
-    }
+    TakeTemplateButtons();
+    if (DuplicateTimes >= 2) RepeatStrips();
 
     Debug::Log(std::to_string(buttons_.size()) + "  " + std::to_string(cur));
 
-    // A "LastLevel" beyond the last button has no button to mark: the last one is the furthest there is.
-    if (!buttons_.empty()) {
-        size_t index = last >= 1 ? static_cast<size_t>(last - 1) : 0;
-        if (index >= buttons_.size()) index = buttons_.size() - 1;
-        GameObject& marked = *buttons_[index];
-        marked_ = &marked;
-        if (auto* level = marked.GetComponent<Level>(); level && level->picture)
-            level->picture->sprite = levelCurrent;
-        else if (auto* image = marked.GetComponent<Image>())
-            image->sprite = levelCurrent;
-        const Vec3 size = marked.transform().localScale;
-        tweens().Scale(marked, {0, 0, 0}, 0);
-        tweens().Scale(marked, size, 1.2f).Ease(Ease::OutBounce);
-    }
+    MarkReached(last);
 
     // The map reopens where it was left; when the level reached is not in view there, it glides to it.
     if (marked_ && mapCamera && !InView(*marked_)) mapCamera->GlideTo(HeightShowing(*marked_), focusDelay);
@@ -122,6 +76,75 @@ void Map_Manager::Start() {
     SetIcon(_soundButton, Keys::Get(store, Keys::SoundOn) != 0 ? _soundOff : _soundOn);
     SetIcon(_musicButton, Keys::Get(store, Keys::MusicOn) != 0 ? _musicOff : _musicOn);
 
+    SortForCulling();
+    // Everything starts drawn; the first cull leaves out the far ones.
+    liveBegin_ = 0;
+    liveEnd_ = culled_.size();
+    Cull();
+}
+
+int Map_Manager::LevelReached(PlayerPrefs& store, int cur) {
+    const int last = Keys::Get(store, Keys::LastLevel);
+    // Only a level that exists is a level reached: a stray "CurrentLevel" is not copied on.
+    if (cur > last && cur >= 1 && cur <= maxLevel) {
+        Keys::Set(store, Keys::LastLevel, cur);
+        return cur;
+    }
+    return last;
+}
+
+void Map_Manager::TakeTemplateButtons() {
+    const int templates = static_cast<int>(LevelsButtons.size());
+    for (int i = 0; i < templates; ++i) {
+        Button* b = LevelsButtons[static_cast<size_t>(i)];
+        if (!b) continue;
+        if (auto* level = b->gameObject().GetComponent<Level>()) level->SetLevel(i + 1);
+        buttons_.push_back(&b->gameObject());
+        --maxLevel;
+    }
+}
+
+void Map_Manager::RepeatStrips() {
+    const int templates = static_cast<int>(LevelsButtons.size());
+    int next = templates + 1;
+    for (int j = 1; j < DuplicateTimes && maxLevel >= 1; ++j) {
+        const float rise = DistanceBetweenBtn * static_cast<float>(j);
+        for (int k = 0; k < templates && maxLevel >= 1; ++k) {
+            Button* b = LevelsButtons[static_cast<size_t>(k)];
+            if (!b) continue;
+            GameObject& original = b->gameObject();
+            const Vec3 at = original.transform().position();
+            GameObject& copy = scene().Instantiate(original, {at.x, at.y + rise, at.z});
+            // Widgets are laid out by their rect, so the strip is raised there as well.
+            if (auto* rect = copy.GetComponent<RectTransform>()) rect->anchoredPosition.y += rise;
+            if (auto* level = copy.GetComponent<Level>()) level->SetLevel(next);
+            ++next;
+            if (allLevels) copy.transform().SetParent(&allLevels->transform(), true);
+            copy.transform().localScale = original.transform().localScale;
+            BindLevelButton(copy);
+            buttons_.push_back(&copy);
+            --maxLevel;
+        }
+    }
+}
+
+void Map_Manager::MarkReached(int last) {
+    // A "LastLevel" beyond the last button has no button to mark: the last one is the furthest there is.
+    if (buttons_.empty()) return;
+    size_t index = last >= 1 ? static_cast<size_t>(last - 1) : 0;
+    if (index >= buttons_.size()) index = buttons_.size() - 1;
+    GameObject& marked = *buttons_[index];
+    marked_ = &marked;
+    if (auto* level = marked.GetComponent<Level>(); level && level->picture)
+        level->picture->sprite = levelCurrent;
+    else if (auto* image = marked.GetComponent<Image>())
+        image->sprite = levelCurrent;
+    const Vec3 size = marked.transform().localScale;
+    tweens().Scale(marked, {0, 0, 0}, 0);
+    tweens().Scale(marked, size, 1.2f).Ease(Ease::OutBounce);
+}
+
+void Map_Manager::SortForCulling() {
     culled_.clear();
     // Only widgets can be left out of the draw pass.
     auto add = [this](GameObject* g) {
@@ -132,10 +155,6 @@ void Map_Manager::Start() {
     for (GameObject* g : scenery) add(g);
     std::stable_sort(culled_.begin(), culled_.end(),
                      [](const Culled& a, const Culled& b) { return a.y < b.y; });
-    // Everything starts drawn; the first cull leaves out the far ones.
-    liveBegin_ = 0;
-    liveEnd_ = culled_.size();
-    Cull();
 }
 
 void Map_Manager::LateUpdate() {

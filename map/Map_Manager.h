@@ -97,6 +97,13 @@ public:
     static Sprite IconOf(const Button* button);
 
 private:
+    // The pieces of Start: the level reached (copied on from "CurrentLevel" when that is further), the
+    // template strip, the strips repeated above it, the mark on the level reached, the culling order.
+    int LevelReached(PlayerPrefs& store, int cur);
+    void TakeTemplateButtons();
+    void RepeatStrips();
+    void MarkReached(int last);
+    void SortForCulling();
     void Click();
     static void SetIcon(Button* button, const Sprite& icon);
     void Cull();
