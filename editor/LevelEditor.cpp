@@ -685,25 +685,7 @@ void LevelEditor::RefreshList() {
         const size_t i = static_cast<size_t>(page_ * kRowsShown) + r;
         const bool here = i < list_.size();
         if (rows[r]) rows[r]->gameObject().SetActive(here);
-        if (!here) continue;
-        const OwnLevelEntry& e = list_[i];
-        const bool picked = e.id == selected_;
-        if (rows[r] && rows[r]->targetGraphic)
-            rows[r]->targetGraphic->color = WithAlpha(Color::White(), picked ? 1.f : 0.6f);
-        if (r < rowNames.size() && rowNames[r]) {
-            rowNames[r]->text = e.level.name;
-            rowNames[r]->color = picked ? kGold : Color::White();
-        }
-        if (r < rowMarks.size() && rowMarks[r])
-            rowMarks[r]->color = e.damaged || e.level.winnable == Winnable::no ? kShort : kCaption;
-        if (r < rowMarks.size() && rowMarks[r])
-            rowMarks[r]->text = e.damaged                           ? "DAMAGED"
-                                : e.level.winnable == Winnable::no  ? "NOT WINNABLE"
-                                : e.level.winnable == Winnable::yes ? "WINNABLE"
-                                                                    : "NOT CERTIFIED";
-        if (r < rowStars.size())
-            for (int s = 0; s < 3; ++s)
-                if (rowStars[r][s]) rowStars[r][s]->gameObject().SetActive(!e.damaged && e.level.stars > s);
+        if (here) ShowRow(r, list_[i]);
     }
     if (_pageText)
         _pageText->text = list_.empty() ? "" : std::to_string(page_ + 1) + " / " + std::to_string(pages);
@@ -713,4 +695,24 @@ void LevelEditor::RefreshList() {
                             : !deleting_.empty() && deleting_ == selected_
                                 ? "Tap DELETE again to delete it for good"
                                 : "";
+}
+
+void LevelEditor::ShowRow(size_t r, const OwnLevelEntry& e) {
+    const bool picked = e.id == selected_;
+    if (rows[r] && rows[r]->targetGraphic)
+        rows[r]->targetGraphic->color = WithAlpha(Color::White(), picked ? 1.f : 0.6f);
+    if (r < rowNames.size() && rowNames[r]) {
+        rowNames[r]->text = e.level.name;
+        rowNames[r]->color = picked ? kGold : Color::White();
+    }
+    if (r < rowMarks.size() && rowMarks[r]) {
+        rowMarks[r]->color = e.damaged || e.level.winnable == Winnable::no ? kShort : kCaption;
+        rowMarks[r]->text = e.damaged                           ? "DAMAGED"
+                            : e.level.winnable == Winnable::no  ? "NOT WINNABLE"
+                            : e.level.winnable == Winnable::yes ? "WINNABLE"
+                                                                : "NOT CERTIFIED";
+    }
+    if (r < rowStars.size())
+        for (int s = 0; s < 3; ++s)
+            if (rowStars[r][s]) rowStars[r][s]->gameObject().SetActive(!e.damaged && e.level.stars > s);
 }

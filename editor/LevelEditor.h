@@ -156,6 +156,7 @@ private:
     void Refresh();
     void RefreshGrid();
     void RefreshList();
+    void ShowRow(size_t row, const OwnLevelEntry& entry);  // one row of the shown page of own levels
     void RefreshShared();
     void Changed();
     void Touches();
