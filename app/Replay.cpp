@@ -332,30 +332,87 @@ std::string EncodeRecording(const Recording& r) {
     return SealRecordingBody(w.out);
 }
 
-std::optional<Recording> DecodeRecording(std::string_view bytes, std::string& error) {
+namespace {
+// The magic, the version and the checksum, checked before anything of the body is read.
+bool SealHolds(std::string_view bytes, std::string& error) {
     if (bytes.size() < 5 || std::memcmp(bytes.data(), kMagic, 4) != 0) {
         error = "not a replay file";
-        return std::nullopt;
+        return false;
     }
     if (static_cast<uint8_t>(bytes[4]) != Recording::kVersion) {
         error = "a replay of version " + std::to_string(static_cast<uint8_t>(bytes[4])) +
                 ", this game reads version " + std::to_string(Recording::kVersion);
-        return std::nullopt;
+        return false;
     }
     if (bytes.size() < 9) {
         error = "the replay is cut short";
-        return std::nullopt;
+        return false;
     }
-    const std::string_view body = bytes.substr(0, bytes.size() - 4);
     Reader tail(bytes.substr(bytes.size() - 4));
-    if (Hash32(body) != tail.Fixed(4)) {
+    if (Hash32(bytes.substr(0, bytes.size() - 4)) != tail.Fixed(4)) {
         error = "the replay is damaged or cut short (its checksum does not match)";
-        return std::nullopt;
+        return false;
     }
-    Reader r(body.substr(5));
+    return true;
+}
+
+// The stored keys and the frames return what is damaged in them, or nullopt.
+std::optional<std::string> ReadStoredKeys(Reader& r, Recording& rec) {
+    const uint64_t prefs = r.Var();
+    if (!r.ok() || prefs > kMaxPrefs) return "its stored keys";
+    for (uint64_t i = 0; i < prefs; ++i) {
+        PlayerPrefs::Entry e;
+        const uint8_t type = r.Byte();
+        e.key = r.Text(kMaxText);
+        if (type > 2) return "a stored key";
+        e.type = static_cast<PlayerPrefs::Entry::Type>(type);
+        switch (e.type) {
+            case PlayerPrefs::Entry::Type::Int:
+                e.i = r.Small(INT32_MAX);
+                break;
+            case PlayerPrefs::Entry::Type::Float:
+                e.f = BitsFloat(static_cast<uint32_t>(r.Fixed(4)));
+                break;
+            case PlayerPrefs::Entry::Type::String:
+                e.s = r.Text(kMaxText);
+                break;
+        }
+        if (!r.ok()) return "a stored key";
+        rec.prefs.push_back(std::move(e));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ReadFrames(Reader& r, Recording& rec) {
+    const uint64_t frames = r.Var();
+    if (!r.ok() || frames > kMaxFrames || frames > r.Left() * 128) return "its frame count";
+    rec.frames.reserve(frames);
+    ReplayFrame prev;
+    while (rec.frames.size() < frames) {
+        const uint8_t b = r.Byte();
+        if (!r.ok()) return "its frames end early";
+        if (b & kRun) {
+            const size_t run = (b & 0x7f) + 1u;
+            if (rec.frames.size() + run > frames) return "a run of frames past the end";
+            prev = Quiet(prev);
+            rec.frames.insert(rec.frames.end(), run, prev);
+            continue;
+        }
+        ReplayFrame f;
+        if (!ReadFrame(r, b, prev, f)) return "frame " + std::to_string(rec.frames.size() + 1);
+        rec.frames.push_back(f);
+        prev = std::move(f);
+    }
+    return std::nullopt;
+}
+}  // namespace
+
+std::optional<Recording> DecodeRecording(std::string_view bytes, std::string& error) {
+    if (!SealHolds(bytes, error)) return std::nullopt;
+    Reader r(bytes.substr(5, bytes.size() - 9));
     Recording rec;
-    auto bad = [&](const char* what) {
-        error = std::string("the replay is damaged: ") + what;
+    auto bad = [&](const std::string& what) {
+        error = "the replay is damaged: " + what;
         return std::nullopt;
     };
     rec.seed = r.Var();
@@ -373,47 +430,9 @@ std::optional<Recording> DecodeRecording(std::string_view bytes, std::string& er
     rec.level = static_cast<int>(level);
     rec.screenW = static_cast<int>(w);
     rec.screenH = static_cast<int>(h);
-    const uint64_t prefs = r.Var();
-    if (!r.ok() || prefs > kMaxPrefs) return bad("its stored keys");
-    for (uint64_t i = 0; i < prefs; ++i) {
-        PlayerPrefs::Entry e;
-        const uint8_t type = r.Byte();
-        e.key = r.Text(kMaxText);
-        if (type > 2) return bad("a stored key");
-        e.type = static_cast<PlayerPrefs::Entry::Type>(type);
-        switch (e.type) {
-            case PlayerPrefs::Entry::Type::Int:
-                e.i = r.Small(INT32_MAX);
-                break;
-            case PlayerPrefs::Entry::Type::Float:
-                e.f = BitsFloat(static_cast<uint32_t>(r.Fixed(4)));
-                break;
-            case PlayerPrefs::Entry::Type::String:
-                e.s = r.Text(kMaxText);
-                break;
-        }
-        if (!r.ok()) return bad("a stored key");
-        rec.prefs.push_back(std::move(e));
-    }
-    const uint64_t frames = r.Var();
-    if (!r.ok() || frames > kMaxFrames || frames > r.Left() * 128) return bad("its frame count");
-    rec.frames.reserve(frames);
-    ReplayFrame prev;
-    while (rec.frames.size() < frames) {
-        const uint8_t b = r.Byte();
-        if (!r.ok()) return bad("its frames end early");
-        if (b & kRun) {
-            const size_t run = (b & 0x7f) + 1u;
-            if (rec.frames.size() + run > frames) return bad("a run of frames past the end");
-            prev = Quiet(prev);
-            rec.frames.insert(rec.frames.end(), run, prev);
-            continue;
-        }
-        ReplayFrame f;
-        if (!ReadFrame(r, b, prev, f)) return bad(("frame " + std::to_string(rec.frames.size() + 1)).c_str());
-        rec.frames.push_back(f);
-        prev = std::move(f);
-    }
+    if (auto what = ReadStoredKeys(r, rec)) return bad(*what);
+    if (auto what = ReadFrames(r, rec)) return bad(*what);
+    const uint64_t frames = rec.frames.size();
     const uint64_t digests = r.Var();
     if (!r.ok() || digests != frames / Recording::kDigestEvery + 1 || digests * 4 > r.Left())
         return bad("its digests");
