@@ -80,30 +80,6 @@ std::unordered_map<const GameObject*, Rect> WidgetRects(
     return rects;
 }
 
-// The game's section: what a recording's digest covers (app/GameDigest.h), and room for more.
-json GameSection(const GameDigestState& s) {
-    json game;
-    game["state"] = s.state;
-    game["score"] = s.score;
-    game["level"] = s.level;
-    game["limit"] = s.limit;
-    game["bricksLeft"] = s.bricksLeft;
-    game["startBricks"] = s.startBricks;
-    game["countBalls"] = s.countBalls;
-    game["timeGameplay"] = s.timeGameplay;
-    json balls = json::array();
-    for (const auto& b : s.balls)
-        balls.push_back({{"x", b.x}, {"y", b.y}, {"vx", b.vx}, {"vy", b.vy}, {"fire", b.fire}});
-    game["balls"] = balls;
-    json bonuses = json::array();
-    for (const auto& b : s.bonuses) bonuses.push_back({{"tag", b.tag}, {"x", b.x}, {"y", b.y}});
-    game["bonuses"] = bonuses;
-    game["fireMode"] = s.fireMode;
-    game["paddleIsLarge"] = s.paddleIsLarge;
-    if (s.paddle)
-        game["paddle"] = {{"x", s.paddle->x}, {"width", s.paddle->width}, {"scaleX", s.paddle->scaleX}};
-    return game;
-}
 }  // namespace
 
 json DumpState(GameApp& app, const RecordingMixer* mixer) {
@@ -249,13 +225,8 @@ json DumpEditor(GameApp& app) {
             {"levels", levels}};
 }
 
+// What a recording's digest covers (app/GameDigest.h), read back from the very text it hashes; a debugging
+// field is added here, after it, and never reaches a digest.
 json DumpGame(GameApp& app) {
-    const std::optional<GameDigestState> state = CaptureGameDigestState(app);
-    json out;
-    if (!state) return out;
-    out["game"] = GameSection(*state);
-    json bricks = json::array();
-    for (const auto& b : state->bricks) bricks.push_back({{"row", b.row}, {"col", b.col}, {"type", b.type}});
-    out["bricks"] = bricks;
-    return out;
+    return json::parse(GameDigestText(CaptureGameDigestState(app)));
 }
