@@ -86,11 +86,11 @@ int Hits(int code) {
 }
 
 using Grid = std::array<std::array<int, COL>, ROW>;
+}  // namespace
 
-// Counted bricks no ball can reach (tools/make-levels' sealed_bricks): the ball climbs a column through a gap
-// one cell wide, moves sideways only where two rows stand open together, and hits a brick next to where it
-// can be.
-bool AnySealed(const Grid& g) {
+// The ball climbs a column through a gap one cell wide, moves sideways only where two rows stand open
+// together, and hits a brick next to where it can be.
+bool AnySealedBrick(const Grid& g) {
     auto free = [&g](int r, int c) { return c >= 0 && c < COL && r >= 0 && r < ROW && g[r][c] != kBlock; };
     auto openBelow = [&](int r, int c) { return c >= 0 && c < COL && (r >= ROW || free(r, c)); };
     std::array<std::array<bool, COL>, ROW> reached{};
@@ -122,6 +122,8 @@ bool AnySealed(const Grid& g) {
             if (CellCountsTowardSum(g[r][c]) && !touched(r, c)) return true;
     return false;
 }
+
+namespace {
 
 struct Design {
     const Shape* shape = nullptr;
@@ -159,7 +161,7 @@ std::optional<Grid> Build(const Design& d, int n) {
             if (code == kBlock && n < kBlocksOnlyAtSidesBefore && c > 1 && c < COL - 2) return std::nullopt;
             bricks += CellCountsTowardSum(code);
         }
-    if (bricks == 0 || AnySealed(g)) return std::nullopt;
+    if (bricks == 0 || AnySealedBrick(g)) return std::nullopt;
     return g;
 }
 

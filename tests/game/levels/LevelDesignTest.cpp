@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gameplay/TypeBrick.h"
+#include "levels/DailyLevel.h"
 #include "tests/game/LevelTool.h"
 
 namespace {
@@ -112,6 +113,62 @@ TEST(LevelDesign, CountsAWallAsTheLevelToolDoes) {
         EXPECT_EQ(got.hits, want.hits);
         EXPECT_EQ(got.score, want.score);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The reach of every brick, the daily level's (levels/DailyLevel) against the designer's, over walls with
+// many blocks, so that some bricks are sealed and some are not.
+TEST(LevelDesign, FindsSealedBricksAsTheLevelToolDoes) {
+    std::vector<TypeBrick> bricks;
+    TypeBrick block{};
+    for (const BrickKind& k : BrickKinds()) {
+        if (k.code == 0) continue;
+        if (CellCountsTowardSum(k.code)) {
+            bricks.push_back(k.kind);
+        } else {
+            block = k.kind;
+        }
+    }
+    uint32_t seed = 777;
+    auto next = [&seed] { return (seed = seed * 1664525u + 1013904223u) >> 8; };
+    std::vector<std::array<std::array<int, COL>, ROW>> walls;
+    std::string program = "for grid in [";
+    for (int w = 0; w < 60; ++w) {
+        std::array<std::array<int, COL>, ROW> grid{};
+        const uint32_t blocks = w % 3;  // in eight: none, an eighth or a quarter of the cells
+        program += "[";
+        for (int r = 0; r < ROW; ++r) {
+            // Now and then a row of blocks with a gap or two, which the ball may or may not get through.
+            const bool wall = w % 2 == 1 && next() % 3 == 0;
+            const int gap = static_cast<int>(next() % COL), gap2 = static_cast<int>(next() % COL);
+            program += "[";
+            for (int c = 0; c < COL; ++c) {
+                const uint32_t roll = next();
+                const bool isBlock = wall ? c != gap && c != gap2 : roll % 8 < blocks;
+                const bool empty = !isBlock && !wall && roll % 8 < blocks + 2;
+                const TypeBrick kind = isBlock ? block : bricks[(roll / 8) % bricks.size()];
+                grid[r][c] = empty ? 0 : FindBrickKind(kind)->code;
+                program += std::string("'") + (empty ? "empty" : TypeBrickName(kind)) + "',";
+            }
+            program += "],";
+        }
+        program += "],";
+        walls.push_back(grid);
+    }
+    program += "]:\n    print(len(ml.sealed_bricks(grid)))\n";
+    std::istringstream answers(AskTheTool(program));
+    int sealed = 0;
+    for (const auto& grid : walls) {
+        int want = 0;
+        ASSERT_TRUE(answers >> want) << "the tool did not answer (tools/make-levels: sealed_bricks(grid))";
+        EXPECT_EQ(AnySealedBrick(grid), want > 0) << "wall " << &grid - walls.data();
+        sealed += want > 0;
+    }
+    EXPECT_GT(sealed, 5) << "the walls must seal some bricks";
+    EXPECT_LT(sealed, 55) << "and leave some walls open";
 }
 
 }  // namespace
