@@ -13,12 +13,12 @@ look-aheads for the strong player), with at most one strong run.
 
 import argparse
 import importlib.machinery
-import importlib.util
 import os
 import pathlib
 import random
 import subprocess
 import sys
+import types
 
 ROOT = pathlib.Path(__file__).resolve().parent.parent.parent
 STALE = "docs/levels/runs.csv no longer describes the game: run tools/certify"
@@ -28,8 +28,8 @@ PER_GAME_SECOND, PER_LOOKAHEAD, PER_RUN = 0.0004, 0.003, 0.02
 
 def load_certify():
     loader = importlib.machinery.SourceFileLoader("certify", str(ROOT / "tools" / "certify"))
-    spec = importlib.util.spec_from_loader("certify", loader)
-    module = importlib.util.module_from_spec(spec)
+    module = types.ModuleType(loader.name)
+    module.__file__ = loader.path
     loader.exec_module(module)
     return module
 
