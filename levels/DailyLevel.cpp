@@ -86,44 +86,6 @@ int Hits(int code) {
 }
 
 using Grid = std::array<std::array<int, COL>, ROW>;
-}  // namespace
-
-// The ball climbs a column through a gap one cell wide, moves sideways only where two rows stand open
-// together, and hits a brick next to where it can be.
-bool AnySealedBrick(const Grid& g) {
-    auto free = [&g](int r, int c) { return c >= 0 && c < COL && r >= 0 && r < ROW && g[r][c] != kBlock; };
-    auto openBelow = [&](int r, int c) { return c >= 0 && c < COL && (r >= ROW || free(r, c)); };
-    std::array<std::array<bool, COL>, ROW> reached{};
-    std::vector<std::pair<int, int>> todo;
-    for (int c = 0; c < COL; ++c) todo.push_back({ROW - 1, c});
-    while (!todo.empty()) {
-        const auto [r, c] = todo.back();
-        todo.pop_back();
-        if (!free(r, c) || reached[r][c]) continue;
-        reached[r][c] = true;
-        todo.push_back({r - 1, c});
-        todo.push_back({r + 1, c});
-        for (int side : {c - 1, c + 1}) {
-            if (!free(r, side)) continue;
-            if ((free(r - 1, c) && free(r - 1, side)) || (openBelow(r + 1, c) && openBelow(r + 1, side)))
-                todo.push_back({r, side});
-        }
-    }
-    auto touched = [&reached](int r, int c) {
-        const int around[5][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
-        for (const auto& d : around) {
-            const int rr = r + d[0], cc = c + d[1];
-            if (rr >= 0 && rr < ROW && cc >= 0 && cc < COL && reached[rr][cc]) return true;
-        }
-        return false;
-    };
-    for (int r = 0; r < ROW; ++r)
-        for (int c = 0; c < COL; ++c)
-            if (CellCountsTowardSum(g[r][c]) && !touched(r, c)) return true;
-    return false;
-}
-
-namespace {
 
 struct Design {
     const Shape* shape = nullptr;
@@ -161,7 +123,7 @@ std::optional<Grid> Build(const Design& d, int n) {
             if (code == kBlock && n < kBlocksOnlyAtSidesBefore && c > 1 && c < COL - 2) return std::nullopt;
             bricks += CellCountsTowardSum(code);
         }
-    if (bricks == 0 || AnySealedBrick(g)) return std::nullopt;
+    if (bricks == 0 || !SealedBricks(g).empty()) return std::nullopt;
     return g;
 }
 

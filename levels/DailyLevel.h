@@ -39,8 +39,5 @@ constexpr int kDailyAttempts = 12;
 // The date's design number `attempt`: each attempt starts one drawing further on in the date's pool. nullopt
 // when no drawing of the pool fits the rules (the caller tries the next attempt).
 std::optional<DailyLevel> DesignDaily(const DailyDate& date, int attempt);
-// Whether a counted brick of the grid is out of every ball's reach (tools/make-levels' sealed_bricks, the
-// designer's rule for the shipped levels too).
-bool AnySealedBrick(const std::array<std::array<int, COL>, ROW>& cells);
 // The level in the shipped format with these targets.
 std::string DailyLevelText(const DailyLevel& level, const LevelTargets& targets);

@@ -47,6 +47,43 @@ WallFigures FiguresOf(const std::array<std::array<int, COL>, ROW>& grid) {
     return f;
 }
 
+std::vector<std::pair<int, int>> SealedBricks(const std::array<std::array<int, COL>, ROW>& grid) {
+    auto free = [&grid](int r, int c) {
+        return c >= 0 && c < COL && r >= 0 && r < ROW &&
+               !(CellPlacesBrick(grid[r][c]) && !CellCountsTowardSum(grid[r][c]));
+    };
+    auto openBelow = [&](int r, int c) { return c >= 0 && c < COL && (r >= ROW || free(r, c)); };
+    std::array<std::array<bool, COL>, ROW> reached{};
+    std::vector<std::pair<int, int>> todo;
+    for (int c = 0; c < COL; ++c) todo.push_back({ROW - 1, c});
+    while (!todo.empty()) {
+        const auto [r, c] = todo.back();
+        todo.pop_back();
+        if (!free(r, c) || reached[r][c]) continue;
+        reached[r][c] = true;
+        todo.push_back({r - 1, c});
+        todo.push_back({r + 1, c});
+        for (int side : {c - 1, c + 1}) {
+            if (!free(r, side)) continue;
+            if ((free(r - 1, c) && free(r - 1, side)) || (openBelow(r + 1, c) && openBelow(r + 1, side)))
+                todo.push_back({r, side});
+        }
+    }
+    auto touched = [&reached](int r, int c) {
+        const int around[5][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+        for (const auto& d : around) {
+            const int rr = r + d[0], cc = c + d[1];
+            if (rr >= 0 && rr < ROW && cc >= 0 && cc < COL && reached[rr][cc]) return true;
+        }
+        return false;
+    };
+    std::vector<std::pair<int, int>> sealed;
+    for (int r = 0; r < ROW; ++r)
+        for (int c = 0; c < COL; ++c)
+            if (CellCountsTowardSum(grid[r][c]) && !touched(r, c)) sealed.push_back({r, c});
+    return sealed;
+}
+
 LevelTargets SpreadStars(int star1, int star3) {
     star3 = std::max(star3, star1 + 20);
     while (star1 > (1 - 2 * kMarkGap) * star3) star3 += 10;

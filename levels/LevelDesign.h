@@ -1,6 +1,7 @@
 #pragma once
 // How a level's limit and star targets follow from its wall and from play: the rules the level designer
 // (tools/make-levels) sets the shipped levels' numbers by, for a level made on the phone. Pure.
+#include <utility>
 #include <vector>
 
 #include "levels/LevelFile.h"
@@ -12,6 +13,12 @@ struct WallFigures {
     int score = 0;   // what breaking them all pays, before any bonus
 };
 WallFigures FiguresOf(const std::array<std::array<int, COL>, ROW>& grid);
+
+// The counted bricks no ball can get to (row, column), as tools/make-levels' sealed_bricks finds them for the
+// shipped levels. Bricks break, so the ball passes any cell but a block in the end, but only where it fits:
+// it climbs a column through a gap one cell wide, moves sideways only where two rows stand open together, and
+// hits a brick next to where it can be. The space under the wall is open.
+std::vector<std::pair<int, int>> SealedBricks(const std::array<std::array<int, COL>, ROW>& grid);
 
 struct LevelTargets {
     int limit = 0;

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "levels/LevelDesign.h"
 #include "levels/LevelFile.h"
 #include "platform/os/Debug.h"
 #include "scenes/AutoPlayer.h"
@@ -36,40 +37,6 @@ int LevelCount() {
 }
 
 using Grid = std::array<std::array<int, COL>, ROW>;
-
-// Bricks a ball cannot get to. Bricks break, so the ball passes any non-block cell in the end, but only where
-// it fits: a column is wider than the ball, so it climbs through a gap one cell wide; a row is barely taller
-// than the ball and the game never lets it fly flat, so it moves sideways only where two rows stand open
-// together. A brick next to where the ball can be gets hit from there, even where the ball cannot follow
-// into its cell. The space under the wall is open.
-std::vector<std::pair<int, int>> Unreachable(const Grid& m) {
-    auto free = [&](int r, int c) { return c >= 0 && c < COL && r >= 0 && r < ROW && m[r][c] != 20; };
-    auto openBelow = [&](int r, int c) { return c >= 0 && c < COL && (r >= ROW || free(r, c)); };
-    bool reached[ROW][COL] = {};
-    std::vector<std::pair<int, int>> todo;
-    for (int c = 0; c < COL; ++c) todo.push_back({ROW - 1, c});
-    while (!todo.empty()) {
-        auto [r, c] = todo.back();
-        todo.pop_back();
-        if (!free(r, c) || reached[r][c]) continue;
-        reached[r][c] = true;
-        todo.push_back({r - 1, c});
-        todo.push_back({r + 1, c});
-        for (int side : {c - 1, c + 1}) {
-            if (!free(r, side)) continue;
-            if ((free(r - 1, c) && free(r - 1, side)) || (openBelow(r + 1, c) && openBelow(r + 1, side)))
-                todo.push_back({r, side});
-        }
-    }
-    std::vector<std::pair<int, int>> out;
-    for (int r = 0; r < ROW; ++r)
-        for (int c = 0; c < COL; ++c)
-            if (CellCountsTowardSum(m[r][c]) && !reached[r][c] && !(r > 0 && reached[r - 1][c]) &&
-                !(r + 1 < ROW && reached[r + 1][c]) && !(c > 0 && reached[r][c - 1]) &&
-                !(c + 1 < COL && reached[r][c + 1]))
-                out.push_back({r, c});
-    return out;
-}
 
 // Ten-character pictures, top row first: '#' block, 'x' brick, '.' empty; rows below are empty.
 Grid Draw(std::initializer_list<const char*> rows) {
@@ -99,14 +66,14 @@ TEST(LevelReach, TheBallNeedsTwoRowsToGoSidewaysAndOneColumnToClimb) {
         {"two-row corridor", Draw({"##########", "x........#", ".........#", "########..", ".........."}), 0},
         {"cage entered from below", Draw({"##########", "#xxxxxxxx#", "#xxxxxxxx#", "###....###"}), 0},
     };
-    for (const Row& row : rows) EXPECT_EQ(Unreachable(row.grid).size(), row.unreachable) << row.what;
+    for (const Row& row : rows) EXPECT_EQ(SealedBricks(row.grid).size(), row.unreachable) << row.what;
 }
 
 TEST(LevelData, FiveHundredLevelsEveryBrickWithinReachOfTheBall) {
     const int count = LevelCount();
     EXPECT_GE(count, 500);
     for (int n = 1; n <= count; ++n) {
-        for (auto [r, c] : Unreachable(ReadLevel(n).matrix))
+        for (auto [r, c] : SealedBricks(ReadLevel(n).matrix))
             ADD_FAILURE() << "level " << n << ": no ball gets to the brick at " << r << "," << c;
     }
 }

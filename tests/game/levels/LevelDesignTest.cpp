@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "gameplay/TypeBrick.h"
-#include "levels/DailyLevel.h"
 #include "tests/game/LevelTool.h"
 
 namespace {
@@ -119,8 +118,8 @@ TEST(LevelDesign, CountsAWallAsTheLevelToolDoes) {
 
 namespace {
 
-// The reach of every brick, the daily level's (levels/DailyLevel) against the designer's, over walls with
-// many blocks, so that some bricks are sealed and some are not.
+// The reach of every brick, the game's (read by the daily level and the shipped levels' test) against the
+// designer's, over walls with blocks and gapped rows of them, so that some bricks are sealed and some not.
 TEST(LevelDesign, FindsSealedBricksAsTheLevelToolDoes) {
     std::vector<TypeBrick> bricks;
     TypeBrick block{};
@@ -164,7 +163,7 @@ TEST(LevelDesign, FindsSealedBricksAsTheLevelToolDoes) {
     for (const auto& grid : walls) {
         int want = 0;
         ASSERT_TRUE(answers >> want) << "the tool did not answer (tools/make-levels: sealed_bricks(grid))";
-        EXPECT_EQ(AnySealedBrick(grid), want > 0) << "wall " << &grid - walls.data();
+        EXPECT_EQ(SealedBricks(grid).size(), static_cast<size_t>(want)) << "wall " << &grid - walls.data();
         sealed += want > 0;
     }
     EXPECT_GT(sealed, 5) << "the walls must seal some bricks";
