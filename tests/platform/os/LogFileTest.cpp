@@ -12,18 +12,12 @@
 #include <string>
 
 #include "platform/os/Debug.h"
+#include "tests/ScratchDir.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 class LogFile : public testing::Test {
 protected:
@@ -38,7 +32,7 @@ TEST_F(LogFile, IsARegularFileOrNone) {
     Debug::Log("first");
     EXPECT_EQ(Debug::SetLogFile(d + "/rebound.log"), "");
     Debug::Log("second");
-    EXPECT_EQ(Slurp(d + "/rebound.log"), "first\nsecond\n") << "appended, across starts";
+    EXPECT_EQ(WholeFile(d + "/rebound.log"), "first\nsecond\n") << "appended, across starts";
 
     dir_.Write("elsewhere.txt", "not the game's\n");
     fs::create_symlink(d + "/elsewhere.txt", d + "/linked.log");
@@ -64,8 +58,8 @@ TEST_F(LogFile, IsARegularFileOrNone) {
     char byte = 0;
     EXPECT_LE(::read(reader, &byte, 1), 0) << "nothing went down the pipe";
     ::close(reader);
-    EXPECT_EQ(Slurp(d + "/elsewhere.txt"), "not the game's\n") << "the link's target was left alone";
-    EXPECT_EQ(Slurp(d + "/rebound.log"), "first\nsecond\n");
+    EXPECT_EQ(WholeFile(d + "/elsewhere.txt"), "not the game's\n") << "the link's target was left alone";
+    EXPECT_EQ(WholeFile(d + "/rebound.log"), "first\nsecond\n");
 }
 
 TEST_F(LogFile, KeepsToItsSizeWithOneOlderFile) {
@@ -75,7 +69,7 @@ TEST_F(LogFile, KeepsToItsSizeWithOneOlderFile) {
     for (int i = 0; i < 200; ++i) Debug::Log("line " + std::to_string(i));
     EXPECT_LE(fs::file_size(path), 100u);
     EXPECT_LE(fs::file_size(path + ".1"), 100u);
-    const std::string now = Slurp(path), older = Slurp(path + ".1");
+    const std::string now = WholeFile(path), older = WholeFile(path + ".1");
     EXPECT_NE(now.find("line 199\n"), std::string::npos) << now;
     EXPECT_EQ(now.substr(0, 5), "line ") << "whole lines only";
     EXPECT_EQ(older.back(), '\n');

@@ -11,18 +11,12 @@
 #include <fstream>
 #include <sstream>
 
+#include "tests/ScratchDir.h"
 #include "tests/platform/EngineFixture.h"
 
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The names in a folder, so a test can see that no temporary file was left behind.
 std::vector<std::string> Listing(const std::string& dir) {
@@ -101,9 +95,9 @@ TEST(Files, ReplacingWritesTheWholeFileOrLeavesTheOldOne) {
     std::string error;
     ASSERT_TRUE(Files::WriteReplacing(d + "/shot.png", "first", error)) << error;
     ASSERT_TRUE(Files::WriteReplacing(d + "/shot.png", "quick", error, Files::Sync::No)) << error;
-    EXPECT_EQ(Slurp(d + "/shot.png"), "quick") << "unsynced, still whole and in place";
+    EXPECT_EQ(WholeFile(d + "/shot.png"), "quick") << "unsynced, still whole and in place";
     ASSERT_TRUE(Files::WriteReplacing(d + "/shot.png", "second", error)) << error;
-    EXPECT_EQ(Slurp(d + "/shot.png"), "second");
+    EXPECT_EQ(WholeFile(d + "/shot.png"), "second");
     EXPECT_EQ(Listing(d), std::vector<std::string>{"shot.png"});
     EXPECT_EQ(fs::status(d + "/shot.png").permissions() & fs::perms::owner_read, fs::perms::owner_read);
     {
@@ -112,7 +106,7 @@ TEST(Files, ReplacingWritesTheWholeFileOrLeavesTheOldOne) {
         EXPECT_FALSE(Files::WriteReplacing(d + "/new.png", std::string(5000, 'p'), error));
     }
     EXPECT_NE(error.find(d + "/new.png"), std::string::npos) << error;
-    EXPECT_EQ(Slurp(d + "/shot.png"), "second") << "a cut-short write never replaces the file";
+    EXPECT_EQ(WholeFile(d + "/shot.png"), "second") << "a cut-short write never replaces the file";
     EXPECT_EQ(Listing(d), std::vector<std::string>{"shot.png"}) << "no half file, no temporary left";
 }
 
@@ -123,7 +117,7 @@ TEST(Files, ANewFileNeverWritesOverOneThatIsThere) {
     std::string error;
     EXPECT_EQ(Files::WriteNew(d + "/level-0001.txt", "mine", error), Files::Created::Yes) << error;
     EXPECT_EQ(Files::WriteNew(d + "/level-0001.txt", "theirs", error), Files::Created::Taken);
-    EXPECT_EQ(Slurp(d + "/level-0001.txt"), "mine");
+    EXPECT_EQ(WholeFile(d + "/level-0001.txt"), "mine");
     fs::create_symlink(d + "/elsewhere", d + "/level-0002.txt");  // a dangling link is a name taken too
     EXPECT_EQ(Files::WriteNew(d + "/level-0002.txt", "x", error), Files::Created::Taken);
     EXPECT_FALSE(fs::exists(d + "/elsewhere"));
@@ -204,7 +198,7 @@ TEST(Files, AnAppendThatFailsLeavesTheFileAsItWas) {
         FileSizeLimit limit(100);
         EXPECT_FALSE(Files::AppendWhole(path, std::string(500, 'x') + "\n", error));
     }
-    EXPECT_EQ(Slurp(path), "one\ntwo\n") << "no half line";
+    EXPECT_EQ(WholeFile(path), "one\ntwo\n") << "no half line";
     EXPECT_FALSE(Files::AppendWhole("/dev/full", "three\n", error));
     EXPECT_NE(error.find("No space left"), std::string::npos) << error;
     EXPECT_FALSE(Files::AppendWhole(dir.Path() + "/missing/events.jsonl", "x\n", error));
