@@ -323,8 +323,8 @@ int RunReplayHeadless(const CommandLine& options) {
             return 2;
         }
     }
-    std::printf("rebound: replay %s: level %d reproduced: %s, score %d, %zu frames\n", name.c_str(),
-                rec.level, rec.endState.c_str(), rec.score, rec.frames.size());
+    std::printf("rebound: replay %s: %s reproduced: %s, score %d, %zu frames\n", name.c_str(),
+                RecordedLevel(rec).c_str(), rec.endState.c_str(), rec.score, rec.frames.size());
     return 0;
 }
 
@@ -348,6 +348,6 @@ void WatchHeadless(const std::string& path, const GameConfig& base) {
         app.Frame(player->NextDt(), player->NextInput(rec.screenW, rec.screenH), false);
         if (std::optional<std::string> m = player->AfterFrame(app); m && parted.empty()) parted = *m;
     }
-    Debug::Log("best run of level " + std::to_string(rec.level) + " shown: " + GameStateNow(app) +
-               ", score " + std::to_string(GameScore(app)) + (parted.empty() ? "" : " (" + parted + ")"));
+    Debug::Log("best run of " + RecordedLevel(rec) + " shown: " + GameStateNow(app) + ", score " +
+               std::to_string(GameScore(app)) + (parted.empty() ? "" : " (" + parted + ")"));
 }

@@ -9,6 +9,8 @@
 
 #include "app/GameDigest.h"
 #include "gameplay/GameManager.h"
+#include "levels/DailyLevel.h"
+#include "levels/LevelFile.h"
 #include "platform/core/Scene.h"
 #include "platform/os/Random.h"
 #include "platform/resources/Files.h"
@@ -42,8 +44,12 @@ uint32_t Hash32(std::string_view bytes) {
 }
 
 static_assert(
-    Recording::kVersion == 1 && kGameDigestVersion == 1,
+    Recording::kVersion == 2 && kGameDigestVersion == 1,
     "a new digest version is a new recording version; old files keep the digest they were made with");
+
+// Version 2's forms of level.
+enum : uint8_t { kShippedForm = 0, kDailyForm = 1 };
+constexpr int kMaxDailyDay = 2932896;  // the last day of 9999
 
 class Writer {
 public:
@@ -276,10 +282,15 @@ uint64_t HashBytes(std::string_view bytes) {
     return h;
 }
 
-std::string SealRecordingBody(std::string_view body) {
+std::string RecordedLevel(const Recording& r) {
+    return r.Daily() ? "the daily level of " + DailyDateText(DailyDateOf(r.dailyDay))
+                     : "level " + std::to_string(r.level);
+}
+
+std::string SealRecordingBody(std::string_view body, int version) {
     Writer w;
     w.out.append(kMagic, 4);
-    w.Byte(Recording::kVersion);
+    w.Byte(static_cast<uint8_t>(version));
     w.out.append(body);
     w.Fixed(Hash32(w.out), 4);
     return w.out;
@@ -289,8 +300,16 @@ std::string EncodeRecording(const Recording& r) {
     Writer w;
     w.Var(r.seed);
     w.Var(r.bootSeed);
-    w.Var(static_cast<uint64_t>(r.level));
-    w.Fixed(r.levelHash, 8);
+    if (r.Daily()) {
+        w.Byte(kDailyForm);
+        w.Var(static_cast<uint64_t>(r.dailyDay));
+        w.Var(static_cast<uint64_t>(r.dailyAttempt));
+        w.Fixed(r.levelHash, 8);
+        w.Text(r.levelText);
+    } else {
+        w.Var(static_cast<uint64_t>(r.level));
+        w.Fixed(r.levelHash, 8);
+    }
     w.Var(static_cast<uint64_t>(r.screenW));
     w.Var(static_cast<uint64_t>(r.screenH));
     w.Var(r.prefs.size());
@@ -329,7 +348,7 @@ std::string EncodeRecording(const Recording& r) {
     for (uint32_t d : r.digests) w.Fixed(d, 4);
     w.Text(r.endState);
     w.Signed(r.score);
-    return SealRecordingBody(w.out);
+    return SealRecordingBody(w.out, r.Daily() ? Recording::kVersion : Recording::kShippedVersion);
 }
 
 namespace {
@@ -339,9 +358,10 @@ bool SealHolds(std::string_view bytes, std::string& error) {
         error = "not a replay file";
         return false;
     }
-    if (static_cast<uint8_t>(bytes[4]) != Recording::kVersion) {
-        error = "a replay of version " + std::to_string(static_cast<uint8_t>(bytes[4])) +
-                ", this game reads version " + std::to_string(Recording::kVersion);
+    const uint8_t version = static_cast<uint8_t>(bytes[4]);
+    if (version < Recording::kShippedVersion || version > Recording::kVersion) {
+        error = "a replay of version " + std::to_string(version) + ", this game reads versions " +
+                std::to_string(Recording::kShippedVersion) + " to " + std::to_string(Recording::kVersion);
         return false;
     }
     if (bytes.size() < 9) {
@@ -383,6 +403,28 @@ std::optional<std::string> ReadStoredKeys(Reader& r, Recording& rec) {
     return std::nullopt;
 }
 
+// Which level the run played: version 1 names a shipped level; version 2 says which form follows.
+bool ReadLevel(Reader& r, uint8_t version, Recording& rec) {
+    const uint8_t form = version == Recording::kShippedVersion ? uint8_t{kShippedForm} : r.Byte();
+    if (form == kShippedForm) {
+        const uint64_t level = r.Var();
+        rec.levelHash = r.Fixed(8);
+        if (!r.ok() || level < 1 || level > 1000000) return false;
+        rec.level = static_cast<int>(level);
+        return true;
+    }
+    if (form != kDailyForm) return false;
+    const uint64_t day = r.Var(), attempt = r.Var();
+    rec.levelHash = r.Fixed(8);
+    rec.levelText = r.Text(Recording::kMaxLevelText);
+    if (!r.ok() || day > static_cast<uint64_t>(kMaxDailyDay) || attempt > 1000 || rec.levelText.empty())
+        return false;
+    rec.level = 0;
+    rec.dailyDay = static_cast<int>(day);
+    rec.dailyAttempt = static_cast<int>(attempt);
+    return true;
+}
+
 std::optional<std::string> ReadFrames(Reader& r, Recording& rec) {
     const uint64_t frames = r.Var();
     if (!r.ok() || frames > kMaxFrames || frames > r.Left() * 128) return "its frame count";
@@ -417,17 +459,15 @@ std::optional<Recording> DecodeRecording(std::string_view bytes, std::string& er
     };
     rec.seed = r.Var();
     rec.bootSeed = r.Var();
-    const uint64_t level = r.Var();
-    rec.levelHash = r.Fixed(8);
+    if (!ReadLevel(r, static_cast<uint8_t>(bytes[4]), rec)) return bad("its header");
     const uint64_t w = r.Var(), h = r.Var();
-    if (!r.ok() || level < 1 || level > 1000000) return bad("its header");
+    if (!r.ok()) return bad("its header");
     constexpr auto kSide = static_cast<uint64_t>(Recording::kMaxScreenSide);
     if (w > kSide || h > kSide || !Recording::ScreenFits(static_cast<int64_t>(w), static_cast<int64_t>(h))) {
         error = "the replay claims a screen of " + std::to_string(w) + " x " + std::to_string(h) +
                 " pixels, more than a recording may hold";
         return std::nullopt;
     }
-    rec.level = static_cast<int>(level);
     rec.screenW = static_cast<int>(w);
     rec.screenH = static_cast<int>(h);
     if (auto what = ReadStoredKeys(r, rec)) return bad(*what);
@@ -486,6 +526,14 @@ void Recorder::Begin(std::vector<PlayerPrefs::Entry> prefs, uint64_t seed, uint6
     rec_.prefs = std::move(prefs);
     active_ = true;
     finished_ = false;
+}
+
+void Recorder::BeginDaily(std::vector<PlayerPrefs::Entry> prefs, uint64_t seed, uint64_t bootSeed, int day,
+                          int attempt, std::string text, int screenW, int screenH) {
+    Begin(std::move(prefs), seed, bootSeed, 0, HashBytes(text), screenW, screenH);
+    rec_.dailyDay = day;
+    rec_.dailyAttempt = attempt;
+    rec_.levelText = std::move(text);
 }
 
 InputFrame Recorder::Take(float dt, const InputFrame& raw, int screenW, int screenH) {
@@ -572,6 +620,33 @@ std::vector<int> BestLevels(const std::string& dataDir) {
     return levels;
 }
 
+std::string DailyBestPath(const std::string& dataDir, int day) {
+    return Folder(dataDir) + "/daily-" + DailyDateText(DailyDateOf(day)) + ".replay";
+}
+
+std::vector<int> DailyBestDays(const std::string& dataDir) {
+    std::vector<int> days;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(Folder(dataDir), ec)) {
+        const std::string name = e.path().filename().string();
+        if (name.size() != 23 || name.rfind("daily-", 0) != 0 || name.substr(16) != ".replay") continue;
+        if (std::optional<DailyDate> date = ParseDailyDate(name.substr(6, 10)))
+            days.push_back(DailyDayNumber(*date));
+    }
+    std::sort(days.begin(), days.end());
+    return days;
+}
+
+namespace {
+// Whether `r` beats the best win kept at `best`.
+bool BeatsKept(const std::string& best, const Recording& r) {
+    std::string ignored;
+    std::optional<std::string> old = Files::ReadRegular(best, size_t{16} << 20, ignored);
+    std::optional<Recording> kept = old ? DecodeRecording(*old, ignored) : std::nullopt;
+    return !kept || kept->endState != "Won" || kept->score < r.score;
+}
+}  // namespace
+
 std::string Keep(const std::string& dataDir, const Recording& r, std::string& error) {
     const std::string folder = Folder(dataDir);
     std::error_code ec;
@@ -597,14 +672,14 @@ std::string Keep(const std::string& dataDir, const Recording& r, std::string& er
     runs.push_back(path);
     std::sort(runs.begin(), runs.end());
     for (size_t i = 0; i + kKeptRuns < runs.size(); ++i) fs::remove(runs[i], ec);
-    if (r.endState == "Won") {
-        const std::string best = BestPath(dataDir, r.level);
-        std::string ignored;
-        std::optional<std::string> old = Files::ReadRegular(best, size_t{16} << 20, ignored);
-        std::optional<Recording> kept = old ? DecodeRecording(*old, ignored) : std::nullopt;
-        if (!kept || kept->endState != "Won" || kept->score < r.score) {
-            if (!Files::WriteReplacing(best, bytes, error)) return "";
-        }
+    if (r.endState != "Won") return path;
+    const std::string best = r.Daily() ? DailyBestPath(dataDir, r.dailyDay) : BestPath(dataDir, r.level);
+    if (BeatsKept(best, r) && !Files::WriteReplacing(best, bytes, error)) return "";
+    if (r.Daily()) {
+        // The days long past go: a month of the daily level's best wins is kept.
+        const std::vector<int> days = DailyBestDays(dataDir);
+        for (size_t i = 0; i + kKeptDailyDays < days.size(); ++i)
+            fs::remove(DailyBestPath(dataDir, days[i]), ec);
     }
     return path;
 }
@@ -616,7 +691,17 @@ std::optional<uint64_t> LevelHash(const std::string& resourcesDir, int level) {
     return HashBytes(*text);
 }
 
+std::string DailyProblem(const Recording& r) {
+    if (HashBytes(r.levelText) != r.levelHash) return RecordedLevel(r) + " in it is damaged";
+    std::optional<DailyLevel> now = DesignDaily(DailyDateOf(r.dailyDay), r.dailyAttempt);
+    const LevelFile played = ParseLevelFile(r.levelText, "the recording's level");
+    if (!now || now->grid != played.matrix)
+        return RecordedLevel(r) + " has changed since this run was recorded";
+    return "";
+}
+
 std::string ReplayPlayer::Problem(const std::string& resourcesDir) const {
+    if (rec_.Daily()) return DailyProblem(rec_);
     std::optional<uint64_t> hash = LevelHash(resourcesDir, rec_.level);
     if (!hash) return "level " + std::to_string(rec_.level) + " is not among the levels";
     if (*hash != rec_.levelHash)

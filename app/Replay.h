@@ -1,8 +1,9 @@
 #pragma once
-// Recordings of one level played: what it started from (seed, level, the level file's hash, the stored
-// keys, the screen), each frame's time step and input, a digest of the game every few frames and the end.
-// The window and the headless runner both pass every frame's input through a Recorder, so the game plays
-// the input exactly as it is stored, and a replay feeds the same frames back.
+// Recordings of one level played: what it started from (seed, the level: a shipped level's number and its
+// file's hash, or the daily level's day with the text it played; the stored keys, the screen), each frame's
+// time step and input, a digest of the game every few frames and the end. The window and the headless runner
+// both pass every frame's input through a Recorder, so the game plays the input exactly as it is stored, and
+// a replay feeds the same frames back.
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -34,9 +35,14 @@ struct ReplayFrame {
 };
 
 struct Recording {
-    // Version 1 carries digests of app/GameDigest.h's version 1: a new digest version is a new version here,
-    // and the files of this one keep being checked with the digest they were made with.
-    static constexpr int kVersion = 1;
+    // Version 1 names a shipped level; version 2 says which form of level follows (a shipped one, or the
+    // daily level of a day, whose text it carries), and is written only for the daily level, so a shipped
+    // level's run stays readable by the games before it. Both carry digests of app/GameDigest.h's version 1:
+    // a new digest version is a new version here, and the files of the older ones keep the digest they were
+    // made with.
+    static constexpr int kVersion = 2;
+    static constexpr int kShippedVersion = 1;
+    static constexpr size_t kMaxLevelText = 4096;  // a daily level's text is some 320 bytes
     // The largest screen a run is recorded on and played back at: a side of 8192 pixels, and no more pixels
     // than a 16:9 screen of that width (an 8K screen fits), whose art takes some 230 MB to draw. A file that
     // claims more is refused, so a small file cannot ask for gigabytes.
@@ -48,8 +54,16 @@ struct Recording {
     static constexpr int kDigestEvery = 30;  // frames between two digests
     uint64_t seed = 1;                       // the game's random numbers when the level began
     uint64_t bootSeed = 1;  // the game's own seed (--seed), which more than the random numbers draw from
-    int level = 1;
+    int level = 1;          // a shipped level; 0 for the daily level
+    // The hash of the level's text: a shipped level's file, or the daily level's text below.
     uint64_t levelHash = 0;
+    // The daily level: its day (days since 1970-01-01, -1 for a shipped level), the design the day's
+    // certification took, and the text played (its limit and star targets came from that certification, which
+    // a replay does not redo).
+    int dailyDay = -1;
+    int dailyAttempt = 0;
+    std::string levelText;
+    bool Daily() const { return dailyDay >= 0; }
     int screenW = 1080, screenH = 1920;
     std::vector<PlayerPrefs::Entry> prefs;  // every stored key at the start
     std::vector<ReplayFrame> frames;
@@ -57,6 +71,9 @@ struct Recording {
     std::string endState;           // "Won", "Lose", or what the game was in when the run was cut
     int score = 0;
 };
+
+// The level a recording played, for messages: "level 12", "the daily level of 2027-01-04".
+std::string RecordedLevel(const Recording& r);
 
 // The bytes of a recording: magic, version, a compact frame stream, and a checksum over all of it.
 std::string EncodeRecording(const Recording& r);
@@ -66,7 +83,7 @@ std::optional<Recording> DecodeRecording(std::string_view bytes, std::string& er
 
 // A recording's bytes around its body (all that follows the version byte, up to the checksum): the magic and
 // version before it, its checksum after.
-std::string SealRecordingBody(std::string_view body);
+std::string SealRecordingBody(std::string_view body, int version = Recording::kShippedVersion);
 
 uint64_t HashBytes(std::string_view bytes);  // 64-bit FNV-1a
 // The game's state name ("Won", "Lose", ...), "" outside the game scene.
@@ -79,6 +96,9 @@ public:
     // Starts a recording of a level that opened on the stored keys `prefs`.
     void Begin(std::vector<PlayerPrefs::Entry> prefs, uint64_t seed, uint64_t bootSeed, int level,
                uint64_t levelHash, int screenW, int screenH);
+    // The same for the daily level of `day`, made from design `attempt`, whose text is `text`.
+    void BeginDaily(std::vector<PlayerPrefs::Entry> prefs, uint64_t seed, uint64_t bootSeed, int day,
+                    int attempt, std::string text, int screenW, int screenH);
     // The input as the game will see it (positions through canvas units), stored as this frame's.
     InputFrame Take(float dt, const InputFrame& raw, int screenW, int screenH);
     // After the frame ran: the digest when due; true once the level has ended (then the recording is done).
@@ -99,14 +119,18 @@ private:
 // The input a stored frame gives on a screen of this size.
 InputFrame FrameInput(const ReplayFrame& f, int screenW, int screenH);
 
-// Where recordings are kept in the data folder: the last kKeptRuns runs and the best win of each level.
+// Where recordings are kept in the data folder: the last kKeptRuns runs, the best win of each level, and
+// the best win of the daily level of each of the last kKeptDailyDays days it was won.
 namespace ReplayStore {
 constexpr int kKeptRuns = 20;
+constexpr int kKeptDailyDays = 31;
 std::string Folder(const std::string& dataDir);
 std::string BestPath(const std::string& dataDir, int level);
-std::vector<int> BestLevels(const std::string& dataDir);  // the levels with a kept best win, in order
+std::vector<int> BestLevels(const std::string& dataDir);         // the levels with a kept best win, in order
+std::string DailyBestPath(const std::string& dataDir, int day);  // replays/daily-2027-01-04.replay
+std::vector<int> DailyBestDays(const std::string& dataDir);      // the days with a kept best win, in order
 // Keeps the run (dropping the oldest beyond kKeptRuns) and, when it is a win better than the kept best,
-// as the level's best. The path the run was written to, or "" and `error`.
+// as the level's (or the day's) best. The path the run was written to, or "" and `error`.
 std::string Keep(const std::string& dataDir, const Recording& r, std::string& error);
 // The run under way, written every few seconds so that a crash leaves it behind; at the next start it moves
 // beside the log as the crash's recording.
@@ -120,6 +144,9 @@ std::optional<std::string> DigestMismatch(const Recording& r, size_t index, uint
 
 // The level file's hash, or nullopt when the level cannot be read.
 std::optional<uint64_t> LevelHash(const std::string& resourcesDir, int level);
+// Why a daily level's recording no longer fits the game: its text is not the one it names, or the designer
+// now makes another wall for its day and design. "" when it fits.
+std::string DailyProblem(const Recording& r);
 
 // Plays a recording's frames into a game booted from ReplayConfig and checks that it goes as recorded.
 class ReplayPlayer {

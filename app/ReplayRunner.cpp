@@ -11,6 +11,7 @@
 #include "editor/OwnLevels.h"
 #include "keys/Keys.h"
 #include "levels/TrialLevel.h"
+#include "map/DailyChallenge.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Scene.h"
 #include "platform/os/Debug.h"
@@ -43,8 +44,15 @@ GameConfig ReplayConfig(const Recording& r, const GameConfig& base) {
     config.dataDir = "";  // a replay saves nothing
     config.analyticsFile = false;
     config.seed = r.bootSeed;
-    config.level = r.level;
     config.firstScene = "Game";
+    if (r.Daily()) {
+        config.level.reset();
+        config.trialLevel = r.levelText;
+        config.trialDailyDay = r.dailyDay;
+        config.dailyDate.clear();
+    } else {
+        config.level = r.level;
+    }
     return config;
 }
 
@@ -71,6 +79,16 @@ bool BeginRecording(Recorder& recorder, GameApp& app, const GameConfig& config,
                     std::vector<PlayerPrefs::Entry> prefs, int screenW, int screenH) {
     // A run on a screen no recording may claim could never be played back.
     if (!Recording::ScreenFits(screenW, screenH)) return false;
+    if (const TrialLevel* trial = TrialLevel::Playing(app.engine())) {
+        // The daily level: no file holds it, so the recording carries its text.
+        if (trial->dailyDay < 0 || trial->text.size() > Recording::kMaxLevelText) return false;
+        const uint64_t seed = app.engine().random().NextU64() >> 1;
+        app.engine().random().Seed(seed);
+        const DailyToday& today = DailyToday::Of(app.engine());
+        recorder.BeginDaily(std::move(prefs), seed, config.seed, trial->dailyDay,
+                            today.day == trial->dailyDay ? today.attempt : 0, trial->text, screenW, screenH);
+        return true;
+    }
     const int level = std::max(1, Keys::Get(app.prefs(), Keys::CurrentLevel));
     std::optional<uint64_t> hash = LevelHash(config.resourcesDir, level);
     if (!hash) return false;
@@ -132,8 +150,11 @@ void RunRecorder::DropUnfinished() {
 }
 
 InputFrame RunRecorder::Before(float dt, const InputFrame& raw, int screenW, int screenH) {
-    // A level played from the editor is no shipped level: a recording of it could not be replayed.
-    if (config_.dataDir.empty() || TrialLevel::Playing(app_.engine())) return raw;
+    // A level played from the editor is neither a shipped level nor the daily one: a recording of it could
+    // not be replayed.
+    if (config_.dataDir.empty()) return raw;
+    if (const TrialLevel* trial = TrialLevel::Playing(app_.engine()); trial && trial->dailyDay < 0)
+        return raw;
     // The controller's state shows from the game scene's first frame on; "" before it and elsewhere.
     const bool inGame = app_.engine().activeScene().name() == "Game";
     const std::string state = inGame ? GameStateNow(app_) : "";
@@ -190,27 +211,48 @@ KeptRuns::KeptRuns(const GameConfig& config) : dataDir_(config.dataDir) {
             // One that cannot be read is still listed, so an export can say it left it out.
             kept.push_back({level, bytes ? std::move(*bytes) : std::string()});
         }
+        for (int day : ReplayStore::DailyBestDays(dataDir_)) {
+            std::string error;
+            std::optional<std::string> bytes = Files::ReadRegular(ReplayStore::DailyBestPath(dataDir_, day),
+                                                                  ProgressFile::kMaxRecording, error);
+            kept.push_back({0, bytes ? std::move(*bytes) : std::string(), day});
+        }
         return kept;
     };
     shelf_.problem = [](const ProgressFile::Replay& r) -> std::string {
         std::string error;
         std::optional<Recording> rec = DecodeRecording(r.recording, error);
         if (!rec) return error;
-        if (rec->level != r.level) return "it is a run of level " + std::to_string(rec->level);
+        if (r.dailyDay >= 0 && rec->dailyDay != r.dailyDay)
+            return rec->Daily() ? "it is a run of the daily level of another day" : "it is a run of a level";
+        if (r.dailyDay < 0 && rec->level != r.level)
+            return rec->Daily() ? "it is a run of the daily level"
+                                : "it is a run of level " + std::to_string(rec->level);
         if (rec->endState != "Won") return "it is not a win";
         return "";
     };
     shelf_.replace = [this](const std::vector<ProgressFile::Replay>& replays) {
         std::string problem;
         if (dataDir_.empty()) return problem;
-        std::set<int> levels;
+        std::set<int> levels, days;
         for (const ProgressFile::Replay& r : replays) {
-            levels.insert(r.level);
+            const bool daily = r.dailyDay >= 0;
+            (daily ? days : levels).insert(daily ? r.dailyDay : r.level);
+            const std::string path = daily ? ReplayStore::DailyBestPath(dataDir_, r.dailyDay)
+                                           : ReplayStore::BestPath(dataDir_, r.level);
             std::string error;
             if (Files::MakeFolder(ReplayStore::Folder(dataDir_), error) &&
-                Files::WriteReplacing(ReplayStore::BestPath(dataDir_, r.level), r.recording, error))
+                Files::WriteReplacing(path, r.recording, error))
                 continue;
-            Debug::Log("best run of level " + std::to_string(r.level) + " not kept: " + error);
+            Debug::Log("best run " + path + " not kept: " + error);
+            if (problem.empty()) problem = error;
+        }
+        for (int day : ReplayStore::DailyBestDays(dataDir_)) {
+            std::string error;
+            if (days.count(day) || Files::RemoveFile(ReplayStore::DailyBestPath(dataDir_, day), error))
+                continue;
+            Debug::Log("best run of the daily level of day " + std::to_string(day) +
+                       " not removed: " + error);
             if (problem.empty()) problem = error;
         }
         // A best run the new progress does not have goes, or an undo could not bring back what was there.
@@ -235,8 +277,16 @@ bool KeptRuns::Has(int level) const {
     return std::filesystem::is_regular_file(ReplayStore::BestPath(dataDir_, level), ec);
 }
 
+bool KeptRuns::HasDaily(int day) const {
+    if (dataDir_.empty() || day < 0) return false;
+    std::error_code ec;
+    return std::filesystem::is_regular_file(ReplayStore::DailyBestPath(dataDir_, day), ec);
+}
+
 std::string KeptRuns::TakeRequest() {
     const int level = std::exchange(pending_, 0);
+    const int day = std::exchange(pendingDay_, -1);
+    if (day >= 0) return HasDaily(day) ? ReplayStore::DailyBestPath(dataDir_, day) : "";
     return level > 0 && Has(level) ? ReplayStore::BestPath(dataDir_, level) : "";
 }
 
@@ -260,7 +310,7 @@ std::unique_ptr<ShownRun> ShownRun::Open(const std::string& path, const GameConf
     silent.assets.synthesizeSound = false;
     run->game_ = BootReplay(*run->player_, silent, *run->screen_, *run->silent_,
                             InsetsWithin(safeArea, run->screen_->Scale()), /*shown=*/true);
-    Debug::Log("showing the best run of level " + std::to_string(rec.level));
+    Debug::Log("showing the best run of " + RecordedLevel(rec));
     return run;
 }
 

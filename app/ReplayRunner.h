@@ -79,7 +79,9 @@ public:
     KeptRuns(const KeptRuns&) = delete;
     KeptRuns& operator=(const KeptRuns&) = delete;
     bool Has(int level) const override;
-    void Watch(int level) override { pending_ = level; }
+    void Watch(int level) override { pending_ = level, pendingDay_ = -1; }
+    bool HasDaily(int day) const override;
+    void WatchDaily(int day) override { pendingDay_ = day, pending_ = 0; }
     const ProgressFile::ReplayShelf& Shelf() const override { return shelf_; }
     // The path of the recording asked for since the last call, or "".
     std::string TakeRequest();
@@ -87,6 +89,7 @@ public:
 private:
     std::string dataDir_;
     int pending_ = 0;
+    int pendingDay_ = -1;
     ProgressFile::ReplayShelf shelf_;
 };
 

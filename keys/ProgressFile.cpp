@@ -131,6 +131,19 @@ std::optional<Numbered> ParseNumbered(std::string_view name, const Bounds& b) {
     return std::nullopt;
 }
 
+// The daily level's best win of a day among the replays: "Daily" and the day, as its keys are numbered.
+constexpr const char* kDailyReplay = "Daily";
+std::optional<int> DailyReplayDay(std::string_view name) {
+    const std::string_view prefix = kDailyReplay;
+    if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
+    const std::string_view digits = name.substr(prefix.size());
+    if (digits.empty() || digits[0] < '1' || digits[0] > '9') return std::nullopt;
+    int n = 0;
+    auto [end, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), n);
+    if (ec != std::errc() || end != digits.data() + digits.size() || n > kDailyDays) return std::nullopt;
+    return n;
+}
+
 Rule NumberedRule(const std::string& name, Family family) {
     switch (family) {
         case Family::Level:
@@ -247,7 +260,7 @@ std::vector<std::pair<Numbered, std::string>> StoredNumbered(const PlayerPrefs& 
 size_t MaxBytes(const Bounds& bounds) {
     // Base64 makes three bytes four; the level's number, quotes and spacing come on top.
     const size_t perLevel = (kMaxRecording + 2) / 3 * 4 + 64;
-    return (size_t{1} << 20) + static_cast<size_t>(std::max(bounds.levels, 1)) * perLevel;
+    return (size_t{1} << 20) + static_cast<size_t>(std::max(bounds.levels, 1) + kMaxDailyReplays) * perLevel;
 }
 
 std::string Export(const PlayerPrefs& prefs, const Bounds& bounds, const std::vector<Replay>& replays) {
@@ -264,7 +277,9 @@ std::string Export(const PlayerPrefs& prefs, const Bounds& bounds, const std::ve
     doc.sections.push_back(std::move(progress));
     FlatDocument::Section recordings{kReplays, {}};
     for (const Replay& r : replays)
-        recordings.members.push_back({std::to_string(r.level), Value::Text(Base64(r.recording))});
+        recordings.members.push_back(
+            {r.dailyDay >= 0 ? kDailyReplay + std::to_string(r.dailyDay) : std::to_string(r.level),
+             Value::Text(Base64(r.recording))});
     doc.sections.push_back(std::move(recordings));
     return FlatDocument::Write(doc);
 }
@@ -274,7 +289,8 @@ void CheckInto(std::string_view text, const Bounds& bounds, Checked& out) {
     FlatDocument::Limits limits;
     limits.maxBytes = MaxBytes(bounds);
     // Two numbered keys and a replay a level, the day tiles, the fixed keys and room to spare.
-    limits.maxMembers = static_cast<size_t>(bounds.levels) * 3 + static_cast<size_t>(bounds.dayTiles) + 64;
+    limits.maxMembers =
+        static_cast<size_t>(bounds.levels) * 3 + static_cast<size_t>(bounds.dayTiles) + 64 + kMaxDailyReplays;
     FlatDocument::ParseResult parsed = FlatDocument::Parse(text, limits);
     if (!parsed.document) {
         out.problem = parsed.problem;
@@ -320,10 +336,16 @@ void CheckInto(std::string_view text, const Bounds& bounds, Checked& out) {
                 out.entries.push_back(std::move(entry));
             }
         } else if (section.name == kReplays) {
+            int daily = 0;
             for (const FlatDocument::Member& m : section.members) {
+                const std::optional<int> day = DailyReplayDay(m.name);
                 std::optional<Numbered> numbered = ParseNumbered(m.name, bounds);
-                if (!numbered || numbered->family != Family::Level || numbered->n > bounds.levels) {
+                if (!day && (!numbered || numbered->family != Family::Level || numbered->n > bounds.levels)) {
                     out.problem = "replay " + Quoted(m.name) + " is not for a level of this game";
+                    return;
+                }
+                if (day && ++daily > kMaxDailyReplays) {
+                    out.problem = "more than " + std::to_string(kMaxDailyReplays) + " daily replays";
                     return;
                 }
                 std::optional<std::string> bytes =
@@ -332,7 +354,7 @@ void CheckInto(std::string_view text, const Bounds& bounds, Checked& out) {
                     out.problem = "replay " + Quoted(m.name) + " should be a recording in base64";
                     return;
                 }
-                Replay replay{numbered->n, std::move(*bytes)};
+                Replay replay{day ? 0 : numbered->n, std::move(*bytes), day ? *day : -1};
                 if (bounds.replays && bounds.replays->problem) {
                     if (std::string why = bounds.replays->problem(replay); !why.empty()) {
                         out.problem = "replay " + Quoted(m.name) + ": " + why;
@@ -409,15 +431,22 @@ std::vector<Replay> GoodRecordings(const Bounds& bounds, int* leftOut) {
     *leftOut = 0;
     std::vector<Replay> good;
     if (!bounds.replays || !bounds.replays->kept) return good;
+    int daily = 0;
     for (Replay& r : bounds.replays->kept()) {
-        const bool fits = !r.recording.empty() && r.recording.size() <= kMaxRecording && r.level >= 1 &&
-                          r.level <= bounds.levels;
+        const bool named = r.dailyDay >= 0
+                               ? r.dailyDay >= 1 && r.dailyDay <= kDailyDays && daily < kMaxDailyReplays
+                               : r.level >= 1 && r.level <= bounds.levels;
+        const bool fits = !r.recording.empty() && r.recording.size() <= kMaxRecording && named;
         std::string why = fits ? (bounds.replays->problem ? bounds.replays->problem(r) : "") : "unreadable";
         if (!why.empty()) {
-            Debug::Log("Progress: the best run of level " + std::to_string(r.level) + " is left out: " + why);
+            Debug::Log("Progress: the best run of " +
+                       (r.dailyDay >= 0 ? "the daily level of day " + std::to_string(r.dailyDay)
+                                        : "level " + std::to_string(r.level)) +
+                       " is left out: " + why);
             ++*leftOut;
             continue;
         }
+        daily += r.dailyDay >= 0;
         good.push_back(std::move(r));
     }
     return good;

@@ -13,7 +13,8 @@
 //
 // "progress" holds every fixed key always, and each numbered key (level state, level limit, day tile) the
 // store holds; a numbered key left out reads as 0, as an absent key does in the game. "replays" holds the
-// recordings of best wins the front end keeps (level number -> the recording's bytes in base64).
+// recordings of best wins the front end keeps (level number, or "Daily" and the daily level's day -> the
+// recording's bytes in base64).
 #include <functional>
 #include <string>
 #include <string_view>
@@ -28,9 +29,11 @@ constexpr const char* kFormat = "Rebound progress";
 constexpr size_t kMaxRecording = 64 << 10;  // a recording the file carries; one is about 10 KB
 
 struct Replay {
-    int level = 0;
+    int level = 0;          // a shipped level's; 0 for the daily level's
     std::string recording;  // its bytes
+    int dailyDay = -1;      // the daily level's day (days since 1970-01-01), named "Daily" + day in the file
 };
+constexpr int kMaxDailyReplays = 31;  // the daily level's best wins a file carries at most
 
 // The best-win recordings a front end keeps beside the store: what an export writes (those that pass the
 // check), how an import checks each before anything changes, and how it puts the file's in their place.

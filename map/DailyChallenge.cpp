@@ -14,6 +14,7 @@
 #include "platform/os/Debug.h"
 #include "platform/ui/Widgets.h"
 #include "progress/DailyRecords.h"
+#include "services/BestRuns.h"
 #include "services/SoundManager.h"
 
 namespace {
@@ -159,6 +160,12 @@ void DailyChallenge::Begin() {
     engine().scenes().LoadScene("Game");
 }
 
+void DailyChallenge::WatchBestRun() {
+    SoundManager::Click();
+    const int day = DailyDayNumber(date_);
+    if (BestRuns::Instance && BestRuns::Instance->HasDaily(day)) BestRuns::Instance->WatchDaily(day);
+}
+
 std::string DailyChallenge::ResultText() {
     const TrialLevel* trial = TrialLevel::Find(engine());
     if (!trial || trial->dailyDay != DailyDayNumber(date_) || trial->ended.empty()) return "";
@@ -205,4 +212,6 @@ void DailyChallenge::Refresh() {
     // While it is being made, PLAY is taken once: the game opens when it is ready.
     if (_dailyPlayButton) _dailyPlayButton->interactable = !(job_ && playWhenReady_);
     if (_dailyShareButton) _dailyShareButton->interactable = !ResultText().empty();
+    if (_dailyWatchButton)
+        _dailyWatchButton->SetActive(BestRuns::Instance && BestRuns::Instance->HasDaily(day));
 }

@@ -48,6 +48,7 @@ public:
     GameObject* _dailyProgress = nullptr;
     Button* _dailyPlayButton = nullptr;
     Button* _dailyShareButton = nullptr;
+    GameObject* _dailyWatchButton = nullptr;  // shown when the day's best win is kept
     std::array<Image*, 3> dailyStars{};
 
     void Start() override;
@@ -56,8 +57,9 @@ public:
 
     void Show();
     void Hide();
-    void Play();   // makes and certifies the level first when it has not been
-    void Share();  // the day's result as a short text, with the game's address
+    void Play();          // makes and certifies the level first when it has not been
+    void Share();         // the day's result as a short text, with the game's address
+    void WatchBestRun();  // the day's best win, shown by the front end
 
     DailyDate Date() const { return date_; }
     bool Preparing() const { return job_ != nullptr; }

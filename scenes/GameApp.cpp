@@ -62,7 +62,8 @@ std::string GameApp::StartProblem(const GameConfig& config) {
 void GameApp::Boot() {
     FinishCutShortImport(*engine_);
     if (config_.level) Keys::Set(*prefs_, Keys::CurrentLevel, *config_.level);
-    if (!config_.trialLevel.empty()) TrialLevel::Begin(*engine_, config_.trialLevel, "Map");
+    if (!config_.trialLevel.empty())
+        TrialLevel::Begin(*engine_, config_.trialLevel, "Map").dailyDay = config_.trialDailyDay;
     std::string first = config_.firstScene;
     if (!config_.dailyDate.empty()) {
         DailyToday::Of(*engine_).openDate = config_.dailyDate;

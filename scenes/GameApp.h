@@ -26,6 +26,7 @@ struct GameConfig {
     std::optional<DateTime> now;
     std::optional<int> level;  // stored under "CurrentLevel" before the first scene
     std::string trialLevel;    // a level text the game scene plays instead of a shipped level, saving nothing
+    int trialDailyDay = -1;    // the trial is the daily level of this day (a daily run's replay)
     std::string firstScene = "Game";
     std::string dailyDate;  // --daily: the map opens on the level of this date ("2027-01-04") and plays it
     std::string levelCode;  // a shared level's code (a link's): the game opens on it, offering PLAY and KEEP

@@ -180,6 +180,12 @@ void BuildDailyLevel(Scene& scene, ScreenKit& b, GameObject& dock, GameObject& c
         daily.dailyStars[s] =
             &b.StarSocket("socket" + std::to_string(s + 1), "star" + std::to_string(s + 1), box, {0.5f, 1},
                           {-150.f + 150.f * static_cast<float>(s), -360}, 130);
+    // Beside the stars, for a day whose best win is kept.
+    Button& watch = b.RoundButton("_dailyWatchButton", box, "icon_video", {0.5f, 1}, {370, -360}, 136,
+                                  [&daily] { daily.WatchBestRun(); });
+    b.Label("caption", watch.gameObject(), "Watch\nbest run", 34, {0.5f, 0}, {0, -50}, {170, 90});
+    watch.gameObject().SetActive(false);
+    daily._dailyWatchButton = &watch.gameObject();
     daily._dailyBest = &b.Label("_dailyBest", box, "", 44, {0.5f, 1}, {0, -480}, {880, 60}, Color::White());
     daily._dailyStreak = &b.Label("_dailyStreak", box, "", 36, {0.5f, 1}, {0, -560}, {880, 56}, kPale);
     daily._dailyStatus = &b.Label("_dailyStatus", box, "", 32, {0.5f, 1}, {0, -650}, {900, 50}, kPale);

@@ -221,6 +221,50 @@ TEST(ReplayFormatTest, EachBoundOfTheFileHoldsOnBothSides) {
     }
 }
 
+// Version 2 says which form of level follows: a shipped level as version 1 names it, or the daily level of
+// a day with its design and the text it played.
+TEST(ReplayFormatTest, TheFormsOfLevelOfVersionTwoAndTheirBounds) {
+    auto file = [](const Bytes& level) {
+        Bytes b;
+        b.Var(5).Var(6);
+        b.out += level.out;
+        b.Var(1080).Var(1920).Var(0).Var(1).Byte(kRun).Var(1).Fixed(1, 4).Text("Won").Signed(900);
+        return SealRecordingBody(b.out, 2);
+    };
+    const std::string text(300, '1');
+    auto daily = [](uint64_t day, uint64_t attempt, const std::string& t) {
+        return Bytes().Byte(1).Var(day).Var(attempt).Fixed(7, 8).Text(t);
+    };
+    struct Row {
+        const char* name;
+        Bytes level;
+        const char* refusal;  // nullptr: the file is read
+    };
+    const Row rows[] = {
+        {"a shipped level", Bytes().Byte(0).Var(12).Fixed(7, 8), nullptr},
+        {"a daily level", daily(20822, 0, text), nullptr},
+        {"the last day a file may name", daily(2932896, 0, text), nullptr},
+        {"a day past it", daily(2932897, 0, text), "damaged: its header"},
+        {"a design past the last", daily(20822, 1001, text), "damaged: its header"},
+        {"no text", daily(20822, 0, ""), "damaged: its header"},
+        {"a text too long", daily(20822, 0, std::string(Recording::kMaxLevelText + 1, '1')),
+         "damaged: its header"},
+        {"a form no game writes", Bytes().Byte(2).Var(12).Fixed(7, 8), "damaged: its header"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::string error;
+        std::optional<Recording> r = DecodeRecording(file(row.level), error);
+        if (!row.refusal) {
+            ASSERT_TRUE(r) << error;
+            EXPECT_EQ(r->Daily(), r->level == 0);
+            continue;
+        }
+        EXPECT_FALSE(r);
+        EXPECT_NE(error.find(row.refusal), std::string::npos) << error;
+    }
+}
+
 // The version and the checksum are read before anything they guard.
 TEST(ReplayFormatTest, AnotherVersionOrAWrongChecksumIsNamed) {
     const std::string sound = Body().Sealed();
@@ -231,9 +275,9 @@ TEST(ReplayFormatTest, AnotherVersionOrAWrongChecksumIsNamed) {
     };
     const Row rows[] = {
         {"an older version", [](std::string& f) { f[4] = 0; },
-         "a replay of version 0, this game reads version 1"},
-        {"a newer version", [](std::string& f) { f[4] = 2; },
-         "a replay of version 2, this game reads version 1"},
+         "a replay of version 0, this game reads versions 1 to 2"},
+        {"a newer version", [](std::string& f) { f[4] = 3; },
+         "a replay of version 3, this game reads versions 1 to 2"},
         {"the checksum's first byte", [](std::string& f) { f[f.size() - 4] ^= 1; },
          "its checksum does not match"},
         {"the checksum's last byte", [](std::string& f) { f[f.size() - 1] ^= static_cast<char>(0x80); },

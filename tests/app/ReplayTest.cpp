@@ -13,6 +13,7 @@
 #include "app/ReplayRunner.h"
 #include "app/StateDump.h"
 #include "gameplay/GameManager.h"
+#include "levels/DailyLevel.h"
 #include "map/Map_Manager.h"
 #include "platform/audio/Mixer.h"
 #include "platform/core/Engine.h"
@@ -231,6 +232,65 @@ TEST_F(ReplayTest, TheDataFolderKeepsTheLastRunsAndEachLevelsBestWin) {
     for (const char* stray : {"best-07.replay", "best-x.replay", "best-4.txt", "b"})
         std::ofstream(ReplayStore::Folder(dir.Path()) + "/" + stray) << "x";
     EXPECT_EQ(ReplayStore::BestLevels(dir.Path()), std::vector<int>{3}) << "only the names the store gives";
+}
+
+// A daily run names its day and design and carries the text it played: it reads back as written, is kept as
+// that day's best win apart from the levels' (a month of days at most), and is refused once the designer
+// makes another wall for its day and design, or when its text is not the one its hash names.
+TEST_F(ReplayTest, ADailyRunIsKeptByItsDayAndRefusedOnceTheDesignerMovesOn) {
+    const DailyDate date{2027, 1, 4};
+    std::optional<DailyLevel> design = DesignDaily(date, 0);
+    ASSERT_TRUE(design);
+    Recording r;
+    r.dailyDay = DailyDayNumber(date);
+    r.level = 0;
+    r.levelText = DailyLevelText(*design, TargetsBeforePlay(FiguresOf(design->grid)));
+    r.levelHash = HashBytes(r.levelText);
+    r.endState = "Won";
+    r.score = 900;
+    r.digests = {7};
+    std::string error;
+    const std::string bytes = EncodeRecording(r);
+    EXPECT_EQ(bytes[4], Recording::kVersion);
+    std::optional<Recording> back = DecodeRecording(bytes, error);
+    ASSERT_TRUE(back) << error;
+    EXPECT_EQ(back->dailyDay, r.dailyDay);
+    EXPECT_EQ(back->levelText, r.levelText);
+    EXPECT_EQ(ReplayPlayer(*back).Problem(REBOUND_DATA_DIR), "");
+    Recording shipped;
+    shipped.digests = {1};
+    EXPECT_EQ(EncodeRecording(shipped)[4], Recording::kShippedVersion)
+        << "older games still read a level's run";
+
+    struct Row {
+        const char* name;
+        void (*change)(Recording&);
+        const char* says;
+    };
+    const Row rows[] = {
+        {"another design of the day", [](Recording& x) { x.dailyAttempt = 1; }, "has changed since"},
+        {"another day", [](Recording& x) { ++x.dailyDay; }, "has changed since"},
+        {"a text its hash does not name", [](Recording& x) { x.levelText += "\n"; }, "is damaged"},
+    };
+    for (const Row& row : rows) {
+        Recording changed = r;
+        row.change(changed);
+        EXPECT_NE(ReplayPlayer(changed).Problem(REBOUND_DATA_DIR).find(row.says), std::string::npos)
+            << row.name;
+    }
+
+    ScratchDir dir("replay-daily");
+    for (int i = 0; i < ReplayStore::kKeptDailyDays + 3; ++i) {
+        Recording day = r;
+        day.dailyDay = r.dailyDay + i;
+        ASSERT_FALSE(ReplayStore::Keep(dir.Path(), day, error).empty()) << error;
+    }
+    const std::vector<int> days = ReplayStore::DailyBestDays(dir.Path());
+    ASSERT_EQ(days.size(), static_cast<size_t>(ReplayStore::kKeptDailyDays));
+    EXPECT_EQ(days.front(), r.dailyDay + 3) << "the oldest days go";
+    EXPECT_TRUE(ReplayStore::BestLevels(dir.Path()).empty()) << "a daily win is no level's best";
+    EXPECT_EQ(ReplayStore::DailyBestPath(dir.Path(), r.dailyDay + 3),
+              ReplayStore::Folder(dir.Path()) + "/daily-2027-01-07.replay");
 }
 
 // The map offers the best win kept in the data folder and nothing else; showing it plays the run in a game

@@ -1,7 +1,9 @@
 #!/bin/sh
 # The daily level through the executable: --daily makes and certifies the date's level and plays it, the same
 # wall in two runs; a won try keeps its stars, score and streak apart from the shipped levels' progress and
-# spends no booster; the panel's SHARE gives the day's result; a bad --daily date is refused in one line.
+# spends no booster, and its recording as the day's best run, which --replay plays, the panel offers to watch
+# and the progress file carries; the panel's SHARE gives the day's result; a bad --daily date is refused in
+# one line.
 # Usage: daily_level.sh <rebound> <source-dir>
 set -eu
 rebound=$1
@@ -45,6 +47,27 @@ day=20822
     say "the daily level unlocked or changed shipped progress: $(field "$dir/map.json" "d['prefs']")"
 [ "$(field "$dir/map.json" "d['shared'][0].startswith('Rebound daily 2027-01-04: ') and ' moves' in d['shared'][0] and d['daily']['result'] in d['shared'][0]")" = True ] ||
     say "SHARE did not give the day's result: $(field "$dir/map.json" "d['shared']")"
+
+# The win's recording: the day's best run, played by --replay, offered and shown by the panel, carried by the
+# progress file to another data folder.
+best="$dir/data/replays/daily-2027-01-04.replay"
+[ -f "$best" ] || say "the won daily level left no best run"
+status=0
+"$rebound" --headless --replay "$best" >"$dir/replay.out" 2>"$dir/replay.err" || status=$?
+[ "$status" = 0 ] && grep -q 'the daily level of 2027-01-04 reproduced: Won' "$dir/replay.out" ||
+    say "--replay of the daily best run: exit $status: $(tail -1 "$dir/replay.err") $(cat "$dir/replay.out")"
+[ "$(field "$dir/map.json" "[w['visible'] for w in d['widgets'] if w['name'] == '_dailyWatchButton'] == [True]")" = True ] ||
+    say "the daily panel does not offer the best run"
+printf 'scene Map\nwait 0.5\ntap _dailyButton\nframes 2\ntap _dailyWatchButton\nframes 2\n' > "$dir/script.txt"
+run watch --data-dir "$dir/data" --now 2027-01-04T09:00:00
+grep -q 'best run of the daily level of 2027-01-04 shown: Won' "$dir/data/rebound.log" ||
+    say "the panel's watch did not show the day's best run"
+status=0
+"$rebound" --headless --data-dir "$dir/data" --export "$dir/progress.json" >/dev/null 2>&1 || status=$?
+mkdir -p "$dir/other"
+"$rebound" --headless --data-dir "$dir/other" --import "$dir/progress.json" >/dev/null 2>&1 || status=$?
+[ "$status" = 0 ] && cmp -s "$best" "$dir/other/replays/daily-2027-01-04.replay" ||
+    say "the progress file did not carry the daily best run (exit $status)"
 
 # Opening the panel starts the making; closing it lets the making finish but opens no game; PLAY then opens
 # the level at once.
