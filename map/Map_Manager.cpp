@@ -69,6 +69,8 @@ void Map_Manager::Start() {
     Debug::Log(std::to_string(buttons_.size()) + "  " + std::to_string(cur));
 
     MarkReached(last);
+    const int shown = std::clamp(last, 1, std::max(1, static_cast<int>(buttons_.size())));
+    if (reachedCaption) reachedCaption->text = "LEVEL " + std::to_string(shown);
 
     // The map reopens where it was left; when the level reached is not in view there, it glides to it.
     if (marked_ && mapCamera && !InView(*marked_)) mapCamera->GlideTo(HeightShowing(*marked_), focusDelay);

@@ -53,6 +53,7 @@ public:
     // The bars over the bottom and the top of the strip (scene references): a level is in view between them.
     GameObject* topBar = nullptr;
     GameObject* dock = nullptr;
+    Text* reachedCaption = nullptr;  // under the dock's button that glides to the level reached
     // Editor settings: how long the map rests at the saved height before gliding to the level reached, and
     // the canvas units kept clear round a level shown that way (its stars hang below it).
     float focusDelay = 0.35f;

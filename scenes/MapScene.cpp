@@ -137,7 +137,7 @@ GameObject& BuildDock(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
     GameObject& dock = b.Dock("dock", canvas, kMapDockHeight);
     map.dock = &dock;
     Engine& engine = b.scene().engine();
-    Button& own = b.RoundButton("_myLevelsButton", dock, "icon_edit", {1, 0.5f}, {-525, kMapDockRise},
+    Button& own = b.RoundButton("_myLevelsButton", dock, "icon_edit", {1, 0.5f}, {-540, kMapDockRise},
                                 kMapDockButton, [&engine] {
                                     if (SoundManager* sound = SoundManager::Instance) sound->PlaySound();
                                     engine.scenes().LoadScene("Editor");
@@ -145,7 +145,9 @@ GameObject& BuildDock(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
     b.Label("caption", own.gameObject(), "MY LEVELS", 36, {0.5f, 0}, {0, -20}, {220, 44});
     Button& find = b.RoundButton("_currentLevelButton", dock, "icon_locate", {1, 0.5f}, {-300, kMapDockRise},
                                  kMapDockButton, [&map] { map.ShowCurrentLevel(); });
-    b.Label("caption", find.gameObject(), "MY LEVEL", 36, {0.5f, 0}, {0, -20}, {220, 44});
+    // Named by the level it leads to, which tells it apart from the own levels beside it.
+    map.reachedCaption =
+        &b.Label("caption", find.gameObject(), "LEVEL 1", 36, {0.5f, 0}, {0, -20}, {220, 44});
     return dock;
 }
 
@@ -162,7 +164,7 @@ void BuildDailyLevel(Scene& scene, ScreenKit& b, GameObject& dock, GameObject& c
     daily.linkBase = ProjectPage().empty() ? engine.application().pageAddress : ProjectPage();
     // On the dock: a star with the day of the month on it, the day's best stars under the number. No caption:
     // the daily bonus's line runs under this place.
-    Button& button = b.RoundButton("_dailyButton", dock, "star_full", {0, 0.5f}, {390, kMapDockRise},
+    Button& button = b.RoundButton("_dailyButton", dock, "star_full", {0, 0.5f}, {370, kMapDockRise},
                                    kMapDockButton, [&daily] { daily.Show(); });
     daily._dailyCaption = &b.Label("_dailyDay", button.gameObject(), "", 44, {0.5f, 0.5f}, {0, 10}, {120, 56},
                                    kNight, TextAlign::Center, true);
