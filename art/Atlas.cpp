@@ -200,31 +200,30 @@ AtlasImage LayOutAtlas(float scale) {
     return image;
 }
 
-bool DrawAtlasInto(float scale, uint8_t* pixels, int pitch) {
-    const Layout layout = Lay(SafeScale(scale));
-    if (!pixels || pitch < layout.width * 4 || pitch % 4 != 0) {
-        Debug::Log("DrawAtlas: the pixels given cannot hold a " + std::to_string(layout.width) + "x" +
-                   std::to_string(layout.height) + " atlas");
+struct AtlasPainter::Work {
+    Layout layout;
+    uint8_t* pixels = nullptr;
+    int pitch = 0;
+    cairo_surface_t* surface = nullptr;
+    cairo_t* cr = nullptr;
+    std::vector<size_t> order;  // indexes into layout.items, in drawing order
+    size_t firstCount = 0;      // how many of `order` were asked for first
+    size_t next = 0;            // the next of `order` to draw
+    bool cleared = false, failed = false;
+    RectI last;
+
+    void Close() {
+        if (cr) cairo_destroy(cr);
+        if (surface) cairo_surface_destroy(surface);
+        cr = nullptr;
+        surface = nullptr;
+    }
+    bool Fail() {
+        failed = true;
+        Close();
         return false;
     }
-    cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, layout.width, layout.height, pitch);
-    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
-        char line[160];
-        std::snprintf(line, sizeof line, "DrawAtlas: cannot make a %dx%d image (%s)", layout.width,
-                      layout.height, cairo_status_to_string(cairo_surface_status(surface)));
-        Debug::Log(line);
-        cairo_surface_destroy(surface);
-        return false;
-    }
-    cairo_t* cr = cairo_create(surface);
-    // Memory cairo did not make itself might hold anything; clearing it also tells cairo it is clear,
-    // which changes how it draws the first shape: the pixels are then those of an image it made.
-    cairo_set_operator(cr, CAIRO_OPERATOR_CLEAR);
-    cairo_paint(cr);
-    cairo_set_operator(cr, CAIRO_OPERATOR_OVER);
-    bool ok = true;
-    for (const Placed& p : layout.items) {
+    bool Draw(const Placed& p) {
         cairo_save(cr);
         cairo_rectangle(cr, p.rect.x, p.rect.y, p.rect.w, p.rect.h);
         cairo_clip(cr);
@@ -237,15 +236,104 @@ bool DrawAtlasInto(float scale, uint8_t* pixels, int pitch) {
         if (cairo_status(cr) != CAIRO_STATUS_SUCCESS) {
             Debug::Log(std::string("DrawAtlas: drawing \"") + p.def->name +
                        "\" failed: " + cairo_status_to_string(cairo_status(cr)));
-            ok = false;
-            break;
+            return Fail();
         }
+        // No later sprite draws outside its own clip, so each one is made straight as soon as it is drawn,
+        // and the padding keeps the clear's zeros.
+        cairo_surface_flush(surface);
+        art::ToStraightRgba(
+            pixels + static_cast<size_t>(p.rect.y) * pitch + static_cast<size_t>(p.rect.x) * 4, pitch,
+            p.rect.w, p.rect.h);
+        cairo_surface_mark_dirty_rectangle(surface, p.rect.x, p.rect.y, p.rect.w, p.rect.h);
+        last = p.rect;
+        return true;
     }
-    cairo_destroy(cr);
-    cairo_surface_flush(surface);
-    cairo_surface_destroy(surface);
-    art::ToStraightRgba(pixels, pitch, layout.width, layout.height);
-    return ok;
+};
+
+AtlasPainter::AtlasPainter(float scale, uint8_t* pixels, int pitch, const std::vector<std::string>& first)
+    : work_(std::make_unique<Work>()) {
+    Work& w = *work_;
+    w.layout = Lay(SafeScale(scale));
+    w.pixels = pixels;
+    w.pitch = pitch;
+    // cairo draws the first shape on a clear image its own way: the sprite drawn first stays the first.
+    std::vector<bool> taken(w.layout.items.size(), false);
+    if (!taken.empty()) {
+        taken[0] = true;
+        w.order.push_back(0);
+    }
+    for (const std::string& name : first)
+        for (size_t i = 0; i < w.layout.items.size(); ++i)
+            if (!taken[i] && name == w.layout.items[i].def->name) {
+                taken[i] = true;
+                w.order.push_back(i);
+            }
+    const bool named = std::any_of(first.begin(), first.end(), [&](const std::string& name) {
+        return std::any_of(w.layout.items.begin(), w.layout.items.end(),
+                           [&](const Placed& p) { return name == p.def->name; });
+    });
+    w.firstCount = named ? w.order.size() : 0;
+    for (size_t i = 0; i < w.layout.items.size(); ++i)
+        if (!taken[i]) w.order.push_back(i);
+    if (!pixels || pitch < w.layout.width * 4 || pitch % 4 != 0) {
+        Debug::Log("DrawAtlas: the pixels given cannot hold a " + std::to_string(w.layout.width) + "x" +
+                   std::to_string(w.layout.height) + " atlas");
+        w.failed = true;
+        return;
+    }
+    w.surface = cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, w.layout.width,
+                                                    w.layout.height, pitch);
+    if (cairo_surface_status(w.surface) != CAIRO_STATUS_SUCCESS) {
+        char line[160];
+        std::snprintf(line, sizeof line, "DrawAtlas: cannot make a %dx%d image (%s)", w.layout.width,
+                      w.layout.height, cairo_status_to_string(cairo_surface_status(w.surface)));
+        Debug::Log(line);
+        w.Fail();
+        return;
+    }
+    w.cr = cairo_create(w.surface);
+}
+
+AtlasPainter::~AtlasPainter() {
+    work_->Close();
+}
+
+bool AtlasPainter::Step() {
+    Work& w = *work_;
+    if (w.failed || (w.cleared && w.next >= w.order.size())) return false;
+    if (!w.cleared) {
+        // Memory cairo did not make itself might hold anything; clearing it also tells cairo it is clear,
+        // which changes how it draws the first shape: the pixels are then those of an image it made.
+        cairo_set_operator(w.cr, CAIRO_OPERATOR_CLEAR);
+        cairo_paint(w.cr);
+        cairo_set_operator(w.cr, CAIRO_OPERATOR_OVER);
+        w.cleared = true;
+        w.last = {0, 0, w.layout.width, w.layout.height};
+        if (w.order.empty()) w.Close();
+        return true;
+    }
+    if (!w.Draw(w.layout.items[w.order[w.next++]])) return false;
+    if (w.next == w.order.size()) w.Close();
+    return true;
+}
+
+bool AtlasPainter::Failed() const {
+    return work_->failed;
+}
+
+bool AtlasPainter::FirstDrawn() const {
+    return work_->cleared && work_->next >= work_->firstCount;
+}
+
+RectI AtlasPainter::LastDrawn() const {
+    return work_->last;
+}
+
+bool DrawAtlasInto(float scale, uint8_t* pixels, int pitch) {
+    AtlasPainter painter(scale, pixels, pitch);
+    while (painter.Step()) {
+    }
+    return !painter.Failed();
 }
 
 AtlasImage DrawAtlas(float scale) {

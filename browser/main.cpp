@@ -40,6 +40,12 @@ struct WebGame {
     std::string scene;  // the scene the page was last told of
     RestWatch rest;
     uint64_t sentLast = 0;
+    // The start, in pieces (see StartStep): how far it has come and what it cost.
+    int startPiece = 0;
+    bool started = false;
+    double startBegan = 0, startWork = 0, longestPiece = 0;
+    int pieces = 0;
+    std::string canvasTime, gameTime;
 };
 
 WebGame* g_game = nullptr;
@@ -96,14 +102,123 @@ void RunFrame(WebGame& g, bool paced) {
     }
 }
 
-void Frame(void* game) {
-    RunFrame(*static_cast<WebGame*>(game), true);
-}
-
 int Fail(const std::string& line) {
     std::fprintf(stderr, "rebound: %s\n", line.c_str());
     WebPage::ShowError(line);
     return 2;
+}
+// The game around the window, once the window is open: the store opens here (whatever it writes is told to
+// the page), the art and the sounds are made later, a piece at a time.
+void MakeGame(WebGame& g) {
+    g.options.game.stepwise = true;
+    g.app = std::make_unique<GameApp>(g.options.game, g.window->GetRenderer(), g.window->GetMixer());
+    g.app->application().platform = "Phone";
+    g.app->application().SetOpener([](const std::string& url) {
+        std::string address = BrowserAddress(url);
+        if (address.empty()) {
+            Debug::Log("web: cannot open '" + url + "' in a browser tab");
+            return;
+        }
+        WebPage::OpenTab(address);
+    });
+    Application& system = g.app->application();
+    system.SetPrefersReducedMotion(WebPage::PrefersReducedMotion());
+    system.SetVibrator([](int ms) { WebPage::Vibrate(ms); });
+    system.SetSharer([](const std::string& text) { return WebPage::Share(text); });
+    system.SetPaster([] { return WebPage::AskText("Paste a level's code or link"); });
+    system.pageAddress = WebPage::Address();
+    system.SetFullScreen([] { WebPage::AskFullScreen(); });
+    system.SetFileHandling(
+        [](const std::string& path, const std::string& name) { WebPage::Download(path, name); },
+        [](const std::string& into, std::function<void(bool)> done) {
+            WebPage::PickFile(into, ".json,application/json", std::move(done));
+        });
+    PlayerPrefs& prefs = g.app->prefs();
+    prefs.OnCommit([&prefs] { WebPage::StoreCommitted(prefs.Path()); });
+    g.app->application().SetFilesWritten([] { WebPage::FolderChanged(); });
+    if (!prefs.Path().empty()) WebPage::StoreCommitted(prefs.Path());  // what opening the store wrote
+    g.autoPlayer = std::make_unique<AutoPlayer>(g.options.autoplayStyle, g.options.game.seed);
+}
+
+// The first scene, once the art and the sounds are made.
+void Boot(WebGame& g) {
+    const Insets insets = WebPage::SafeArea();
+    g.app->engine().SetSafeAreaInsets(insets);
+    int w = 0, h = 0;
+    WebPage::CanvasCssSize(&w, &h);
+    Debug::Log("web: canvas " + std::to_string(w) + "x" + std::to_string(h) + " CSS px; safe area " +
+               std::to_string(insets.top) + " " + std::to_string(insets.right) + " " +
+               std::to_string(insets.bottom) + " " + std::to_string(insets.left) + " px");
+    g.runs = std::make_unique<RunRecorder>(*g.app, g.options.game, /*keepUnfinished=*/false);
+    if (g.options.autoplay) g.runs->SteeredByPosition();
+    g.kept = std::make_unique<KeptRuns>(g.options.game);
+    g.app->Boot();
+    g_game = &g;
+    WebPage::Install([&g] { RunFrame(g, false); },
+                     [&g] { g.app->engine().SetSafeAreaInsets(WebPage::SafeArea()); });
+}
+
+// The start is cut into pieces, a few a frame, so that the page's loader keeps moving and no task holds the
+// page for long: the canvas, then the game with its store, then the art a sprite at a time and the sounds
+// one by one, then the first scene. False until the game runs.
+bool StartStep(WebGame& g) {
+    constexpr double kSliceMs = 25;  // the work of one frame, well under the 50 ms a page counts as long
+    const double began = emscripten_get_now();
+    if (g.startPiece == 0) g.startBegan = began;
+    auto since = [&g] {
+        return std::to_string(static_cast<int>(emscripten_get_now() - g.startBegan)) + " ms";
+    };
+    do {
+        switch (g.startPiece) {
+            case 0: {
+                int w = 0, h = 0;
+                WebPage::CanvasCssSize(&w, &h);
+                g.window = SdlWindow::Open(w > 0 ? w : 390, h > 0 ? h : 844, "Rebound");
+                if (!g.window) {
+                    Fail("the canvas cannot be drawn on (no WebGL?)");
+                    emscripten_cancel_main_loop();
+                    return false;
+                }
+                g.canvasTime = since();
+                ++g.startPiece;
+                break;
+            }
+            case 1:
+                MakeGame(g);
+                g.gameTime = since();
+                ++g.startPiece;
+                break;
+            case 2:
+                if (g.app->Prepare()) ++g.startPiece;
+                break;
+            default:
+                Boot(g);
+                g.started = true;
+                break;
+        }
+    } while (!g.started && g.startPiece >= 2 && emscripten_get_now() - began < kSliceMs);
+    const double spent = emscripten_get_now() - began;
+    g.startWork += spent;
+    g.longestPiece = std::max(g.longestPiece, spent);
+    ++g.pieces;
+    if (g.started) {
+        Debug::Log("web: the canvas took " + g.canvasTime + ", the game " + g.gameTime +
+                   ", with its art and sounds " + since() + " (" +
+                   std::to_string(static_cast<int>(g.startWork)) + " ms of work in " +
+                   std::to_string(g.pieces) + " frames, the longest " +
+                   std::to_string(static_cast<int>(g.longestPiece)) + " ms)");
+        g.last = g.fpsClock = emscripten_get_now() / 1000.0;
+    }
+    return g.started;
+}
+
+void Frame(void* game) {
+    auto& g = *static_cast<WebGame*>(game);
+    if (!g.started) {
+        StartStep(g);
+        return;
+    }
+    RunFrame(g, true);
 }
 }  // namespace
 
@@ -134,55 +249,6 @@ int main() {
     if (std::string problem = StartProblem(g->options); !problem.empty()) return Fail(problem);
     // A link to a shared level carries its code after '#': the game opens on it.
     g->options.game.levelCode = WebPage::TakeHash();
-
-    const double t0 = emscripten_get_now();
-    auto since = [t0] { return std::to_string(static_cast<int>(emscripten_get_now() - t0)) + " ms"; };
-    int w = 0, h = 0;
-    WebPage::CanvasCssSize(&w, &h);
-    g->window = SdlWindow::Open(w > 0 ? w : 390, h > 0 ? h : 844, "Rebound");
-    if (!g->window) return Fail("the canvas cannot be drawn on (no WebGL?)");
-    const std::string windowTime = since();
-    g->app = std::make_unique<GameApp>(g->options.game, g->window->GetRenderer(), g->window->GetMixer());
-    Debug::Log("web: the canvas took " + windowTime + ", the game with its art and sounds " + since());
-    g->app->application().platform = "Phone";
-    g->app->application().SetOpener([](const std::string& url) {
-        std::string address = BrowserAddress(url);
-        if (address.empty()) {
-            Debug::Log("web: cannot open '" + url + "' in a browser tab");
-            return;
-        }
-        WebPage::OpenTab(address);
-    });
-    Application& system = g->app->application();
-    system.SetPrefersReducedMotion(WebPage::PrefersReducedMotion());
-    system.SetVibrator([](int ms) { WebPage::Vibrate(ms); });
-    system.SetSharer([](const std::string& text) { return WebPage::Share(text); });
-    system.SetPaster([] { return WebPage::AskText("Paste a level's code or link"); });
-    system.pageAddress = WebPage::Address();
-    system.SetFullScreen([] { WebPage::AskFullScreen(); });
-    system.SetFileHandling(
-        [](const std::string& path, const std::string& name) { WebPage::Download(path, name); },
-        [](const std::string& into, std::function<void(bool)> done) {
-            WebPage::PickFile(into, ".json,application/json", std::move(done));
-        });
-    PlayerPrefs& prefs = g->app->prefs();
-    prefs.OnCommit([&prefs] { WebPage::StoreCommitted(prefs.Path()); });
-    g->app->application().SetFilesWritten([] { WebPage::FolderChanged(); });
-    if (!prefs.Path().empty()) WebPage::StoreCommitted(prefs.Path());  // what opening the store wrote
-    g->autoPlayer = std::make_unique<AutoPlayer>(g->options.autoplayStyle, g->options.game.seed);
-    const Insets insets = WebPage::SafeArea();
-    g->app->engine().SetSafeAreaInsets(insets);
-    Debug::Log("web: canvas " + std::to_string(w) + "x" + std::to_string(h) + " CSS px; safe area " +
-               std::to_string(insets.top) + " " + std::to_string(insets.right) + " " +
-               std::to_string(insets.bottom) + " " + std::to_string(insets.left) + " px");
-    g->runs = std::make_unique<RunRecorder>(*g->app, g->options.game, /*keepUnfinished=*/false);
-    if (g->options.autoplay) g->runs->SteeredByPosition();
-    g->kept = std::make_unique<KeptRuns>(g->options.game);
-    g->app->Boot();
-    g_game = g;
-    WebPage::Install([g] { RunFrame(*g, false); },
-                     [g] { g->app->engine().SetSafeAreaInsets(WebPage::SafeArea()); });
-    g->last = g->fpsClock = emscripten_get_now() / 1000.0;
     emscripten_set_main_loop_arg(Frame, g, 0, true);
     return 0;
 }

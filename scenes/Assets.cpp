@@ -7,26 +7,31 @@
 #include "platform/os/Debug.h"
 #include "platform/render/Renderer.h"
 
+namespace {
+const char* const kSoundNames[] = {"playSound",     "paddleSound", "breakSound", "bonusSound",
+                                   "buyBoostSound", "star1",       "star2",      "star3",
+                                   "loseSound",     "winSound",    "explosion",  "music"};
+
+float AtlasScale(const Engine& engine) {
+    const float scale = static_cast<float>(engine.ScreenHeight()) / 1920.f;
+    return scale < 0.25f ? 0.25f : scale;
+}
+}  // namespace
+
 void Assets::Load(Engine& engine, const Options& options) {
     rects_.clear();
     if (options.drawArt) {
-        float scale = static_cast<float>(engine.ScreenHeight()) / 1920.f;
-        scale = scale < 0.25f ? 0.25f : scale;
+        const float scale = AtlasScale(engine);
         const AtlasImage atlas = LayOutAtlas(scale);
         texture_ = engine.renderer().CreateTextureDrawn(
             atlas.width, atlas.height,
             [scale](uint8_t* rgba, int pitch) { return DrawAtlasInto(scale, rgba, pitch); });
         rects_ = atlas.rects;
     } else {
-        for (const std::string& name : SpriteNames()) {
-            Vec2 base = SpriteBaseSize(name);
-            rects_[name] = {0, 0, static_cast<int>(base.x), static_cast<int>(base.y)};
-        }
+        Undrawn();
     }
-    const char* names[] = {"playSound", "paddleSound", "breakSound", "bonusSound", "buyBoostSound", "star1",
-                           "star2",     "star3",       "loseSound",  "winSound",   "explosion",     "music"};
     if (options.synthesizeSound) {
-        for (const char* name : names) {
+        for (const char* name : kSoundNames) {
             if (std::string(name) == "music") continue;
             PcmClip clip = SynthesizeSound(name);
             clips_[clip.name] = {clip.name, engine.mixer().Load(clip), clip.Seconds()};
@@ -34,12 +39,66 @@ void Assets::Load(Engine& engine, const Options& options) {
         clips_["music"] = {"music", 0, 0};
         musicPending_ = true;
     } else {
-        for (const char* name : names) {
-            PcmClip silent;
-            silent.name = name;
-            clips_[name] = {name, engine.mixer().Load(silent), 0};
-        }
+        Silent(engine);
     }
+}
+
+void Assets::Begin(Engine& engine, const Options& options) {
+    rects_.clear();
+    if (options.drawArt) {
+        const float scale = AtlasScale(engine);
+        drawing_ = LayOutAtlas(scale);
+        drawing_.rgba.assign(static_cast<size_t>(drawing_.width) * static_cast<size_t>(drawing_.height) * 4,
+                             0);
+        painter_ = std::make_unique<AtlasPainter>(scale, drawing_.rgba.data(), drawing_.width * 4);
+        rects_ = drawing_.rects;
+    } else {
+        Undrawn();
+    }
+    soundsLeft_.clear();
+    if (options.synthesizeSound) {
+        for (const char* name : kSoundNames)
+            if (std::string(name) != "music") soundsLeft_.push_back(name);
+        clips_["music"] = {"music", 0, 0};
+        musicPending_ = true;
+    } else {
+        Silent(engine);
+    }
+}
+
+void Assets::Undrawn() {
+    for (const std::string& name : SpriteNames()) {
+        Vec2 base = SpriteBaseSize(name);
+        rects_[name] = {0, 0, static_cast<int>(base.x), static_cast<int>(base.y)};
+    }
+}
+
+void Assets::Silent(Engine& engine) {
+    for (const char* name : kSoundNames) {
+        PcmClip silent;
+        silent.name = name;
+        clips_[name] = {name, engine.mixer().Load(silent), 0};
+    }
+}
+
+bool Assets::LoadStep(Engine& engine) {
+    if (painter_) {
+        if (painter_->Step()) return false;
+        // As the renderer's own drawn texture: drawn into memory of the game's, then sent once.
+        texture_ = painter_->Failed() ? 0
+                                      : engine.renderer().CreateTexture(drawing_.width, drawing_.height,
+                                                                        drawing_.rgba.data());
+        painter_.reset();
+        drawing_ = {};
+        return false;
+    }
+    if (!soundsLeft_.empty()) {
+        PcmClip clip = SynthesizeSound(soundsLeft_.front());
+        clips_[clip.name] = {clip.name, engine.mixer().Load(clip), clip.Seconds()};
+        soundsLeft_.erase(soundsLeft_.begin());
+        return soundsLeft_.empty();
+    }
+    return true;
 }
 
 Sprite Assets::SpriteOfSize(const std::string& name, Vec2 size) const {

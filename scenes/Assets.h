@@ -2,10 +2,13 @@
 // What every scene is dressed with: the sprite atlas (drawn once at the screen's resolution and uploaded)
 // and the synthesized sounds (loaded into the mixer). Tests and benchmarks can skip drawing and synthesis:
 // sprites then keep their names and sizes with no texture, and clips their names with no samples.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "art/Atlas.h"
 #include "art/Sounds.h"
 #include "kit/UiSprites.h"
 #include "platform/audio/AudioSource.h"
@@ -20,6 +23,11 @@ public:
         bool synthesizeSound = true;
     };
     void Load(Engine& engine, const Options& options);
+    // Load in pieces, so that a frame loop can spread the work (the browser's loader paints meanwhile):
+    // Begin lays the atlas out (every sprite has its rectangle from here on), then each LoadStep draws one
+    // sprite or makes one sound, and returns true once all is made as Load makes it.
+    void Begin(Engine& engine, const Options& options);
+    bool LoadStep(Engine& engine);
     // The music takes longer to make than everything else together, so it is made after the first frame
     // is on screen, a step each call so that no frame stalls for it; until it is made its clip is empty.
     // Returns the clip (empty when sound is not synthesized).
@@ -35,9 +43,15 @@ public:
     AudioClip Clip(const std::string& name) const;
 
 private:
+    void Undrawn();               // every sprite's rectangle at its base size, with no texture
+    void Silent(Engine& engine);  // every clip named, with no samples
     TextureHandle texture_ = 0;
     std::map<std::string, RectI> rects_;
     std::map<std::string, AudioClip> clips_;
     bool musicPending_ = false;
     std::unique_ptr<MusicMaker> music_;
+    // While loading in pieces: the atlas being drawn and the sounds still to make.
+    AtlasImage drawing_;
+    std::unique_ptr<AtlasPainter> painter_;
+    std::vector<const char*> soundsLeft_;
 };

@@ -28,8 +28,12 @@ GameApp::GameApp(const GameConfig& config, Renderer& renderer, Mixer& mixer) : c
     services.clock = &clock_;
     services.seed = config.seed;
     engine_ = std::make_unique<Engine>(services);
-    assets_.Load(*engine_, config.assets);
-    engine_->letterboxBackdrop = assets_.UiSprite("background");
+    if (config.stepwise) {
+        assets_.Begin(*engine_, config.assets);
+    } else {
+        assets_.Load(*engine_, config.assets);
+        Prepare();
+    }
     // The advert network is a service of the whole run, like the store: it sits among the surviving objects.
     SimulatedAdNetwork::Install(engine_->persistentScene(), config.ads);
     RegisterScenes(*engine_, assets_);
@@ -59,7 +63,17 @@ std::string GameApp::StartProblem(const GameConfig& config) {
     return "";
 }
 
+bool GameApp::Prepare() {
+    if (prepared_) return true;
+    if (config_.stepwise && !assets_.LoadStep(*engine_)) return false;
+    engine_->letterboxBackdrop = assets_.UiSprite("background");
+    prepared_ = true;
+    return true;
+}
+
 void GameApp::Boot() {
+    while (!Prepare()) {
+    }
     FinishCutShortImport(*engine_);
     if (config_.level) Keys::Set(*prefs_, Keys::CurrentLevel, *config_.level);
     if (!config_.trialLevel.empty())

@@ -31,6 +31,9 @@ struct GameConfig {
     std::string dailyDate;  // --daily: the map opens on the level of this date ("2027-01-04") and plays it
     std::string levelCode;  // a shared level's code (a link's): the game opens on it, offering PLAY and KEEP
     Assets::Options assets;
+    // The art and the sounds are made by Prepare(), a piece a call, not by the constructor (the browser: its
+    // loader keeps painting meanwhile).
+    bool stepwise = false;
     SimulatedAdSettings ads;  // --ads: how the shipped advert network behaves
 
     // A game for tools and tests that need its rules and store but neither pictures nor sound.
@@ -51,6 +54,9 @@ public:
     // no levels, the level is not one of them, or the first scene is not a scene. Opens nothing for writing,
     // so a front end asks before it makes a GameApp (whose constructor opens the store).
     static std::string StartProblem(const GameConfig& config);
+    // With `stepwise`: makes the next piece of the art or the sounds, true once all are made. Boot makes
+    // whatever is left.
+    bool Prepare();
     // Stores --level and loads the first scene (an unknown name logs and opens "Game").
     void Boot();
     void Frame(float dt, const InputFrame& input, bool draw);
@@ -75,4 +81,5 @@ private:
     Assets assets_;
     std::unique_ptr<Engine> engine_;
     int framesRun_ = 0;  // counted until the music is made
+    bool prepared_ = false;
 };

@@ -66,6 +66,7 @@ public:
         bool stopped = false;
     };
     const std::vector<Played>& History() const { return played_; }
+    const std::vector<std::string>& Loaded() const { return names_; }  // every clip's name, in load order
 
 private:
     std::vector<std::string> names_;

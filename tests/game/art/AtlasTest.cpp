@@ -225,6 +225,57 @@ TEST(Atlas, DrawingIsDeterministic) {
     EXPECT_TRUE(again.rgba == Atlas1().rgba);
 }
 
+// The browser draws the atlas a sprite a frame, the first screen's sprites first: every order gives the
+// bytes of one drawing to the end, and the step that finishes a sprite names its rectangle.
+TEST(Atlas, DrawnAStepAtATimeInAnyOrderGivesTheSameBytes) {
+    const AtlasImage& whole = Atlas1();
+    const std::vector<std::vector<std::string>> orders = {
+        {}, {"background", "button_green", "white"}, {"white", "no_such_sprite", "panel", "white"}};
+    for (const std::vector<std::string>& first : orders) {
+        // Memory that is not clear, as a texture's may be.
+        std::vector<uint8_t> pixels(whole.rgba.size(), 0x5a);
+        AtlasPainter painter(1.0f, pixels.data(), whole.width * 4, first);
+        EXPECT_FALSE(painter.FirstDrawn());
+        std::vector<std::string> seen;
+        int steps = 0;
+        while (painter.Step()) {
+            ++steps;
+            const RectI drawn = painter.LastDrawn();
+            for (const auto& [name, rect] : whole.rects)
+                if (rect == drawn) seen.push_back(name);
+            if (steps == 1) {
+                EXPECT_EQ(drawn, (RectI{0, 0, whole.width, whole.height}));
+                EXPECT_EQ(painter.FirstDrawn(), first.empty());
+            }
+        }
+        EXPECT_FALSE(painter.Failed());
+        EXPECT_TRUE(painter.FirstDrawn());
+        EXPECT_EQ(steps, static_cast<int>(whole.rects.size()) + 1);
+        ASSERT_EQ(seen.size(), whole.rects.size());
+        // The named sprites came first (after the one cairo must draw first), in the order asked, each once.
+        std::vector<std::string> asked;
+        for (const std::string& name : first)
+            if (whole.rects.count(name) && std::find(asked.begin(), asked.end(), name) == asked.end())
+                asked.push_back(name);
+        std::vector<std::string> early(seen.begin(),
+                                       seen.begin() + static_cast<std::ptrdiff_t>(asked.size()) + 1);
+        early.erase(std::remove_if(early.begin(), early.end(),
+                                   [&](const std::string& n) {
+                                       return std::find(asked.begin(), asked.end(), n) == asked.end();
+                                   }),
+                    early.end());
+        EXPECT_EQ(early, asked);
+        EXPECT_TRUE(pixels == whole.rgba) << first.size();
+    }
+    // Memory too small is refused before anything is drawn.
+    LogCapture log;
+    std::vector<uint8_t> small(16);
+    AtlasPainter refused(1.0f, small.data(), 4);
+    EXPECT_FALSE(refused.Step());
+    EXPECT_TRUE(refused.Failed());
+    EXPECT_TRUE(log.Contains("cannot hold"));
+}
+
 TEST(Atlas, UnknownNamesAndBadScalesAreReportedAndSurvived) {
     {
         LogCapture log;
