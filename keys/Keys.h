@@ -50,6 +50,11 @@ inline const IntKey DragSpeed{"DragSpeed"};
 inline const IntKey DailyStreak{"DailyStreak"};    // days in a row it was played, up to DailyLastDay
 inline const IntKey DailyLastDay{"DailyLastDay"};  // the day (days since 1970-01-01) it was last played
 
+// The daily level this device last made and certified, so that a second start does not certify it again:
+// "<version> <day> <attempt> <shape>" and the level's text on the lines after. A cache of this device, not
+// progress: the progress file leaves it out, and a value that does not check out is made again.
+inline const TextKey DailyMade{"DailyMade"};
+
 // The numbered families, in plain decimal. A negative number is a caller's bug: it is logged and mapped to 0,
 // a key the game never otherwise uses.
 IntKey LevelKey(int n);  // level state of level n: "n"

@@ -321,6 +321,24 @@ std::optional<DailyLevel> DesignDaily(const DailyDate& date, int attempt) {
     return std::nullopt;
 }
 
+std::string DailyDesignerVersion() {
+    // Bumped with every change to the rules below that moves a date's wall.
+    constexpr int kRules = 1;
+    uint64_t h = Mix(kRules);
+    for (const Shape& shape : Shapes()) {
+        for (const char* c = shape.name; *c; ++c) h = Mix(h ^ static_cast<unsigned char>(*c));
+        for (const std::string& row : shape.rows)
+            for (char c : row) h = Mix(h ^ static_cast<unsigned char>(c));
+    }
+    for (const Pool& pool : Pools())
+        for (const std::string& name : pool.shapes)
+            for (char c : name)
+                h = Mix(h ^ static_cast<unsigned char>(c) ^ static_cast<uint64_t>(pool.first));
+    char text[32];
+    std::snprintf(text, sizeof text, "%d-%016llx", kRules, static_cast<unsigned long long>(h));
+    return text;
+}
+
 std::string DailyLevelText(const DailyLevel& level, const LevelTargets& t) {
     std::string text = "0\n";
     for (int n : {t.limit, t.star1, t.star2, t.star3}) text += std::to_string(n) + "\n";

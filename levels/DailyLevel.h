@@ -41,3 +41,7 @@ constexpr int kDailyAttempts = 12;
 std::optional<DailyLevel> DesignDaily(const DailyDate& date, int attempt);
 // The level in the shipped format with these targets.
 std::string DailyLevelText(const DailyLevel& level, const LevelTargets& targets);
+
+// Which designer made a day's level: its rules' number and a hash of its drawings, so a certified level
+// kept from another designer is not taken for today's.
+std::string DailyDesignerVersion();

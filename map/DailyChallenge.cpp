@@ -3,8 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <sstream>
 
 #include "gameplay/Notices.h"
+#include "keys/Keys.h"
+#include "levels/LevelFile.h"
 #include "levels/TrialLevel.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
@@ -78,9 +81,43 @@ void DailyChallenge::Show() {
     Refresh();
 }
 
+namespace {
+// The kept level, when it is the one the designer of this game makes for `day` with its attempt: its wall is
+// the design's, its limit and targets the shipped format's.
+bool TakeKept(const std::string& kept, int day, DailyToday& today) {
+    const size_t eol = kept.find('\n');
+    if (eol == std::string::npos) return false;
+    std::istringstream head(kept.substr(0, eol));
+    std::string version, shape;
+    int keptDay = -1, attempt = -1;
+    if (!(head >> version >> keptDay >> attempt >> shape) || version != DailyDesignerVersion() ||
+        keptDay != day || attempt < 0 || attempt >= kDailyAttempts)
+        return false;
+    const std::string text = kept.substr(eol + 1);
+    const std::optional<DailyLevel> design = DesignDaily(DailyDateOf(day), attempt);
+    const LevelFile file = ParseLevelFile(text, "the kept daily level");
+    if (!design || design->shape != shape || design->grid != file.matrix || !file.limit || *file.limit < 1 ||
+        !file.star3 || FindLevelFault(text, file) != LevelFault::none ||
+        text != DailyLevelText(*design,
+                               {*file.limit, file.star1.value_or(0), file.star2.value_or(0), *file.star3}))
+        return false;
+    today.day = day;
+    today.text = text;
+    today.shape = shape;
+    today.attempt = attempt;
+    return true;
+}
+}  // namespace
+
 void DailyChallenge::Prepare() {
-    const DailyToday& today = DailyToday::Of(engine());
+    DailyToday& today = DailyToday::Of(engine());
     if (job_ || (today.day == DailyDayNumber(date_) && !today.text.empty())) return;
+    // Certified at an earlier start: the store keeps the last day made.
+    if (TakeKept(Keys::Get(prefs(), Keys::DailyMade), DailyDayNumber(date_), today)) {
+        Debug::Log("Daily: " + DailyDateText(date_) + " is '" + today.shape + "', design " +
+                   std::to_string(today.attempt) + ", certified at an earlier start");
+        return;
+    }
     design_.reset();
     began_ = std::chrono::steady_clock::now();
     NextDesign();
@@ -140,6 +177,9 @@ void DailyChallenge::Finish() {
         DailyLevelText(*design_, runs.empty() ? TargetsBeforePlay(wall) : TargetsFromPlay(wall, runs));
     today.shape = design_->shape;
     today.attempt = design_->attempt;
+    Keys::Set(prefs(), Keys::DailyMade,
+              DailyDesignerVersion() + " " + std::to_string(today.day) + " " + std::to_string(today.attempt) +
+                  " " + today.shape + "\n" + today.text);
     Debug::Log(
         "Daily: " + DailyDateText(date_) + " is '" + today.shape + "', design " +
         std::to_string(today.attempt) + ", certified on " + std::to_string(runs.size()) + " seeds in " +

@@ -69,10 +69,10 @@ public:
     // Today in UTC by the game's clock.
     static DailyDate Today(Engine& engine);
 
-    // Certification a screen frame: game frames until this much time is spent (one frame that plans a contact
-    // can take longer), at most so many.
+    // Certification a screen frame: game frames and the strong player's look-aheads, at most so many, within
+    // this much time.
     static constexpr int kSliceFrames = 600;
-    static constexpr double kSliceMs = 6;
+    static constexpr double kSliceMs = 7.5;
 
 private:
     void Refresh();

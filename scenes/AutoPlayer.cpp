@@ -553,7 +553,53 @@ bool AutoPlayer::StrongTarget(Engine& engine, float& x) {
     return true;
 }
 
+struct AutoPlayer::Planned {
+    AutoPlayer at;  // the player where Fill plans: each look-ahead copies it, as Plan copies itself
+    GameObject* ball = nullptr;
+    size_t next = 0;  // of kOffsets
+    float best = 0;
+    double bestValue = -1e18;
+    bool handed = false;  // whole, and the frame let go to take it
+};
+
+bool AutoPlayer::Prepare(Engine& engine) {
+    if (style_ != Style::Strong || !planning_) return false;
+    if (planned_ && planned_->handed) planned_.reset();  // taken by Fill, or the frame planned nothing
+    if (!planned_) {
+        AutoPlayer probe = *this;
+        probe.capturing_ = true;
+        InputFrame frame;
+        probe.Fill(engine, frame);
+        planned_ = std::move(probe.planned_);
+        return planned_ != nullptr;
+    }
+    Planned& p = *planned_;
+    if (p.next >= std::size(kOffsets)) {
+        p.handed = true;
+        return false;
+    }
+    const float offset = kOffsets[p.next++];
+    const double value = p.at.Lookahead(engine, *p.ball, offset);
+    if (value > p.bestValue) {
+        p.bestValue = value;
+        p.best = offset;
+    }
+    return true;
+}
+
 float AutoPlayer::Plan(Engine& engine, GameObject& ball) {
+    if (capturing_) {
+        planned_ = std::make_shared<Planned>();
+        planned_->at = *this;
+        planned_->at.capturing_ = false;
+        planned_->at.planned_.reset();
+        planned_->ball = &ball;
+        return 0.f;
+    }
+    if (planned_ && planned_->handed && planned_->ball == &ball) {
+        lookaheads_ += static_cast<int>(std::size(kOffsets));
+        return std::exchange(planned_, nullptr)->best;
+    }
     float best = 0;
     double bestValue = -1e18;
     for (float offset : kOffsets) {
@@ -709,6 +755,7 @@ bool LevelRunner::Step(int frames) {
             over = true;
             break;
         }
+        if (st.options.planInSteps && st.player.Prepare(st.app.engine())) continue;
         ++st.frame;
         InputFrame input;
         st.player.Fill(st.app.engine(), input);

@@ -41,6 +41,12 @@ public:
     Style style() const { return style_; }
     int Lookaheads() const { return lookaheads_; }  // games played ahead so far (strong)
 
+    // The strong player's plan a look-ahead at a time, for a driver whose slices must stay short (the daily
+    // level's certification). Called before each Fill: true when it took this call (it found that the next
+    // Fill plans a contact, or played one of the plan's look-aheads), false once the frame may be played;
+    // that Fill then takes the plan whole. What it plans is what Fill would plan at once.
+    bool Prepare(Engine& engine);
+
     struct Table;  // the paddle and the wall as a player reads them
 
 private:
@@ -73,6 +79,10 @@ private:
     float aimOffset_ = 0;
     bool planning_ = true;  // off inside a look-ahead: it plays the offset it was given
     int lookaheads_ = 0;
+    // Prepare's plan, under way or whole; and the copy of the player that finds where Fill will plan.
+    struct Planned;
+    std::shared_ptr<Planned> planned_;
+    bool capturing_ = false;
 };
 
 // One level played from its opening to its end by one player, with a limit counter that never runs out, so
@@ -97,6 +107,8 @@ struct LevelRunOptions {
     uint64_t seed = 1;
     AutoPlayer::Style style = AutoPlayer::Style::Typical;
     float maxSeconds = 300;  // of play; a run still going then counts as lost
+    // The strong player's plans a look-ahead a step (AutoPlayer::Prepare): the same run in shorter steps.
+    bool planInSteps = false;
 };
 
 LevelRun PlayLevel(const LevelRunOptions& options);
@@ -111,7 +123,8 @@ public:
     LevelRunner(const LevelRunner&) = delete;
     LevelRunner& operator=(const LevelRunner&) = delete;
 
-    // Plays up to `frames` more frames; true once the run is over.
+    // Plays up to `frames` more frames (with planInSteps, a look-ahead of the strong player's takes the place
+    // of a frame); true once the run is over.
     bool Step(int frames);
     bool Done() const { return done_; }
     // Bricks broken so far as a share of those at the opening: how far the run has come.

@@ -25,7 +25,13 @@ bool StrongCertification::Step() {
         o.seed = static_cast<uint64_t>(next_);
         o.style = AutoPlayer::Style::Strong;
         o.maxSeconds = 300;
+        // Sliced to a budget, each step plays one frame or one look-ahead of the player's plans.
+        o.planInSteps = budgetMs_ > 0;
+        const bool quiet = Debug::SetMuted(true);
         runner_ = std::make_unique<LevelRunner>(o);
+        Debug::SetMuted(quiet);
+        // Making the game is a slice of its own.
+        if (budgetMs_ > 0) return false;
     }
     // Its game talks to the log as any game does: a certification is no news there.
     const bool quiet = Debug::SetMuted(true);
@@ -33,13 +39,19 @@ bool StrongCertification::Step() {
     if (budgetMs_ <= 0) {
         done = runner_->Step(sliceFrames_);
     } else {
-        // The game's frames are fixed steps, so how many go in a slice changes when, never what, it finds.
-        const auto start = std::chrono::steady_clock::now();
+        // The game's frames are fixed steps, so how many go in a slice changes when, never what, it finds. A
+        // slice ends before a step that could take it past the budget, going by the longest step so far.
+        using Clock = std::chrono::steady_clock;
+        const auto ms = [](Clock::duration d) {
+            return std::chrono::duration<double, std::milli>(d).count();
+        };
+        const auto start = Clock::now();
         for (int frame = 0; frame < sliceFrames_ && !done; ++frame) {
+            const auto before = Clock::now();
             done = runner_->Step(1);
-            if (std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count() >=
-                budgetMs_)
-                break;
+            const auto after = Clock::now();
+            longestStep_ = std::max(longestStep_, ms(after - before));
+            if (ms(after - start) + longestStep_ > budgetMs_) break;
         }
     }
     Debug::SetMuted(quiet);

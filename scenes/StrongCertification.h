@@ -11,8 +11,9 @@ class LevelRunner;
 
 class StrongCertification final : public CertifyJob {
 public:
-    // `sliceFrames`: the game frames each Step plays at most; with a `budgetMs`, a Step ends as soon as its
-    // frames took that long (a frame in which the player plans a contact takes the longest).
+    // `sliceFrames`: the game frames each Step plays at most. With a `budgetMs`, the player's plans go a
+    // look-ahead at a time and a Step ends before a frame or look-ahead that could take it past that long (as
+    // long as the longest so far): what it finds is what it finds unsliced.
     StrongCertification(std::string resources, std::string text, int seeds, int sliceFrames,
                         double budgetMs = 0);
     ~StrongCertification() override;
@@ -26,6 +27,7 @@ private:
     int seeds_;
     int sliceFrames_;
     double budgetMs_;
+    double longestStep_ = 0;  // ms
     int next_ = 1;
     std::unique_ptr<LevelRunner> runner_;
     std::vector<StrongRun> runs_;

@@ -21,7 +21,8 @@ run() {  # run <name> <options...>: the script in $dir/script.txt, exit status i
     "$rebound" --headless --window 540x960 --script "$dir/script.txt" "$@" 2>"$dir/$name.err" >/dev/null || status=$?
 }
 
-printf 'wait 3\ndump %s/opened.json\n' "$dir" > "$dir/script.txt"
+# The level is made a slice a frame (some 8 ms of work each), so a few seconds of frames pass before it opens.
+printf 'wait 8\ndump %s/opened.json\n' "$dir" > "$dir/script.txt"
 run first --daily 2027-01-06
 [ "$status" = 0 ] || say "--daily: exit $status: $(tail -1 "$dir/first.err")"
 cp "$dir/opened.json" "$dir/first.json"
@@ -29,13 +30,13 @@ run second --daily 2027-01-06
 [ "$(field "$dir/first.json" "d['scene']")" = Game ] || say "--daily did not open the game"
 [ "$(field "$dir/first.json" "sorted((b['row'], b['col'], b['type']) for b in d['bricks']) == sorted((b['row'], b['col'], b['type']) for b in json.load(open('$dir/opened.json'))['bricks']) and len(d['bricks']) > 0")" = True ] ||
     say "the same date built two different walls"
-printf 'wait 3\ndump %s/other.json\n' "$dir" > "$dir/script.txt"
+printf 'wait 8\ndump %s/other.json\n' "$dir" > "$dir/script.txt"
 run other --daily 2027-01-07
 [ "$(field "$dir/first.json" "sorted((b['row'], b['col'], b['type']) for b in d['bricks']) != sorted((b['row'], b['col'], b['type']) for b in json.load(open('$dir/other.json'))['bricks'])")" = True ] ||
     say "two dates built the same wall"
 
 # Won by the strong player: the day's records, kept apart, nothing unlocked.
-printf 'wait 2.5\nkey space\nwait 60\ndump %s/won.json\ntap _trialEditorButton\nwait 0.5\ntap _dailyShareButton\nwait 0.2\ndump %s/map.json\n' "$dir" "$dir" > "$dir/script.txt"
+printf 'wait 6\nkey space\nwait 60\ndump %s/won.json\ntap _trialEditorButton\nwait 0.5\ntap _dailyShareButton\nwait 0.2\ndump %s/map.json\n' "$dir" "$dir" > "$dir/script.txt"
 mkdir -p "$dir/data"
 run won --daily 2027-01-04 --autoplay strong --data-dir "$dir/data" --now 2027-01-04T08:00:00
 [ "$status" = 0 ] || say "a won daily level: exit $status: $(tail -1 "$dir/won.err")"
