@@ -279,6 +279,7 @@ int RunHeadless(const CommandLine& options) {
     }
     RecordingMixer mixer;
     GameApp app(options.game, *renderer, mixer);
+    app.application().realTime = false;
     GameReports reports(app);
     app.engine().SetSafeAreaInsets(options.safeArea);
     RunRecorder runs(app, options.game);  // a run the script leaves unfinished is kept as far as it went

@@ -73,6 +73,8 @@ public:
     // this much time.
     static constexpr int kSliceFrames = 600;
     static constexpr double kSliceMs = 7.5;
+    // Where frames take no time (Application::realTime), game frames a screen frame.
+    static constexpr int kCountedFrames = 120;
 
 private:
     void Refresh();

@@ -157,7 +157,10 @@ void BuildDailyLevel(Scene& scene, ScreenKit& b, GameObject& dock, GameObject& c
     GameObject& controller = scene.CreateObject("DailyChallenge");
     auto& daily = controller.AddComponent<DailyChallenge>();
     const std::string resources = engine.resources().Root();
-    daily.makeCertifyJob = [resources, seeds = daily.certifySeeds](const std::string& text) {
+    daily.makeCertifyJob = [resources, seeds = daily.certifySeeds, &engine](const std::string& text) {
+        if (!engine.application().realTime)
+            return std::make_unique<StrongCertification>(resources, text, seeds,
+                                                         DailyChallenge::kCountedFrames);
         return std::make_unique<StrongCertification>(resources, text, seeds, DailyChallenge::kSliceFrames,
                                                      DailyChallenge::kSliceMs);
     };

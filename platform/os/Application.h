@@ -10,6 +10,9 @@ public:
     std::string identifier = "studio.rebound.game";  // the package identifier
     std::string platform = "Linux";
     int targetFrameRate = 60;
+    // False where frames take no time of the clock on the wall (the headless runner): work sliced to a time
+    // budget a frame is sliced by count instead, so a run plays the same however busy the machine is.
+    bool realTime = true;
 
     void OpenURL(const std::string& url) {
         opened_.push_back(url);

@@ -21,7 +21,7 @@ run() {  # run <name> <options...>: the script in $dir/script.txt, exit status i
     "$rebound" --headless --window 540x960 --script "$dir/script.txt" "$@" 2>"$dir/$name.err" >/dev/null || status=$?
 }
 
-# The level is made a slice a frame (some 8 ms of work each), so a few seconds of frames pass before it opens.
+# The level is made a slice a frame, so a second or two of frames pass before it opens.
 printf 'wait 8\ndump %s/opened.json\n' "$dir" > "$dir/script.txt"
 run first --daily 2027-01-06
 [ "$status" = 0 ] || say "--daily: exit $status: $(tail -1 "$dir/first.err")"
