@@ -90,6 +90,7 @@ int HitsLeft(const Block_Script& b) {
 
 struct AutoPlayer::Table {
     float paddleY = -4, contactY = -3.83f, halfWidth = 2.8f;
+    float paddleHalf = 0.6f;  // half the paddle's width
     float wallBottom = 1e9f;  // lower edge of the lowest brick or block
     int hits = 0;             // hits still needed to clear the wall
 };
@@ -103,6 +104,7 @@ Table ReadTable(Engine& engine, GameObject& paddle, float radius, bool bricks) {
     t.paddleY = paddle.transform().position().y;
     auto* box = paddle.GetComponent<BoxCollider2D>();
     t.contactY = t.paddleY + (box ? box->size.y / 2 : 0.05f) + radius;
+    if (box) t.paddleHalf = box->size.x / 2;
     if (Camera* camera = engine.activeScene().mainCamera()) t.halfWidth = camera->VisibleWidth() / 2;
     if (!bricks) return t;
     for (GameObject* brick : engine.FindGameObjectsWithTag("Brick")) {
@@ -278,22 +280,26 @@ GameConfig QuietConfig(const std::string& resourcesDir, int level, uint64_t seed
 // The models' numbers; tools/README-levels.md ("Player models") says where they come from.
 const PlayerModel& AutoPlayer::Model(Style style) {
     // Eyes: reaction, decide spread, lapse chance, lapse from, to. Hand: drag speed, drag accel, off after
-    // the launch, launch wait from, to. Aim: judgement, aim, widest lean, bonus spare time, bonuses noticed.
+    // the launch, launch wait from, to. Aim: judgement, aim, widest lean. Bonuses: noticed, sight, reach,
+    // spare time.
     static const PlayerModel kNovice = {"novice",
                                         {0.28f, 0.08f, 0.020f, 0.30f, 0.70f},
                                         {2.2f, 18.f, 0.25f, 0.6f, 1.5f},
-                                        {0.35f, 0.12f, 0.12f, 0.0f, 0.6f}};
+                                        {0.35f, 0.12f, 0.12f},
+                                        {0.3f, 1.2f, 0.05f, 0.6f}};
     static const PlayerModel kTypical = {"typical",
                                          {0.22f, 0.06f, 0.012f, 0.25f, 0.60f},
                                          {3.0f, 25.f, 0.20f, 0.4f, 1.0f},
-                                         {0.22f, 0.08f, 0.35f, 0.3f, 0.85f}};
+                                         {0.22f, 0.08f, 0.35f},
+                                         {0.5f, 1.5f, 0.06f, 0.5f}};
     static const PlayerModel kSkilled = {"skilled",
                                          {0.17f, 0.04f, 0.005f, 0.20f, 0.50f},
                                          {4.0f, 35.f, 0.15f, 0.3f, 0.6f},
-                                         {0.12f, 0.05f, 0.42f, 0.15f, 1.f}};
+                                         {0.12f, 0.05f, 0.42f},
+                                         {1.f, 100.f, 1.f, 0.f}};
     // Sees perfectly and plans its own aim and bonuses; only its hand is a person's (the skilled one's).
     static const PlayerModel kStrong = {
-        "strong", {0, 0, 0, 0, 0}, {4.0f, 35.f, 0.15f, 0, 0}, {0, 0, 0.42f, 0, 1.f}};
+        "strong", {0, 0, 0, 0, 0}, {4.0f, 35.f, 0.15f, 0, 0}, {0, 0, 0.42f}, {1.f, 100.f, 1.f, 0}};
     switch (style) {
         case Style::Novice:
             return kNovice;
@@ -445,31 +451,42 @@ float AutoPlayer::HumanTarget(Engine& engine, bool launching) {
                 target_ = b.pos.x;
             }
     }
-    // A falling bonus it can fetch and still be back under the ball with `bonusClear` to spare (a ball on
-    // its way up is far off). The paddle is there when the finger is: the drag's speed says how soon.
-    const float fingerSpeed = m.hand.dragSpeed * 2 * t.halfWidth;
-    const float back = first ? landing : finger_.x();
+    ChaseBonuses(engine, t, first != nullptr, seconds, landing);
+    return target_;
+}
+
+// A falling bonus: the eyes are on the ball, so one is noticed (or not, once) only when it comes within the
+// model's sight of the paddle, and fetched only within its reach of where the paddle is needed and when the
+// finger can be back under the ball with time to spare. The paddle is where the finger is.
+void AutoPlayer::ChaseBonuses(Engine& engine, const Table& t, bool coming, float seconds, float landing) {
+    const PlayerModel& m = Model(style_);
+    const float width = 2 * t.halfWidth, fingerSpeed = m.hand.dragSpeed * width;
+    const float back = coming ? landing : finger_.x();
+    // Anywhere on the paddle catches, so half of it is slack both ways.
+    const float slack = t.paddleHalf / 2;
     float soonest = 1e9f;
-    // Each bonus is noticed, or not, once: a beginner misses more of them.
     std::map<const void*, bool> noticed;
     for (const char* tag : kBonusTags)
         for (GameObject* bonus : engine.FindGameObjectsWithTag(tag)) {
-            auto seen = noticed_.find(bonus);
-            bool notices = seen != noticed_.end() ? seen->second : random_.Value() < m.aim.bonusNotice;
-            noticed[bonus] = notices;
             Vec3 p = bonus->transform().position();
+            const float above = p.y - t.paddleY;
+            auto seen = noticed_.find(bonus);
+            if (seen == noticed_.end() && above > m.bonuses.sight) continue;
+            bool notices = seen != noticed_.end() ? seen->second : random_.Value() < m.bonuses.notice;
+            noticed[bonus] = notices;
             auto* move = bonus->GetComponent<BounusMove>();
             float speed = move && move->Speed > 0 ? move->Speed : 2.2f;
-            if (!notices || p.y < t.paddleY - 0.2f) continue;
-            float lands = std::max((p.y - t.paddleY) / speed, std::fabs(p.x - finger_.x()) / fingerSpeed);
-            float home = lands + std::fabs(p.x - back) / fingerSpeed + m.eyes.reaction;
-            if (home + m.aim.bonusClear < (first ? seconds : 10.f) && lands < soonest) {
+            if (!notices || above < -0.2f) continue;
+            float lands =
+                std::max(above / speed, std::max(0.f, std::fabs(p.x - finger_.x()) - slack) / fingerSpeed);
+            float there = lands + std::max(0.f, std::fabs(p.x - back) - slack) / fingerSpeed;
+            if (GoesFor(m.bonuses, above, std::fabs(p.x - back) / width, there, coming ? seconds : 10.f) &&
+                lands < soonest) {
                 soonest = lands;
                 target_ = p.x;
             }
         }
     noticed_ = std::move(noticed);
-    return target_;
 }
 
 void AutoPlayer::Respond(Engine& engine, const Table& t, float landing) {

@@ -52,6 +52,7 @@ public:
 private:
     float HumanTarget(Engine& engine, bool launching);
     void Respond(Engine& engine, const Table& t, float landing);
+    void ChaseBonuses(Engine& engine, const Table& t, bool coming, float seconds, float landing);
     void Press(Engine& engine, float x, bool launch, float dt, InputFrame& frame);
     bool StrongTarget(Engine& engine, float& x);
     float Plan(Engine& engine, GameObject& ball);

@@ -66,3 +66,7 @@ float ReflectBetween(float x, float lo, float hi) {
     if (u < 0) u += 2 * span;
     return lo + (u <= span ? u : 2 * span - u);
 }
+
+bool GoesFor(const PlayerModel::Bonuses& b, float above, float away, float there, float spare) {
+    return above <= b.sight && away <= b.reach && there + b.clear < spare;
+}

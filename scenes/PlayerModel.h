@@ -27,15 +27,25 @@ struct PlayerModel {
         float judgeError;  // world units (one SD) the landing is misjudged per second of flight still to go
         float aimError;    // world units (one SD) where the ball meets the paddle misses the aim
         float maxLean;     // widest aim, world units from the paddle's centre
-        // s to spare: fetches a falling bonus only when back under the ball this much early
-        float bonusClear;
-        float bonusNotice;  // share of the falling bonuses it notices at all
+    };
+    // What it makes of a falling bonus while its eyes are on the ball.
+    struct Bonuses {
+        float notice;  // share of the falling bonuses it notices at all, once in sight
+        float sight;   // world units above the paddle within which a bonus is in sight
+        float reach;   // widest it strays for one from where the paddle is needed, screen widths
+        float clear;   // s kept in hand, its own response included: back under the ball this much early
     };
     const char* name;
     Eyes eyes;
     Hand hand;
     Aim aim;
+    Bonuses bonuses;
 };
+
+// Whether a player goes for a falling bonus it has noticed: one `above` world units over the paddle,
+// `away` screen widths from where the paddle is needed, which takes `there` s to fetch and come back from,
+// with `spare` s before the ball needs the paddle.
+bool GoesFor(const PlayerModel::Bonuses& b, float above, float away, float there, float spare);
 
 // A fingertip on the glass along the paddle's axis, in world units: it speeds up, travels and brakes within
 // the model's limits, so it never jumps.

@@ -97,6 +97,44 @@ TEST(AutoPlayer, NamesItsModels) {
     EXPECT_LT(t.hand.dragSpeed, k.hand.dragSpeed);
     EXPECT_GT(n.eyes.lapseChance, t.eyes.lapseChance);
     EXPECT_GT(t.eyes.lapseChance, k.eyes.lapseChance);
+    // So is their eye for falling bonuses: the skill that shows in a score.
+    EXPECT_LT(n.bonuses.notice, t.bonuses.notice);
+    EXPECT_LT(t.bonuses.notice, k.bonuses.notice);
+    EXPECT_LT(n.bonuses.sight, t.bonuses.sight);
+    EXPECT_LT(t.bonuses.sight, k.bonuses.sight);
+    EXPECT_LT(n.bonuses.reach, t.bonuses.reach);
+    EXPECT_LT(t.bonuses.reach, k.bonuses.reach);
+    EXPECT_GE(n.bonuses.clear, t.bonuses.clear);
+    EXPECT_GE(t.bonuses.clear, k.bonuses.clear);
+}
+
+// A noticed bonus: the novice and the typical player take only one that falls by the paddle with time in
+// hand; the skilled one also fetches one from high up and across the table, and cuts it finer.
+TEST(PlayerModel, GoesForABonusWithinItsSightAndReachWhenThereIsTime) {
+    struct Case {
+        const char* what;
+        float above, away, there, spare;
+        bool novice, typical, skilled;
+    };
+    const Case cases[] = {
+        {"just over the paddle, beside it, the ball high", 0.8f, 0.03f, 0.4f, 10, true, true, true},
+        {"high up, straight above", 6.f, 0.02f, 2.7f, 10, false, false, true},
+        {"by the paddle, a third of the table away", 1.f, 0.33f, 0.6f, 10, false, false, true},
+        {"by the paddle, the ball coming down soon", 0.8f, 0.03f, 0.4f, 0.6f, false, false, true},
+        {"no time to be back under the ball", 0.8f, 0.03f, 0.7f, 0.6f, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(
+            GoesFor(AutoPlayer::Model(AutoPlayer::Style::Novice).bonuses, c.above, c.away, c.there, c.spare),
+            c.novice);
+        EXPECT_EQ(
+            GoesFor(AutoPlayer::Model(AutoPlayer::Style::Typical).bonuses, c.above, c.away, c.there, c.spare),
+            c.typical);
+        EXPECT_EQ(
+            GoesFor(AutoPlayer::Model(AutoPlayer::Style::Skilled).bonuses, c.above, c.away, c.there, c.spare),
+            c.skilled);
+    }
 }
 
 // Every player, in a real game: the touches it makes are ones a thumb can make. One finger, down before it
