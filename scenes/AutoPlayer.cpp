@@ -79,6 +79,15 @@ bool InSight(Vec2 from, const Box& target, const std::vector<Box>& boxes) {
     return true;
 }
 
+// A well-stirred 64-bit number from `x` (SplitMix64's finaliser), so that seeds next to each other, or the
+// same seed under another name, start generators with nothing in common.
+uint64_t Stir(uint64_t x) {
+    x += 0x9E3779B97F4A7C15ull;
+    x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+    x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+    return x ^ (x >> 31);
+}
+
 int HitsLeft(const Block_Script& b) {
     // A kindless brick (empty) is not counted: the planner's reckoning predates such walls.
     if (b.CurrentType == TypeBrick::empty) return 0;
@@ -323,7 +332,7 @@ bool AutoPlayer::Named(std::string_view name, Style& style) {
 }
 
 AutoPlayer::AutoPlayer(Style style, uint64_t seed)
-    : style_(style), random_(seed * 0x9E3779B97F4A7C15ull + static_cast<uint64_t>(style) + 1) {}
+    : style_(style), random_(Stir(Stir(seed) + static_cast<uint64_t>(style) + 1)) {}
 
 float AutoPlayer::Gauss() {
     // Box and Muller, on the player's own generator.
@@ -718,11 +727,20 @@ double AutoPlayer::Lookahead(Engine& engine, GameObject& ball, float offset) {
 
 constexpr int kUnlimited = 1000000;
 
+// The game's and the player's seed for a run: the seed number stirred with the level, so that seed 5 on one
+// level and seed 5 on the next are unrelated games. Otherwise a seed whose first draws are unlucky (a late
+// response to the first ball, say) is unlucky on every level, and a set of seeds is no fair sample of play.
+namespace {
+uint64_t RunSeed(const LevelRunOptions& o) {
+    return Stir(Stir(o.seed) ^ static_cast<uint64_t>(o.level));
+}
+}  // namespace
+
 struct LevelRunner::State {
     explicit State(const LevelRunOptions& o)
         : options(o),
-          app(QuietConfig(o.resourcesDir, o.level, o.seed, o.levelText), renderer, mixer),
-          player(o.style, o.seed),
+          app(QuietConfig(o.resourcesDir, o.level, RunSeed(o), o.levelText), renderer, mixer),
+          player(o.style, RunSeed(o)),
           maxFrames(static_cast<int>((o.maxSeconds + 10) * 60)) {}
     LevelRunOptions options;
     NullRenderer renderer;

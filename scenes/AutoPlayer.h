@@ -105,7 +105,7 @@ struct LevelRunOptions {
     std::string resourcesDir;
     int level = 1;
     std::string levelText;  // played in place of the shipped level when given (the editor's level)
-    uint64_t seed = 1;
+    uint64_t seed = 1;      // stirred with the level into the game's and the player's seeds
     AutoPlayer::Style style = AutoPlayer::Style::Typical;
     float maxSeconds = 300;  // of play; a run still going then counts as lost
     // The strong player's plans a look-ahead a step (AutoPlayer::Prepare): the same run in shorter steps.
