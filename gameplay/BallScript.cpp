@@ -3,15 +3,19 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <vector>
 
+#include "gameplay/BallSight.h"
 #include "gameplay/Block_Script.h"
 #include "gameplay/GameManager.h"
+#include "gameplay/PlayField.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
 #include "platform/os/Debug.h"
 #include "platform/os/Random.h"
 #include "platform/physics/Physics2D.h"
+#include "platform/render/Camera.h"
 
 namespace {
 std::string Format(Vec2 v) {
@@ -26,6 +30,16 @@ constexpr float kSameVelocity = 0.02f;
 // The turn that breaks a loop, degrees either way: enough to miss the same spot next time, too little for
 // a player to see the aim change.
 constexpr float kLoopTurnMin = 4.f, kLoopTurnMax = 10.f;
+
+// The hunt for the last bricks. Once a while has passed without a brick broken, a paddle rebound that
+// leads to no brick is bent to the nearest line that does: after 8 s by less than 30 degrees, along lines
+// of at most two turns off the walls and blocks; after 12 s by less than 90 degrees and three turns. Never
+// flatter than 75 degrees from the vertical. The latest step that has come applies.
+struct BendStep {
+    float after;
+    Bend bend;
+};
+constexpr BendStep kBendSteps[] = {{12.f, {90.f, 75.f, 0.5f, 3}}, {8.f, {30.f, 75.f, 0.5f, 2}}};
 
 std::string Format(Vec3 v) {
     char buf[80];
@@ -74,6 +88,37 @@ Vec2 BallScript::TurnedOutOfLoop(Vec2 v) {
     if (std::fabs(v.x) > std::fabs(v.y)) degrees = v.x > 0 ? std::fabs(degrees) : -std::fabs(degrees);
     float a = degrees * 3.14159265f / 180.f, c = std::cos(a), s = std::sin(a);
     return {v.x * c - v.y * s, v.x * s + v.y * c};
+}
+
+Vec2 BallScript::BentTowardsABrick(Vec2 from, Vec2 rebound, float dry) {
+    const Bend* bend = nullptr;
+    for (const BendStep& step : kBendSteps)
+        if (!bend && dry >= step.after) bend = &step.bend;
+    if (!bend) return rebound;
+    float radius = 0.12f;
+    if (auto* circle = gameObject().GetComponent<CircleCollider2D>()) {
+        Vec3 sc = transform().lossyScale();
+        radius = circle->radius * std::max(std::fabs(sc.x), std::fabs(sc.y));
+    }
+    std::vector<SightBox> boxes;
+    for (GameObject* brick : FindGameObjectsWithTag("Brick")) {
+        auto* b = brick->GetComponent<Block_Script>();
+        auto* box = brick->GetComponent<BoxCollider2D>();
+        if (!b || !box) continue;
+        Vec3 c = brick->transform().position(), sc = brick->transform().lossyScale();
+        boxes.push_back({{c.x, c.y},
+                         {std::fabs(box->size.x * sc.x) / 2, std::fabs(box->size.y * sc.y) / 2},
+                         !BrickStands(b->CurrentType) && !b->IsExplosion});
+    }
+    // The walls stand with their inner faces on the screen's edges and the grid's top (LimitScreenMove).
+    SightField field;
+    if (Camera* camera = scene().mainCamera()) {
+        field.right = camera->VisibleWidth() / 2 - radius;
+        field.left = -field.right;
+        field.top = static_cast<float>(PlayField::kGridTop) * camera->orthographicSize - radius;
+    }
+    std::optional<Vec2> line = NearestLineToABrick(from, rebound, radius, boxes, field, *bend);
+    return line ? *line : rebound;
 }
 
 void BallScript::FixedUpdate() {
@@ -152,6 +197,13 @@ void BallScript::OnCollisionEnter2D(const Collision2D& collision) {
         if (RepeatsAContact(to.x, from.x, Velocity())) {
             rebound = TurnedOutOfLoop(rebound);
             Debug::Log("Ball in a loop through the paddle: turned to " + Format(rebound));
+        }
+        if (GameManager* gm = GameManager::Instance) {
+            Vec2 bent = BentTowardsABrick({to.x, to.y}, rebound, gm->SecondsWithoutABrick());
+            if (!(bent == rebound)) {
+                rebound = bent;
+                Debug::Log("Ball bent towards a brick: " + Format(rebound));
+            }
         }
         SetVelocity(rebound);
         countHitBlock = 0;

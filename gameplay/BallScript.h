@@ -1,7 +1,8 @@
 #pragma once
 // Every ball: keeps its speed constant, picks the rebound off the paddle by where it hits, speeds up a
-// little per paddle contact, breaks near-horizontal loops, block traps and loops through the paddle, holds
-// still while paused, and hands each contact to the game controller.
+// little per paddle contact, breaks near-horizontal loops, block traps and loops through the paddle, bends
+// a rebound towards a brick when none has broken for a while, holds still while paused, and hands each
+// contact to the game controller.
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 
@@ -47,6 +48,7 @@ public:
 private:
     bool RepeatsAContact(float ballX, float paddleX, Vec2 velocity);
     Vec2 TurnedOutOfLoop(Vec2 v);
+    Vec2 BentTowardsABrick(Vec2 from, Vec2 rebound, float dry);
     Vec2 Velocity() const;
     void SetVelocity(Vec2 v);
 };

@@ -230,6 +230,7 @@ void GameManager::BallCollider(GameObject& contact) {
         const int points = row ? row->points : 20;
         ShowPopup(std::to_string(points).c_str(), at);
         bricksNumber -= 1;
+        lastBreakAt = TimeGameplay;
         brick->PlayAnimation();
         Score += points;
     }

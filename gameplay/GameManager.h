@@ -40,6 +40,8 @@ public:
     bool paddleIsLarge = false;
     int CountBalls = 0;
     float TimeGameplay = 0;
+    float lastBreakAt = 0;  // TimeGameplay when a brick last broke (0: none yet)
+    float SecondsWithoutABrick() const { return TimeGameplay - lastBreakAt; }
     BonusCollector* uiManager = nullptr;   // editor setting: the game screen
     GameObject* tutorialFinger = nullptr;  // editor setting
 

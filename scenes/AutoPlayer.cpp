@@ -188,6 +188,7 @@ struct Snapshot {
     Vec3 paddleBodyScale{1, 1, 1};
     bool paddleLarge = false;
     int score = 0, bricksNumber = 0;
+    float dry = 0;  // seconds without a broken brick: the ball bends its rebounds after a while
 };
 
 Snapshot Take(Engine& engine, GameObject& ball) {
@@ -224,6 +225,7 @@ Snapshot Take(Engine& engine, GameObject& ball) {
     s.paddleLarge = gm.paddleIsLarge;
     s.score = gm.Score;
     s.bricksNumber = gm.bricksNumber;
+    s.dry = gm.SecondsWithoutABrick();
     return s;
 }
 
@@ -268,6 +270,7 @@ GameObject* Restore(GameApp& app, const Snapshot& s) {
     gm->paddleIsLarge = s.paddleLarge;
     gm->Score = s.score;
     gm->bricksNumber = s.bricksNumber;
+    gm->lastBreakAt = gm->TimeGameplay - s.dry;
     gm->CountBalls = 1;
     if (LevelsManager* levels = LevelsManager::Instance) levels->LimitLevel = 1000000;
     app.engine().random() = s.random;

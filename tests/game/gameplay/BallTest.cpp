@@ -487,3 +487,77 @@ TEST(BallLoops, RoundsThatBreakBricksAreNoLoop) {
     s.h.RunSeconds(8);
     EXPECT_TRUE(log.Contains("Ball in a loop through the paddle"));
 }
+
+namespace {
+
+// A launched game with the ball brought down onto the paddle's middle, which sends it straight up, when
+// `dry` seconds have passed without a brick broken. True once a brick has broken within `seconds`.
+bool BreaksABrick(const std::vector<std::string>& rows, float dry, float seconds, float* reboundX = nullptr) {
+    HarnessOptions options = HarnessOptions().Level(1, LevelText(rows));
+    GameHarness h(options);
+    if (!h.Launch()) return false;
+    h.Levels().LimitLevel = 1000000;
+    GameObject& ball = *h.Ball();
+    const Vec3 paddle = h.Game().paddle->transform().position();
+    ball.transform().SetPosition({paddle.x, paddle.y + 1, 0});
+    ball.GetComponent<Rigidbody2D>()->SetVelocity({0, -5});
+    h.Game().TimeGameplay = 100;
+    h.Game().lastBreakAt = 100 - dry;
+    const int before = h.Game().bricksNumber;
+    bool up = false;
+    for (int frame = 0; frame < static_cast<int>(seconds * 60); ++frame) {
+        h.RunFrames(1);
+        if (h.Game().bricksNumber < before) return true;
+        if (!up && GameHarness::Velocity(ball).y > 0) {
+            up = true;
+            if (reboundX) *reboundX = GameHarness::Velocity(ball).x;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+// A hunt for the last bricks: once 8 s have passed without a brick broken, a rebound that leads to no
+// brick is bent (by less than 30 degrees) to one that does; after 12 s by up to 90 degrees.
+TEST(BallBends, AReboundToNoBrickIsBentTowardsOneAfterAWhileWithoutABreak) {
+    // A brick in the top left corner: 21 degrees off straight up. One low on the left side with blocks
+    // over it: 35 degrees off, and no way round off the ceiling.
+    std::vector<std::string> corner(11, "00 00 00 00 00 00 00 00 00 00");
+    corner[0] = "10 00 00 00 00 00 00 00 00 00";
+    std::vector<std::string> low = corner;
+    low[0] = "00 00 00 00 00 00 00 00 00 00";
+    low[9] = "20 20 00 00 00 00 00 00 00 00";
+    low[10] = "10 00 00 00 00 00 00 00 00 00";
+    struct Row {
+        const char* what;
+        const std::vector<std::string>* rows;
+        float dry;
+        bool breaks;
+    };
+    const Row rows[] = {
+        {"the corner, 7 s without a break", &corner, 7, false},
+        {"the corner, 8 s without a break", &corner, 8, true},
+        {"the low brick, 11 s without a break", &low, 11, false},
+        {"the low brick, 12 s without a break", &low, 12, true},
+    };
+    for (const Row& r : rows) {
+        float x = 1;
+        EXPECT_EQ(BreaksABrick(*r.rows, r.dry, 2.5f, &x), r.breaks) << r.what;
+        if (r.breaks) {
+            EXPECT_LT(x, -0.5f) << r.what << ": bent to the left";
+        } else {
+            EXPECT_NEAR(x, 0, 1e-3) << r.what << ": straight up, as the paddle sent it";
+        }
+    }
+}
+
+// However long nothing broke, a rebound that already leads to a brick keeps the paddle's aim.
+TEST(BallBends, AReboundThatLeadsToABrickIsLeftAsItIs) {
+    std::vector<std::string> rows(4, "00 00 00 00 00 00 00 00 00 00");
+    rows[0] = "10 00 00 00 00 00 00 00 00 00";
+    rows[3] = "00 00 00 00 10 00 00 00 00 00";
+    float x = 1;
+    EXPECT_TRUE(BreaksABrick(rows, 30, 2.5f, &x));
+    EXPECT_NEAR(x, 0, 1e-3);
+}
