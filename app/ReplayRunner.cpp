@@ -98,14 +98,22 @@ bool BeginRecording(Recorder& recorder, GameApp& app, const GameConfig& config,
     return true;
 }
 
-void KeepRecording(const Recorder& recorder, const GameConfig& config) {
-    if (!recorder.Finished()) return;
-    std::string error;
-    const std::string path = ReplayStore::Keep(config.dataDir, recorder.Result(), error);
-    if (path.empty())
-        Debug::Log("replay not kept: " + error);
-    else
-        Debug::Log("replay kept: " + path);
+void FinishPendingBest(PlayerPrefs& prefs, const std::string& dataDir) {
+    if (dataDir.empty()) return;
+    const std::string saved = Keys::Get(prefs, Keys::PendingBestRun);
+    for (const std::string& name : ReplayStore::PendingNames(dataDir)) {
+        std::string error;
+        const std::string pending = ReplayStore::Folder(dataDir) + "/" + name;
+        if (name != saved) {
+            // Its win never reached the store.
+            if (Files::RemoveFile(pending, error))
+                Debug::Log("removed " + pending + ", a win that was not saved");
+        } else if (ReplayStore::TakePending(dataDir, name, error)) {
+            Debug::Log("the best run " + pending + " took its name at this start");
+        }
+        if (!error.empty()) Debug::Log("best run " + pending + ": " + error);
+    }
+    if (!saved.empty()) Keys::Set(prefs, Keys::PendingBestRun, "");
 }
 
 namespace {
@@ -122,6 +130,7 @@ RunRecorder::RunRecorder(GameApp& app, const GameConfig& config, bool keepUnfini
     : app_(app), config_(config), before_(app.prefs().All()), keepUnfinished_(keepUnfinished) {
     if (config_.dataDir.empty()) return;
     SweepLeftovers(config_.dataDir);
+    FinishPendingBest(app.prefs(), config_.dataDir);
     if (!keepUnfinished_) return;
     // A run still unfinished from the last start ended with the process: a crash, or the system stopping it.
     const std::string unfinished = ReplayStore::UnfinishedPath(config_.dataDir);
@@ -174,30 +183,64 @@ InputFrame RunRecorder::Before(float dt, const InputFrame& raw, int screenW, int
     lastState_ = state;
     wasInGame_ = inGame;
     if (!recorder_.Recording()) return raw;
+    // Only a frame in play can win. Nothing else of such a frame waits on a commit: the map's transfers,
+    // which order their files around the store's, are never in play.
+    if (state == "Playing") held_.emplace(app_.prefs());
     return recorder_.Take(dt, raw, screenW, screenH);
 }
 
 void RunRecorder::After() {
-    if (!recorder_.Recording()) return;
-    if (recorder_.AfterFrame(app_)) {
-        Keep();
-    } else if (keepUnfinished_ && recorder_.Result().frames.size() % kUnfinishedEvery == 0) {
-        WriteUnfinished();
+    if (recorder_.Recording()) {
+        if (recorder_.AfterFrame(app_)) {
+            Keep();
+        } else if (keepUnfinished_ && recorder_.Result().frames.size() % kUnfinishedEvery == 0) {
+            WriteUnfinished();
+        }
     }
+    held_.reset();
 }
 
 void RunRecorder::Stop() {
-    if (!recorder_.Recording()) return;
-    recorder_.Cut(app_);
-    Keep();
+    if (recorder_.Recording()) {
+        recorder_.Cut(app_);
+        Keep();
+    }
+    held_.reset();
 }
 
 void RunRecorder::Keep() {
-    KeepRecording(recorder_, config_);
+    if (recorder_.Finished()) {
+        const Recording& r = recorder_.Result();
+        std::string error;
+        const std::string path = ReplayStore::KeepRun(config_.dataDir, r, error);
+        Debug::Log(path.empty() ? "replay not kept: " + error : "replay kept: " + path);
+        if (ReplayStore::BeatsBest(config_.dataDir, r)) KeepBest(r);
+    }
+    held_.reset();
     DropUnfinished();
-    // A browser keeps its folder in storage of its own, copied after each commit of the store: the win's
-    // commits came before the run was kept, so without this the recording is gone at the next visit.
+    // A browser keeps its folder in storage of its own, copied after each commit of the store: the run and
+    // the best's new name came after the last commit, so without this they are gone at the next visit.
     app_.application().FilesWritten();
+}
+
+// The recording goes to disk first, then the store commits the win with a mark naming it, and only then does
+// the recording take the best's name: a kill at any moment leaves a pair the next start can finish.
+void RunRecorder::KeepBest(const Recording& r) {
+    const std::string& dir = config_.dataDir;
+    const std::string best = ReplayStore::BestPathOf(dir, r);
+    const std::string pending = ReplayStore::PendingPath(best);
+    std::string error;
+    if (!Files::WriteReplacing(pending, EncodeRecording(r), error)) {
+        Debug::Log("best run " + best + " not kept: " + error);
+        return;
+    }
+    Keys::Set(app_.prefs(), Keys::PendingBestRun, std::filesystem::path(pending).filename().string());
+    held_.reset();
+    if (ReplayStore::TakePending(dir, std::filesystem::path(pending).filename().string(), error))
+        Debug::Log("best run kept: " + best);
+    else
+        Debug::Log("best run " + best + " not kept: " + error);
+    Keys::Set(app_.prefs(), Keys::PendingBestRun, "");
 }
 
 KeptRuns::KeptRuns(const GameConfig& config) : dataDir_(config.dataDir) {
