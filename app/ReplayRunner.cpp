@@ -243,70 +243,80 @@ void RunRecorder::KeepBest(const Recording& r) {
     Keys::Set(app_.prefs(), Keys::PendingBestRun, "");
 }
 
+namespace {
+// The best wins kept in `dataDir`, as the progress file carries them.
+std::vector<ProgressFile::Replay> KeptBest(const std::string& dataDir) {
+    std::vector<ProgressFile::Replay> kept;
+    for (int level : ReplayStore::BestLevels(dataDir)) {
+        std::string error;
+        std::optional<std::string> bytes =
+            Files::ReadRegular(ReplayStore::BestPath(dataDir, level), ProgressFile::kMaxRecording, error);
+        // One that cannot be read is still listed, so an export can say it left it out.
+        kept.push_back({level, bytes ? std::move(*bytes) : std::string()});
+    }
+    for (int day : ReplayStore::DailyBestDays(dataDir)) {
+        std::string error;
+        std::optional<std::string> bytes =
+            Files::ReadRegular(ReplayStore::DailyBestPath(dataDir, day), ProgressFile::kMaxRecording, error);
+        kept.push_back({0, bytes ? std::move(*bytes) : std::string(), day});
+    }
+    return kept;
+}
+
+// Why a recording the progress file brings cannot be kept as the best win it is named for, or "".
+std::string BestProblem(const ProgressFile::Replay& r) {
+    std::string error;
+    std::optional<Recording> rec = DecodeRecording(r.recording, error);
+    if (!rec) return error;
+    if (r.dailyDay >= 0 && rec->dailyDay != r.dailyDay)
+        return rec->Daily() ? "it is a run of the daily level of another day" : "it is a run of a level";
+    if (r.dailyDay < 0 && rec->level != r.level)
+        return rec->Daily() ? "it is a run of the daily level"
+                            : "it is a run of level " + std::to_string(rec->level);
+    if (rec->endState != "Won") return "it is not a win";
+    return "";
+}
+
+// Makes the best wins kept in `dataDir` exactly these; "" or what could not be written.
+std::string ReplaceBest(const std::string& dataDir, const std::vector<ProgressFile::Replay>& replays) {
+    std::string problem;
+    if (dataDir.empty()) return problem;
+    std::set<int> levels, days;
+    for (const ProgressFile::Replay& r : replays) {
+        const bool daily = r.dailyDay >= 0;
+        (daily ? days : levels).insert(daily ? r.dailyDay : r.level);
+        const std::string path =
+            daily ? ReplayStore::DailyBestPath(dataDir, r.dailyDay) : ReplayStore::BestPath(dataDir, r.level);
+        std::string error;
+        if (Files::MakeFolder(ReplayStore::Folder(dataDir), error) &&
+            Files::WriteReplacing(path, r.recording, error))
+            continue;
+        Debug::Log("best run " + path + " not kept: " + error);
+        if (problem.empty()) problem = error;
+    }
+    for (int day : ReplayStore::DailyBestDays(dataDir)) {
+        std::string error;
+        if (days.count(day) || Files::RemoveFile(ReplayStore::DailyBestPath(dataDir, day), error)) continue;
+        Debug::Log("best run of the daily level of day " + std::to_string(day) + " not removed: " + error);
+        if (problem.empty()) problem = error;
+    }
+    // A best run the new progress does not have goes, or an undo could not bring back what was there.
+    for (int level : ReplayStore::BestLevels(dataDir)) {
+        std::string error;
+        if (levels.count(level) || Files::RemoveFile(ReplayStore::BestPath(dataDir, level), error)) continue;
+        Debug::Log("best run of level " + std::to_string(level) + " not removed: " + error);
+        if (problem.empty()) problem = error;
+    }
+    return problem;
+}
+}  // namespace
+
 KeptRuns::KeptRuns(const GameConfig& config) : dataDir_(config.dataDir) {
     if (!dataDir_.empty() && !BestRuns::Instance) BestRuns::Instance = this;
-    shelf_.kept = [this] {
-        std::vector<ProgressFile::Replay> kept;
-        for (int level : ReplayStore::BestLevels(dataDir_)) {
-            std::string error;
-            std::optional<std::string> bytes = Files::ReadRegular(ReplayStore::BestPath(dataDir_, level),
-                                                                  ProgressFile::kMaxRecording, error);
-            // One that cannot be read is still listed, so an export can say it left it out.
-            kept.push_back({level, bytes ? std::move(*bytes) : std::string()});
-        }
-        for (int day : ReplayStore::DailyBestDays(dataDir_)) {
-            std::string error;
-            std::optional<std::string> bytes = Files::ReadRegular(ReplayStore::DailyBestPath(dataDir_, day),
-                                                                  ProgressFile::kMaxRecording, error);
-            kept.push_back({0, bytes ? std::move(*bytes) : std::string(), day});
-        }
-        return kept;
-    };
-    shelf_.problem = [](const ProgressFile::Replay& r) -> std::string {
-        std::string error;
-        std::optional<Recording> rec = DecodeRecording(r.recording, error);
-        if (!rec) return error;
-        if (r.dailyDay >= 0 && rec->dailyDay != r.dailyDay)
-            return rec->Daily() ? "it is a run of the daily level of another day" : "it is a run of a level";
-        if (r.dailyDay < 0 && rec->level != r.level)
-            return rec->Daily() ? "it is a run of the daily level"
-                                : "it is a run of level " + std::to_string(rec->level);
-        if (rec->endState != "Won") return "it is not a win";
-        return "";
-    };
+    shelf_.kept = [this] { return KeptBest(dataDir_); };
+    shelf_.problem = BestProblem;
     shelf_.replace = [this](const std::vector<ProgressFile::Replay>& replays) {
-        std::string problem;
-        if (dataDir_.empty()) return problem;
-        std::set<int> levels, days;
-        for (const ProgressFile::Replay& r : replays) {
-            const bool daily = r.dailyDay >= 0;
-            (daily ? days : levels).insert(daily ? r.dailyDay : r.level);
-            const std::string path = daily ? ReplayStore::DailyBestPath(dataDir_, r.dailyDay)
-                                           : ReplayStore::BestPath(dataDir_, r.level);
-            std::string error;
-            if (Files::MakeFolder(ReplayStore::Folder(dataDir_), error) &&
-                Files::WriteReplacing(path, r.recording, error))
-                continue;
-            Debug::Log("best run " + path + " not kept: " + error);
-            if (problem.empty()) problem = error;
-        }
-        for (int day : ReplayStore::DailyBestDays(dataDir_)) {
-            std::string error;
-            if (days.count(day) || Files::RemoveFile(ReplayStore::DailyBestPath(dataDir_, day), error))
-                continue;
-            Debug::Log("best run of the daily level of day " + std::to_string(day) +
-                       " not removed: " + error);
-            if (problem.empty()) problem = error;
-        }
-        // A best run the new progress does not have goes, or an undo could not bring back what was there.
-        for (int level : ReplayStore::BestLevels(dataDir_)) {
-            std::string error;
-            if (levels.count(level) || Files::RemoveFile(ReplayStore::BestPath(dataDir_, level), error))
-                continue;
-            Debug::Log("best run of level " + std::to_string(level) + " not removed: " + error);
-            if (problem.empty()) problem = error;
-        }
-        return problem;
+        return ReplaceBest(dataDir_, replays);
     };
 }
 
