@@ -847,51 +847,75 @@ struct SdlRenderer::Impl {
         return &it->second;
     }
 
-    // Draws the layers of `line` into a texture, reads it back and keeps it with straight alpha, as every
-    // other texture is; `minX`, `minY`: the most negative whole-pixel offsets, where the picture starts.
-    SDL_Texture* ComposeStack(const CachedLine& line, const TextLayer* layers, int count, int minX, int minY,
-                              int w, int h) {
-        SDL_Texture* target = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!target) {
-            LogSdlFailure("creating a texture to compose text on");
-            return nullptr;
+    // The white ink of a line, as Line keeps it in a texture: a surface of its own, or nullptr.
+    static SDL_Surface* Ink(TTF_Font* font, std::string_view text, const CachedLine& line) {
+        const std::string copy(text);
+        SDL_Surface* white = TTF_RenderUTF8_Blended(font, copy.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!white) return nullptr;
+        SDL_Surface* ink = SDL_CreateRGBSurfaceWithFormat(0, line.w, line.h, 32, kTextureFormat);
+        SDL_Rect from{line.x, line.y, line.w, line.h};
+        SDL_SetSurfaceBlendMode(white, SDL_BLENDMODE_NONE);
+        if (ink && SDL_BlitSurface(white, &from, ink, nullptr) != 0) {
+            SDL_FreeSurface(ink);
+            ink = nullptr;
         }
-        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-        std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        bool read = false;
-        if (SDL_SetRenderTarget(renderer, target) == 0) {
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-            SDL_RenderClear(renderer);
-            for (int i = 0; i < count; ++i) {
+        SDL_FreeSurface(white);
+        return ink;
+    }
+
+    // Blends the layers of a line's ink onto a clear picture in memory with SDL's own blitter, the one the
+    // software renderer draws with, and keeps it with straight alpha as every other texture is; `minX`,
+    // `minY`: the most negative whole-pixel offsets, where the picture starts. Nothing is read back from a
+    // GPU, which would stall its pipeline.
+    SDL_Texture* ComposeStack(TTF_Font* font, std::string_view text, const CachedLine& line,
+                              const TextLayer* layers, int count, int minX, int minY, int w, int h) {
+        SDL_Surface* ink = Ink(font, text, line);
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kTextureFormat);
+        bool drawn = ink && picture;
+        if (drawn) {
+            SDL_FillRect(picture, nullptr, 0);
+            SDL_SetSurfaceBlendMode(ink, SDL_BLENDMODE_BLEND);
+            for (int i = 0; i < count && drawn; ++i) {
                 const Color& c = layers[i].color;
-                SDL_SetTextureColorMod(line.texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
-                SDL_SetTextureAlphaMod(line.texture, ToByte(c.a));
+                SDL_SetSurfaceColorMod(ink, ToByte(c.r), ToByte(c.g), ToByte(c.b));
+                SDL_SetSurfaceAlphaMod(ink, ToByte(c.a));
                 SDL_Rect dst{static_cast<int>(std::lround(layers[i].offset.x)) - minX,
                              static_cast<int>(std::lround(layers[i].offset.y)) - minY, line.w, line.h};
-                SDL_RenderCopy(renderer, line.texture, nullptr, &dst);
+                drawn = SDL_BlitSurface(ink, nullptr, picture, &dst) == 0;
             }
-            read = SDL_RenderReadPixels(renderer, nullptr, kTextureFormat, pixels.data(), w * 4) == 0;
         }
-        SDL_SetRenderTarget(renderer, previous);
-        SDL_DestroyTexture(target);
-        if (!read) {
+        if (ink) SDL_FreeSurface(ink);
+        if (!drawn) {
+            if (picture) SDL_FreeSurface(picture);
             LogSdlFailure("composing layered text");
             return nullptr;
         }
         // Blending onto a clear picture leaves colour premultiplied by coverage; undo it, so that the picture
         // blends onto the screen as its layers did.
-        for (size_t i = 0; i < pixels.size(); i += 4) {
-            const unsigned a = pixels[i + 3];
-            if (a == 0 || a == 255) continue;
-            for (size_t k = 0; k < 3; ++k)
-                pixels[i + k] = static_cast<uint8_t>(std::min(255u, (pixels[i + k] * 255u + a / 2) / a));
+        for (int y = 0; y < h; ++y) {
+            uint8_t* row =
+                static_cast<uint8_t*>(picture->pixels) + static_cast<ptrdiff_t>(y) * picture->pitch;
+            for (int x = 0; x < w; ++x) {
+                uint32_t p;
+                std::memcpy(&p, row + x * 4, 4);
+                const unsigned a = p >> 24;
+                if (a == 0 || a == 255) continue;
+                uint32_t out = p & 0xff000000u;
+                for (int shift : {0, 8, 16}) {
+                    const unsigned v = (p >> shift) & 0xffu;
+                    out |= std::min(255u, (v * 255u + a / 2) / a) << shift;
+                }
+                std::memcpy(row + x * 4, &out, 4);
+            }
         }
         SDL_Texture* texture = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (!texture || SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4) != 0) {
+        if (!texture || SDL_UpdateTexture(texture, nullptr, picture->pixels, picture->pitch) != 0) {
             LogSdlFailure("keeping layered text");
             if (texture) SDL_DestroyTexture(texture);
+            SDL_FreeSurface(picture);
             return nullptr;
         }
+        SDL_FreeSurface(picture);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         return texture;
     }
@@ -1180,7 +1204,7 @@ void SdlRenderer::DrawTextLayers(std::string_view text, Rect box, float sizePx, 
             return;
         }
         const int w = lineW + maxX - minX, h = lineH + maxY - minY;
-        SDL_Texture* texture = impl_->ComposeStack(*line, layers, count, minX, minY, w, h);
+        SDL_Texture* texture = impl_->ComposeStack(font, text, *line, layers, count, minX, minY, w, h);
         if (!texture) {
             Renderer::DrawTextLayers(text, box, sizePx, layers, count, tint, align, valign, bold);
             return;
