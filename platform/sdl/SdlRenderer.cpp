@@ -144,6 +144,7 @@ struct SdlRenderer::Impl {
         TextureHandle handle = nextTexture++;
         textures[handle] = texture;
         changed = true;
+        fresh.push_back(texture);
         return handle;
     }
     bool warnedUnknownTexture = false;
@@ -552,18 +553,54 @@ struct SdlRenderer::Impl {
         for (; i < before.size(); ++i) damage.push_back(Reach(before[i]));
         if (damage.size() > kMostParts) return {};
         // Overlapping parts become one, so that no pixel is mended twice.
+        MergeOverlaps(damage);
+        return damage;
+    }
+    static void MergeOverlaps(std::vector<SDL_Rect>& parts) {
         for (bool merged = true; merged;) {
             merged = false;
-            for (size_t a = 0; a < damage.size() && !merged; ++a) {
-                for (size_t b = a + 1; b < damage.size() && !merged; ++b) {
-                    if (!Overlap(damage[a], damage[b])) continue;
-                    damage[a] = Union(damage[a], damage[b]);
-                    damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(b));
+            for (size_t a = 0; a < parts.size() && !merged; ++a) {
+                for (size_t b = a + 1; b < parts.size() && !merged; ++b) {
+                    if (!Overlap(parts[a], parts[b])) continue;
+                    parts[a] = Union(parts[a], parts[b]);
+                    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(b));
                     merged = true;
                 }
             }
         }
-        return damage;
+    }
+
+    // What a front end showing the surface must copy out after this frame: the parts where it may differ
+    // from the frame sent before. A texture made since then may stand where a dropped one stood, so what is
+    // drawn with it counts as changed wherever it lies.
+    PartsShown partsShown;
+    bool wholeShown = true;
+    std::vector<SDL_Texture*> fresh;  // textures made since the last frame sent
+    std::vector<RectI> ChangedParts(int screenW, int screenH) const {
+        const std::vector<RectI> all{{0, 0, screenW, screenH}};
+        if (wholeShown || !(clear == sentClear)) return all;
+        std::vector<SDL_Rect> parts = Damage(sent, commands);
+        if (parts.empty()) {
+            // Damage gives up past its count of parts, and says nothing for lists that match.
+            bool same = sent.size() == commands.size();
+            for (size_t i = 0; same && i < commands.size(); ++i) same = Same(sent[i], commands[i]);
+            if (!same) return all;
+        }
+        for (const Command& c : commands)
+            if (c.texture && std::find(fresh.begin(), fresh.end(), c.texture) != fresh.end())
+                parts.push_back(Reach(c));
+        MergeOverlaps(parts);
+        std::vector<RectI> out;
+        double area = 0;
+        for (const SDL_Rect& r : parts) {
+            const SDL_Rect in = OnScreen(r, screenW, screenH);
+            if (in.w <= 0 || in.h <= 0) continue;
+            out.push_back({in.x, in.y, in.w, in.h});
+            area += static_cast<double>(in.w) * in.h;
+        }
+        // Past half the screen, one copy of it all costs less than many.
+        if (area > 0.5 * screenW * screenH) return all;
+        return out;
     }
     static SDL_Rect OnScreen(const SDL_Rect& r, int screenW, int screenH) {
         const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
@@ -840,6 +877,7 @@ struct SdlRenderer::Impl {
                 return nullptr;
             }
             if (cached.texture) SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+            if (cached.texture) fresh.push_back(cached.texture);
             it = lines.emplace(std::move(key), cached).first;
             changed = true;  // a new texture may sit where a dropped one was
         }
@@ -1209,6 +1247,7 @@ void SdlRenderer::DrawTextLayers(std::string_view text, Rect box, float sizePx, 
             Renderer::DrawTextLayers(text, box, sizePx, layers, count, tint, align, valign, bold);
             return;
         }
+        impl_->fresh.push_back(texture);
         it = impl_->lines.emplace(std::move(key), Impl::CachedLine{texture, w, h, impl_->frame}).first;
     }
     it->second.lastUsed = impl_->frame;
@@ -1272,6 +1311,14 @@ void SdlRenderer::EndFrame() {
             s.Clear(s.clear);
         }
         s.Send(plan.rest, 0);
+        if (s.partsShown && s.surface) {
+            const std::vector<RectI> parts = s.ChangedParts(w, h);
+            if (!parts.empty())
+                s.partsShown(static_cast<const uint8_t*>(s.surface->pixels), s.surface->pitch, parts.data(),
+                             static_cast<int>(parts.size()));
+            s.wholeShown = false;
+        }
+        s.fresh.clear();
         s.sent.swap(s.commands);
         s.sentClear = s.clear;
         s.changed = false;
@@ -1324,6 +1371,7 @@ void SdlRenderer::SetSkipUnchangedFrames(bool skip) {
 
 void SdlRenderer::Invalidate() {
     impl_->changed = true;
+    impl_->wholeShown = true;
     ++impl_->textureEpoch;  // a lost picture may have taken the still background's with it
 }
 
@@ -1349,6 +1397,29 @@ void SdlRenderer::SetKeepStretched(bool keep) {
 
 void SdlRenderer::SetStillBackground(bool keep) {
     impl_->baseEnabled = keep;
+}
+
+void SdlRenderer::SetPartsShown(PartsShown shown) {
+    impl_->partsShown = std::move(shown);
+    impl_->wholeShown = true;
+}
+
+bool SdlRenderer::ResizeSurface(int w, int h) {
+    SDL_Surface* surface = impl_->surface;
+    if (!surface || w < 1 || h < 1) return false;
+    if (surface->w == w && surface->h == h) return true;
+    SDL_Surface* resized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface->format->format);
+    if (!resized) {
+        LogSdlFailure(("making a " + std::to_string(w) + "x" + std::to_string(h) + " picture").c_str());
+        return false;
+    }
+    // The software renderer keeps drawing on the surface it was made with: that one object takes the new
+    // pixels, and the old pixels go with the other. Freeing it forgets every blit mapped onto the old ones.
+    std::swap(*surface, *resized);
+    SDL_FreeSurface(resized);
+    SDL_RenderSetViewport(impl_->renderer, nullptr);
+    Invalidate();
+    return true;
 }
 
 size_t SdlRenderer::CachedTextCount() const {
