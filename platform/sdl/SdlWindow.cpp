@@ -1,11 +1,15 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "platform/os/Debug.h"
 #include "platform/sdl/InputMapper.h"
@@ -79,6 +83,38 @@ struct SdlWindow::Impl {
     bool textInput = false;
     Uint64 start = 0;
     int outW = 0, outH = 0;
+    bool picture = false;  // a browser's software drawing: the renderer's surface is the canvas's picture
+    std::vector<uint8_t> rgba;
+
+    // The canvas's own pixels (its CSS size times the pixel ratio SDL gave it).
+    static void CanvasPixels(int& w, int& h) {
+#ifdef __EMSCRIPTEN__
+        if (emscripten_get_canvas_element_size("#canvas", &w, &h) == EMSCRIPTEN_RESULT_SUCCESS) return;
+#endif
+        w = h = 0;
+    }
+    // SDL's framebuffer for a page is in CSS pixels and copied whole every frame: in a browser the software
+    // renderer draws on a picture of the canvas's own pixels instead, and only what changed is shown. Null
+    // elsewhere, or when it cannot start.
+    static SDL_Renderer* OpenPicture(SDL_Surface*& picture) {
+#ifdef __EMSCRIPTEN__
+        int w = 0, h = 0;
+        CanvasPixels(w, h);
+        picture =
+            SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* renderer = picture ? SDL_CreateSoftwareRenderer(picture) : nullptr;
+        if (renderer) return renderer;
+        if (picture) SDL_FreeSurface(picture);
+#endif
+        picture = nullptr;
+        return nullptr;
+    }
+    // The canvas is sized by the page (a turn, full screen): the picture follows it.
+    void FollowCanvas() {
+        int w = 0, h = 0;
+        CanvasPixels(w, h);
+        if (w > 0 && h > 0) renderer->ResizeSurface(w, h);
+    }
 
     ~Impl() {
         mixer.reset();
@@ -137,6 +173,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(int width, int height, const std::str
             Debug::Log(std::string("window: no accelerated renderer (") + SDL_GetError() +
                        "); drawing in software");
     }
+    SDL_Surface* picture = nullptr;
+    if (!renderer && software) renderer = Impl::OpenPicture(picture);
     if (!renderer) {
         // The window's own framebuffer, not a GL texture standing in for it.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -148,7 +186,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(int width, int height, const std::str
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
-    impl->renderer = std::make_unique<SdlRenderer>(renderer, nullptr);
+    impl->renderer = std::make_unique<SdlRenderer>(renderer, picture);
+    impl->picture = picture != nullptr;
     impl->renderer->SetSkipUnchangedFrames(true);
     impl->outW = impl->renderer->Width();
     impl->outH = impl->renderer->Height();
@@ -242,6 +281,7 @@ InputFrame SdlWindow::Poll() {
                 break;
         }
     }
+    if (s.picture) s.FollowCanvas();
     int w = s.renderer->Width(), h = s.renderer->Height();
     if (w != s.outW || h != s.outH) {
         s.outW = w;
@@ -291,4 +331,29 @@ void SdlWindow::SetTextInput(bool on) {
 
 void SdlWindow::SetTitle(const std::string& title) {
     SDL_SetWindowTitle(impl_->window, title.c_str());
+}
+
+void SdlWindow::SetPictureShown(PictureShown show) {
+    Impl& s = *impl_;
+    if (!s.picture) return;
+    s.renderer->SetPartsShown(
+        [&s, show = std::move(show)](const uint8_t* argb, int pitch, const RectI* parts, int count) {
+            for (int i = 0; i < count; ++i) {
+                const RectI& r = parts[i];
+                s.rgba.resize(static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4);
+                uint8_t* out = s.rgba.data();
+                for (int y = r.y; y < r.y + r.h; ++y) {
+                    const uint8_t* in =
+                        argb + static_cast<ptrdiff_t>(y) * pitch + static_cast<ptrdiff_t>(r.x) * 4;
+                    // ARGB8888 lies in memory as B, G, R, A; a page's picture wants R, G, B, A.
+                    for (int x = 0; x < r.w; ++x, in += 4, out += 4) {
+                        out[0] = in[2];
+                        out[1] = in[1];
+                        out[2] = in[0];
+                        out[3] = 255;
+                    }
+                }
+                show(s.rgba.data(), r.x, r.y, r.w, r.h);
+            }
+        });
 }

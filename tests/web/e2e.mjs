@@ -674,3 +674,27 @@ test('the map at rest runs no frames, and a touch wakes it', async () => {
   await until(page, 'the drag to scroll the map', (x) => Math.abs(cameraY(x) - cameraY(woken)) > 0.3, 3000);
   await context.close();
 });
+
+// Where WebGL would draw on the CPU (as here) the game draws in software and shows the canvas what changed;
+// either way, nothing is read back from a GPU, which would stall it: the outlined logo, the counters and the
+// stars are composed in memory.
+test('a level draws in software on a CPU-drawn WebGL, and no way of drawing reads pixels back', async () => {
+  for (const [query, software] of [['?level=3&autoplay', true], ['?level=3&autoplay&renderer=gpu', false]]) {
+    const { context, page } = await phone();
+    await page.addInitScript(() => {
+      window.readBacks = 0;
+      for (const proto of [WebGLRenderingContext.prototype, window.WebGL2RenderingContext?.prototype]) {
+        if (!proto) continue;
+        const read = proto.readPixels;
+        proto.readPixels = function (...args) { ++window.readBacks; return read.apply(this, args); };
+      }
+    });
+    await open(page, query);
+    await until(page, 'the level in play', (x) => x.game?.state === 'Playing');
+    await page.waitForTimeout(3000);
+    assert.equal(await quietly(page, 'window.readBacks'), 0, query);
+    const drawing = page.logs.find((l) => /^window: .* renderer /.test(l)) || '';
+    assert.equal(/renderer software/.test(drawing), software, query + ': ' + drawing);
+    await context.close();
+  }
+});
