@@ -1,7 +1,8 @@
 // What a level costs to draw in the browser, against a WebGL canvas of the same size cleared every frame, in
 // one browser run (run by tools/web-measure; ROUNDS=N rounds of each, 3; SECONDS=N a window, 5):
-//   - the CPU share of every process of the browser while the autoplayer plays a level, and while the
-//     cleared canvas runs, taken in turns; the medians and their ratio;
+//   - the CPU share of every process of the browser while the autoplayer plays a level, as the page draws
+//     it and with WebGL (?renderer=gpu), and while the cleared canvas runs, taken in turns; the medians and
+//     the ratios;
 //   - the GL calls of a frame in each (draws, texture uploads) and the pixels read back from the GPU once
 //     the first frame was drawn, which should be none.
 import { createRequire } from 'node:module';
@@ -83,22 +84,27 @@ async function window_(page) {
   };
 }
 
-const game = [], cleared = [];
-let readBacks = 0, readBacksAtStart = 0, firstFrame = [];
-for (let round = 0; round < rounds; ++round) {
+// A level as the page draws it here (in software, where WebGL would draw on the CPU) and drawn with WebGL
+// all the same, each started afresh and measured once it is in play.
+async function level_(query, list, readBacks) {
   const page = await context.newPage();
-  await page.goto(base + '?level=' + level + '&autoplay');
+  await page.goto(base + '?level=' + level + '&autoplay' + query);
   await page.waitForFunction(() => window.rebound && window.rebound.dump()?.game?.state === 'Playing', null, { timeout: 30000 });
   await page.waitForTimeout(1000);
   const w = await window_(page);
   w.state = await page.evaluate(() => window.rebound.dump().game?.state);
-  game.push(w);
+  list.push(w);
   const gl = await page.evaluate(() => window.glCounts);
-  readBacks += gl.readPixelsAfterStart;
-  readBacksAtStart += gl.readPixels - gl.readPixelsAfterStart;
-  firstFrame.push(await page.evaluate(() => window.rebound.firstFrameAt()));
+  readBacks.after += gl.readPixelsAfterStart;
+  readBacks.before += gl.readPixels - gl.readPixelsAfterStart;
   await page.close();
+}
 
+const game = [], webgl = [], cleared = [];
+const readBacks = { after: 0, before: 0 };
+for (let round = 0; round < rounds; ++round) {
+  await level_('', game, readBacks);
+  await level_('&renderer=gpu', webgl, readBacks);
   const plain = await context.newPage();
   await plain.goto('http://cleared.invalid/');
   await plain.waitForTimeout(1000);
@@ -119,10 +125,13 @@ const describe = (list) => {
     '; ' + median(list, (w) => w.fps).toFixed(1) + ' fps, ' + median(list, (w) => w.draws).toFixed(1) +
     ' GL draws and ' + median(list, (w) => w.uploads).toFixed(2) + ' texture uploads a frame';
 };
-console.log(`level ${level} played by the autoplayer: ${describe(game)}` +
-  (game.some((w) => w.state !== 'Playing') ? ' (a level ended inside a window: ' + game.map((w) => w.state).join(', ') + ')' : ''));
+const ended = (list) => list.some((w) => w.state !== 'Playing') ? ' (a level ended inside a window: ' + list.map((w) => w.state).join(', ') + ')' : '';
+console.log(`level ${level} played by the autoplayer, as the page draws it: ${describe(game)}${ended(game)}`);
+console.log(`the same drawn with WebGL (?renderer=gpu): ${describe(webgl)}${ended(webgl)}`);
 console.log(`a WebGL canvas cleared every frame: ${describe(cleared)}`);
-console.log(`ratio, level to cleared canvas: ${(median(game, (w) => w.total) / median(cleared, (w) => w.total)).toFixed(2)}x ` +
-  `(median of ${rounds} windows of ${seconds} s each, taken in turns in one browser)`);
-console.log(`pixels read back from the GPU: ${readBacks} after the first frame, ${readBacksAtStart} before it, in ${rounds} starts`);
-console.log(`first frame (cold page in a warm browser): median ${Math.round(median(firstFrame, (v) => v))} ms`);
+const total = (list) => median(list, (w) => w.total);
+console.log(`ratio to the cleared canvas: ${(total(game) / total(cleared)).toFixed(2)}x as the page draws, ` +
+  `${(total(webgl) / total(cleared)).toFixed(2)}x with WebGL (median of ${rounds} windows of ${seconds} s each, ` +
+  'taken in turns in one browser)');
+console.log(`pixels read back from the GPU: ${readBacks.after} after the first frame, ${readBacks.before} before it, ` +
+  `in ${2 * rounds} starts`);
