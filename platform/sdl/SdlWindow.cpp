@@ -123,6 +123,13 @@ struct SdlWindow::Impl {
         if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
+    // One polled event, handed to the input of the frame (or to the renderer, for a picture lost).
+    void OnEvent(const SDL_Event& e);
+    void OnWindow(const SDL_WindowEvent& w);
+    void OnMouseButton(const SDL_MouseButtonEvent& b);
+    void OnFinger(const SDL_TouchFingerEvent& f);
+    void OnKey(const SDL_KeyboardEvent& k);
+
     // Mouse events come in window points; on a high-DPI screen the drawable has more pixels than that.
     Vec2 ToPixels(int x, int y) const {
         int winW = 0, winH = 0;
@@ -208,79 +215,100 @@ Mixer& SdlWindow::GetMixer() {
     return *impl_->mixer;
 }
 
+void SdlWindow::Impl::OnWindow(const SDL_WindowEvent& w) {
+    switch (w.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            input.Focus(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            input.Focus(false);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            input.Quit();
+            break;
+        // The picture on screen may be gone: the next frame is drawn even if nothing moved.
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            renderer->Invalidate();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::Impl::OnMouseButton(const SDL_MouseButtonEvent& b) {
+    if (b.which == SDL_TOUCH_MOUSEID || b.button != SDL_BUTTON_LEFT) return;  // a touch has its own events
+    if (b.type == SDL_MOUSEBUTTONDOWN)
+        input.MouseDown(ToPixels(b.x, b.y));
+    else
+        input.MouseUp(ToPixels(b.x, b.y));
+}
+
+void SdlWindow::Impl::OnFinger(const SDL_TouchFingerEvent& f) {
+    if (f.touchId == SDL_MOUSE_TOUCHID) return;  // the mouse has its own events
+    const Vec2 p{f.x * static_cast<float>(renderer->Width()), f.y * static_cast<float>(renderer->Height())};
+    if (f.type == SDL_FINGERDOWN) input.FingerDown(f.touchId, f.fingerId, p);
+    if (f.type == SDL_FINGERMOTION) input.FingerMove(f.touchId, f.fingerId, p);
+    if (f.type == SDL_FINGERUP) input.FingerUp(f.touchId, f.fingerId, p);
+}
+
+void SdlWindow::Impl::OnKey(const SDL_KeyboardEvent& k) {
+    Key key;
+    if (!MapKey(k.keysym.scancode, key)) return;
+    if (k.type == SDL_KEYUP)
+        input.KeyUp(key);
+    else if (!k.repeat)
+        input.KeyDown(key);
+}
+
+void SdlWindow::Impl::OnEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            input.Quit();
+            break;
+        case SDL_WINDOWEVENT:
+            OnWindow(e.window);
+            break;
+        case SDL_RENDER_TARGETS_RESET:  // drawn-into textures lost their pixels, the kept screen picture too
+            renderer->Invalidate();
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            Debug::Log("window: the graphics device was reset; textures may be lost");
+            break;
+        case SDL_APP_DIDENTERBACKGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            input.Focus(e.type == SDL_APP_DIDENTERFOREGROUND);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            OnMouseButton(e.button);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) input.MouseMove(ToPixels(e.motion.x, e.motion.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            OnFinger(e.tfinger);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            OnKey(e.key);
+            break;
+        case SDL_TEXTINPUT:
+            if (textInput) input.Typed(e.text.text);
+            break;
+        default:
+            break;
+    }
+}
+
 InputFrame SdlWindow::Poll() {
     Impl& s = *impl_;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                s.input.Quit();
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) s.input.Focus(true);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.input.Focus(false);
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) s.input.Quit();
-                // The picture on screen may be gone: the next frame is drawn even if nothing moved.
-                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                    e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    s.renderer->Invalidate();
-                break;
-            case SDL_RENDER_TARGETS_RESET:  // drawn-into textures lost their pixels, the kept screen picture
-                                            // too
-                s.renderer->Invalidate();
-                break;
-            case SDL_APP_DIDENTERBACKGROUND:
-                s.input.Focus(false);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                s.input.Focus(true);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                if (e.type == SDL_MOUSEBUTTONDOWN) {
-                    s.input.MouseDown(s.ToPixels(e.button.x, e.button.y));
-                } else {
-                    s.input.MouseUp(s.ToPixels(e.button.x, e.button.y));
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    s.input.MouseMove(s.ToPixels(e.motion.x, e.motion.y));
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-                Vec2 p{e.tfinger.x * static_cast<float>(s.renderer->Width()),
-                       e.tfinger.y * static_cast<float>(s.renderer->Height())};
-                if (e.type == SDL_FINGERDOWN) s.input.FingerDown(e.tfinger.touchId, e.tfinger.fingerId, p);
-                if (e.type == SDL_FINGERMOTION) s.input.FingerMove(e.tfinger.touchId, e.tfinger.fingerId, p);
-                if (e.type == SDL_FINGERUP) s.input.FingerUp(e.tfinger.touchId, e.tfinger.fingerId, p);
-                break;
-            }
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                Key key;
-                if (!MapKey(e.key.keysym.scancode, key)) break;
-                if (e.type == SDL_KEYUP) {
-                    s.input.KeyUp(key);
-                } else if (!e.key.repeat) {
-                    s.input.KeyDown(key);
-                }
-                break;
-            }
-            case SDL_TEXTINPUT:
-                if (s.textInput) s.input.Typed(e.text.text);
-                break;
-            case SDL_RENDER_DEVICE_RESET:
-                Debug::Log("window: the graphics device was reset; textures may be lost");
-                break;
-            default:
-                break;
-        }
-    }
+    while (SDL_PollEvent(&e)) s.OnEvent(e);
     if (s.picture) s.FollowCanvas();
     int w = s.renderer->Width(), h = s.renderer->Height();
     if (w != s.outW || h != s.outH) {
