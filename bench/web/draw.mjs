@@ -37,15 +37,15 @@ const countGl = () => {
   requestAnimationFrame(frame);
 };
 
-// The canvas the game would have, cleared to the game's background every frame and nothing more.
+// A canvas of the game's size in pixels, cleared to the game's background every frame and nothing more.
 const clearedPage = `<!doctype html><meta name="viewport" content="width=device-width, initial-scale=1">
 <style>html, body { margin: 0; height: 100%; background: #0a1036; overflow: hidden; }
 canvas { position: fixed; inset: 0; width: 100%; height: 100%; display: block; }</style>
 <canvas id="c"></canvas><script>
 const c = document.getElementById('c');
-const ratio = Math.min(2, devicePixelRatio || 1);
-c.width = Math.round(innerWidth * ratio);
-c.height = Math.round(innerHeight * ratio);
+const size = new URLSearchParams(location.search);
+c.width = Number(size.get('w'));
+c.height = Number(size.get('h'));
 const gl = c.getContext('webgl', { alpha: false, antialias: false, depth: false, stencil: false });
 const frame = () => { gl.clearColor(0.04, 0.06, 0.21, 1); gl.clear(gl.COLOR_BUFFER_BIT); requestAnimationFrame(frame); };
 requestAnimationFrame(frame);
@@ -62,7 +62,7 @@ const browser = await chromium.launch({ executablePath: process.env.CHROMIUM || 
 const session = await browser.newBrowserCDPSession();
 const context = await browser.newContext({ viewport: { width: 390, height: 844 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true });
 await context.addInitScript(countGl);
-await context.route('http://cleared.invalid/', (route) => route.fulfill({ contentType: 'text/html', body: clearedPage }));
+await context.route('http://cleared.invalid/**', (route) => route.fulfill({ contentType: 'text/html', body: clearedPage }));
 
 // One window of `seconds`: the share of a core each kind of process used, and the GL calls per frame.
 async function window_(page) {
@@ -93,6 +93,7 @@ async function level_(query, list, readBacks) {
   await page.waitForTimeout(1000);
   const w = await window_(page);
   w.state = await page.evaluate(() => window.rebound.dump().game?.state);
+  canvas = await page.evaluate(() => [document.getElementById('canvas').width, document.getElementById('canvas').height]);
   list.push(w);
   const gl = await page.evaluate(() => window.glCounts);
   readBacks.after += gl.readPixelsAfterStart;
@@ -101,12 +102,13 @@ async function level_(query, list, readBacks) {
 }
 
 const game = [], webgl = [], cleared = [];
+let canvas = [0, 0];
 const readBacks = { after: 0, before: 0 };
 for (let round = 0; round < rounds; ++round) {
   await level_('', game, readBacks);
   await level_('&renderer=gpu', webgl, readBacks);
   const plain = await context.newPage();
-  await plain.goto('http://cleared.invalid/');
+  await plain.goto(`http://cleared.invalid/?w=${canvas[0]}&h=${canvas[1]}`);
   await plain.waitForTimeout(1000);
   cleared.push(await window_(plain));
   await plain.close();
@@ -128,7 +130,7 @@ const describe = (list) => {
 const ended = (list) => list.some((w) => w.state !== 'Playing') ? ' (a level ended inside a window: ' + list.map((w) => w.state).join(', ') + ')' : '';
 console.log(`level ${level} played by the autoplayer, as the page draws it: ${describe(game)}${ended(game)}`);
 console.log(`the same drawn with WebGL (?renderer=gpu): ${describe(webgl)}${ended(webgl)}`);
-console.log(`a WebGL canvas cleared every frame: ${describe(cleared)}`);
+console.log(`a WebGL canvas of the same ${canvas[0]}x${canvas[1]} pixels cleared every frame: ${describe(cleared)}`);
 const total = (list) => median(list, (w) => w.total);
 console.log(`ratio to the cleared canvas: ${(total(game) / total(cleared)).toFixed(2)}x as the page draws, ` +
   `${(total(webgl) / total(cleared)).toFixed(2)}x with WebGL (median of ${rounds} windows of ${seconds} s each, ` +
