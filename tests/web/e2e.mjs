@@ -679,7 +679,15 @@ test('the map at rest runs no frames, and a touch wakes it', async () => {
 // either way, nothing is read back from a GPU, which would stall it: the outlined logo, the counters and the
 // stars are composed in memory.
 test('a level draws in software on a CPU-drawn WebGL, and no way of drawing reads pixels back', async () => {
-  for (const [query, software] of [['?level=3&autoplay', true], ['?level=3&autoplay&renderer=gpu', false]]) {
+  const probe = await phone();
+  await probe.page.goto('about:blank');
+  const onCpu = await probe.page.evaluate(() => {
+    const gl = document.createElement('canvas').getContext('webgl');
+    const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    return !gl || /swiftshader|llvmpipe|softpipe|software/i.test(info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : '');
+  });
+  await probe.context.close();
+  for (const [query, software] of [['?level=3&autoplay', onCpu], ['?level=3&autoplay&renderer=gpu', false]]) {
     const { context, page } = await phone();
     await page.addInitScript(() => {
       window.readBacks = 0;
