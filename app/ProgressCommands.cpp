@@ -101,6 +101,7 @@ int RunProgressCommand(const CommandLine& options) {
     bounds.levels = Resources(options.game.resourcesDir).Count("Levels");
     KeptRuns runs(options.game);  // the best wins' recordings go with the progress
     bounds.replays = &runs.Shelf();
+    FinishPendingBest(prefs, dir);
     if (std::string done =
             dir.empty() ? "" : ProgressFile::FinishCutShort(prefs, bounds, ProgressFile::UndoPath(dir));
         !done.empty())

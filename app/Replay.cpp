@@ -624,20 +624,25 @@ std::string DailyBestPath(const std::string& dataDir, int day) {
     return Folder(dataDir) + "/daily-" + DailyDateText(DailyDateOf(day)) + ".replay";
 }
 
-std::vector<int> DailyBestDays(const std::string& dataDir) {
-    std::vector<int> days;
-    std::error_code ec;
-    for (const fs::directory_entry& e : fs::directory_iterator(Folder(dataDir), ec)) {
-        const std::string name = e.path().filename().string();
-        if (name.size() != 23 || name.rfind("daily-", 0) != 0 || name.substr(16) != ".replay") continue;
-        if (std::optional<DailyDate> date = ParseDailyDate(name.substr(6, 10)))
-            days.push_back(DailyDayNumber(*date));
-    }
-    std::sort(days.begin(), days.end());
-    return days;
+namespace {
+// The day a kept daily best win's name gives ("daily-2027-01-04.replay"), or nullopt for any other name.
+std::optional<int> DayNamed(const std::string& name) {
+    if (name.size() != 23 || name.rfind("daily-", 0) != 0 || name.substr(16) != ".replay")
+        return std::nullopt;
+    std::optional<DailyDate> date = ParseDailyDate(name.substr(6, 10));
+    if (!date) return std::nullopt;
+    return DailyDayNumber(*date);
 }
 
-namespace {
+bool IsBestName(const std::string& name) {
+    if (DayNamed(name)) return true;
+    const size_t digits = name.find_first_of("0123456789");
+    const int level = digits == std::string::npos ? 0 : std::atoi(name.c_str() + digits);
+    return level > 0 && name == "best-" + std::to_string(level) + ".replay";
+}
+
+constexpr std::string_view kReplay = ".replay", kPending = ".pending";
+
 // Whether `r` beats the best win kept at `best`.
 bool BeatsKept(const std::string& best, const Recording& r) {
     std::string ignored;
@@ -645,9 +650,51 @@ bool BeatsKept(const std::string& best, const Recording& r) {
     std::optional<Recording> kept = old ? DecodeRecording(*old, ignored) : std::nullopt;
     return !kept || kept->endState != "Won" || kept->score < r.score;
 }
+
+// The days long past go: a month of the daily level's best wins is kept.
+void DropDaysLongPast(const std::string& dataDir) {
+    const std::vector<int> days = DailyBestDays(dataDir);
+    std::error_code ec;
+    for (size_t i = 0; i + kKeptDailyDays < days.size(); ++i) fs::remove(DailyBestPath(dataDir, days[i]), ec);
+}
 }  // namespace
 
-std::string Keep(const std::string& dataDir, const Recording& r, std::string& error) {
+std::vector<int> DailyBestDays(const std::string& dataDir) {
+    std::vector<int> days;
+    std::error_code ec;
+    for (const fs::directory_entry& e : fs::directory_iterator(Folder(dataDir), ec))
+        if (std::optional<int> day = DayNamed(e.path().filename().string())) days.push_back(*day);
+    std::sort(days.begin(), days.end());
+    return days;
+}
+
+std::string BestPathOf(const std::string& dataDir, const Recording& r) {
+    return r.Daily() ? DailyBestPath(dataDir, r.dailyDay) : BestPath(dataDir, r.level);
+}
+
+std::string PendingPath(const std::string& bestPath) {
+    return bestPath.substr(0, bestPath.size() - kReplay.size()) + std::string(kPending);
+}
+
+std::vector<std::string> PendingNames(const std::string& dataDir) {
+    std::vector<std::string> names;
+    for (const std::string& name : Files::ListNames(Folder(dataDir))) {
+        const size_t stem = name.size() - std::min(name.size(), kPending.size());
+        if (name.substr(stem) == kPending && IsBestName(name.substr(0, stem) + std::string(kReplay)))
+            names.push_back(name);
+    }
+    return names;
+}
+
+bool TakePending(const std::string& dataDir, const std::string& name, std::string& error) {
+    const std::string best =
+        Folder(dataDir) + "/" + name.substr(0, name.size() - kPending.size()) + ".replay";
+    if (!Files::Rename(Folder(dataDir) + "/" + name, best, error)) return false;
+    DropDaysLongPast(dataDir);
+    return true;
+}
+
+std::string KeepRun(const std::string& dataDir, const Recording& r, std::string& error) {
     const std::string folder = Folder(dataDir);
     std::error_code ec;
     fs::create_directories(folder, ec);
@@ -667,20 +714,22 @@ std::string Keep(const std::string& dataDir, const Recording& r, std::string& er
     char name[32];
     std::snprintf(name, sizeof name, "run-%08lld.replay", (last + 1) % 100000000);
     const std::string path = folder + "/" + name;
-    const std::string bytes = EncodeRecording(r);
-    if (!Files::WriteReplacing(path, bytes, error)) return "";
+    if (!Files::WriteReplacing(path, EncodeRecording(r), error)) return "";
     runs.push_back(path);
     std::sort(runs.begin(), runs.end());
     for (size_t i = 0; i + kKeptRuns < runs.size(); ++i) fs::remove(runs[i], ec);
-    if (r.endState != "Won") return path;
-    const std::string best = r.Daily() ? DailyBestPath(dataDir, r.dailyDay) : BestPath(dataDir, r.level);
-    if (BeatsKept(best, r) && !Files::WriteReplacing(best, bytes, error)) return "";
-    if (r.Daily()) {
-        // The days long past go: a month of the daily level's best wins is kept.
-        const std::vector<int> days = DailyBestDays(dataDir);
-        for (size_t i = 0; i + kKeptDailyDays < days.size(); ++i)
-            fs::remove(DailyBestPath(dataDir, days[i]), ec);
-    }
+    return path;
+}
+
+bool BeatsBest(const std::string& dataDir, const Recording& r) {
+    return r.endState == "Won" && BeatsKept(BestPathOf(dataDir, r), r);
+}
+
+std::string Keep(const std::string& dataDir, const Recording& r, std::string& error) {
+    const std::string path = KeepRun(dataDir, r, error);
+    if (path.empty() || !BeatsBest(dataDir, r)) return path;
+    if (!Files::WriteReplacing(BestPathOf(dataDir, r), EncodeRecording(r), error)) return "";
+    if (r.Daily()) DropDaysLongPast(dataDir);
     return path;
 }
 }  // namespace ReplayStore

@@ -129,8 +129,22 @@ std::string BestPath(const std::string& dataDir, int level);
 std::vector<int> BestLevels(const std::string& dataDir);         // the levels with a kept best win, in order
 std::string DailyBestPath(const std::string& dataDir, int day);  // replays/daily-2027-01-04.replay
 std::vector<int> DailyBestDays(const std::string& dataDir);      // the days with a kept best win, in order
-// Keeps the run (dropping the oldest beyond kKeptRuns) and, when it is a win better than the kept best,
-// as the level's (or the day's) best. The path the run was written to, or "" and `error`.
+std::string BestPathOf(const std::string& dataDir, const Recording& r);  // its level's or its day's
+// Keeps the run among the last runs (dropping the oldest beyond kKeptRuns). The path it was written to, or ""
+// and `error`.
+std::string KeepRun(const std::string& dataDir, const Recording& r, std::string& error);
+// Whether the run is a win better than its level's (or day's) kept best, or there is none that reads as a
+// win.
+bool BeatsBest(const std::string& dataDir, const Recording& r);
+// A new best win of a game that saves it is written under a name of its own first, and takes the best's name
+// only once the store holds the win, so that a kill in between leaves neither a win without its recording
+// nor a recording of a win that was never saved.
+std::string PendingPath(const std::string& bestPath);               // best-4.replay: best-4.pending
+std::vector<std::string> PendingNames(const std::string& dataDir);  // the names of those in the folder
+// The pending best of that name takes its best's name (and the days long past go).
+bool TakePending(const std::string& dataDir, const std::string& name, std::string& error);
+// KeepRun, and the run as the best at once when it beats the kept one (no win of a store goes with it). The
+// path the run was written to, or "" and `error`.
 std::string Keep(const std::string& dataDir, const Recording& r, std::string& error);
 // The run under way, written every few seconds so that a crash leaves it behind; at the next start it moves
 // beside the log as the crash's recording.

@@ -98,14 +98,22 @@ bool BeginRecording(Recorder& recorder, GameApp& app, const GameConfig& config,
     return true;
 }
 
-void KeepRecording(const Recorder& recorder, const GameConfig& config) {
-    if (!recorder.Finished()) return;
-    std::string error;
-    const std::string path = ReplayStore::Keep(config.dataDir, recorder.Result(), error);
-    if (path.empty())
-        Debug::Log("replay not kept: " + error);
-    else
-        Debug::Log("replay kept: " + path);
+void FinishPendingBest(PlayerPrefs& prefs, const std::string& dataDir) {
+    if (dataDir.empty()) return;
+    const std::string saved = Keys::Get(prefs, Keys::PendingBestRun);
+    for (const std::string& name : ReplayStore::PendingNames(dataDir)) {
+        std::string error;
+        const std::string pending = ReplayStore::Folder(dataDir) + "/" + name;
+        if (name != saved) {
+            // Its win never reached the store.
+            if (Files::RemoveFile(pending, error))
+                Debug::Log("removed " + pending + ", a win that was not saved");
+        } else if (ReplayStore::TakePending(dataDir, name, error)) {
+            Debug::Log("the best run " + pending + " took its name at this start");
+        }
+        if (!error.empty()) Debug::Log("best run " + pending + ": " + error);
+    }
+    if (!saved.empty()) Keys::Set(prefs, Keys::PendingBestRun, "");
 }
 
 namespace {
@@ -122,6 +130,7 @@ RunRecorder::RunRecorder(GameApp& app, const GameConfig& config, bool keepUnfini
     : app_(app), config_(config), before_(app.prefs().All()), keepUnfinished_(keepUnfinished) {
     if (config_.dataDir.empty()) return;
     SweepLeftovers(config_.dataDir);
+    FinishPendingBest(app.prefs(), config_.dataDir);
     if (!keepUnfinished_) return;
     // A run still unfinished from the last start ended with the process: a crash, or the system stopping it.
     const std::string unfinished = ReplayStore::UnfinishedPath(config_.dataDir);
@@ -174,96 +183,140 @@ InputFrame RunRecorder::Before(float dt, const InputFrame& raw, int screenW, int
     lastState_ = state;
     wasInGame_ = inGame;
     if (!recorder_.Recording()) return raw;
+    // Only a frame in play can win. Nothing else of such a frame waits on a commit: the map's transfers,
+    // which order their files around the store's, are never in play.
+    if (state == "Playing") held_.emplace(app_.prefs());
     return recorder_.Take(dt, raw, screenW, screenH);
 }
 
 void RunRecorder::After() {
-    if (!recorder_.Recording()) return;
-    if (recorder_.AfterFrame(app_)) {
-        Keep();
-    } else if (keepUnfinished_ && recorder_.Result().frames.size() % kUnfinishedEvery == 0) {
-        WriteUnfinished();
+    if (recorder_.Recording()) {
+        if (recorder_.AfterFrame(app_)) {
+            Keep();
+        } else if (keepUnfinished_ && recorder_.Result().frames.size() % kUnfinishedEvery == 0) {
+            WriteUnfinished();
+        }
     }
+    held_.reset();
 }
 
 void RunRecorder::Stop() {
-    if (!recorder_.Recording()) return;
-    recorder_.Cut(app_);
-    Keep();
+    if (recorder_.Recording()) {
+        recorder_.Cut(app_);
+        Keep();
+    }
+    held_.reset();
 }
 
 void RunRecorder::Keep() {
-    KeepRecording(recorder_, config_);
+    if (recorder_.Finished()) {
+        const Recording& r = recorder_.Result();
+        std::string error;
+        const std::string path = ReplayStore::KeepRun(config_.dataDir, r, error);
+        Debug::Log(path.empty() ? "replay not kept: " + error : "replay kept: " + path);
+        if (ReplayStore::BeatsBest(config_.dataDir, r)) KeepBest(r);
+    }
+    held_.reset();
     DropUnfinished();
-    // A browser keeps its folder in storage of its own, copied after each commit of the store: the win's
-    // commits came before the run was kept, so without this the recording is gone at the next visit.
+    // A browser keeps its folder in storage of its own, copied after each commit of the store: the run and
+    // the best's new name came after the last commit, so without this they are gone at the next visit.
     app_.application().FilesWritten();
 }
 
+// The recording goes to disk first, then the store commits the win with a mark naming it, and only then does
+// the recording take the best's name: a kill at any moment leaves a pair the next start can finish.
+void RunRecorder::KeepBest(const Recording& r) {
+    const std::string& dir = config_.dataDir;
+    const std::string best = ReplayStore::BestPathOf(dir, r);
+    const std::string pending = ReplayStore::PendingPath(best);
+    std::string error;
+    if (!Files::WriteReplacing(pending, EncodeRecording(r), error)) {
+        Debug::Log("best run " + best + " not kept: " + error);
+        return;
+    }
+    Keys::Set(app_.prefs(), Keys::PendingBestRun, std::filesystem::path(pending).filename().string());
+    held_.reset();
+    if (ReplayStore::TakePending(dir, std::filesystem::path(pending).filename().string(), error))
+        Debug::Log("best run kept: " + best);
+    else
+        Debug::Log("best run " + best + " not kept: " + error);
+    Keys::Set(app_.prefs(), Keys::PendingBestRun, "");
+}
+
+namespace {
+// The best wins kept in `dataDir`, as the progress file carries them.
+std::vector<ProgressFile::Replay> KeptBest(const std::string& dataDir) {
+    std::vector<ProgressFile::Replay> kept;
+    for (int level : ReplayStore::BestLevels(dataDir)) {
+        std::string error;
+        std::optional<std::string> bytes =
+            Files::ReadRegular(ReplayStore::BestPath(dataDir, level), ProgressFile::kMaxRecording, error);
+        // One that cannot be read is still listed, so an export can say it left it out.
+        kept.push_back({level, bytes ? std::move(*bytes) : std::string()});
+    }
+    for (int day : ReplayStore::DailyBestDays(dataDir)) {
+        std::string error;
+        std::optional<std::string> bytes =
+            Files::ReadRegular(ReplayStore::DailyBestPath(dataDir, day), ProgressFile::kMaxRecording, error);
+        kept.push_back({0, bytes ? std::move(*bytes) : std::string(), day});
+    }
+    return kept;
+}
+
+// Why a recording the progress file brings cannot be kept as the best win it is named for, or "".
+std::string BestProblem(const ProgressFile::Replay& r) {
+    std::string error;
+    std::optional<Recording> rec = DecodeRecording(r.recording, error);
+    if (!rec) return error;
+    if (r.dailyDay >= 0 && rec->dailyDay != r.dailyDay)
+        return rec->Daily() ? "it is a run of the daily level of another day" : "it is a run of a level";
+    if (r.dailyDay < 0 && rec->level != r.level)
+        return rec->Daily() ? "it is a run of the daily level"
+                            : "it is a run of level " + std::to_string(rec->level);
+    if (rec->endState != "Won") return "it is not a win";
+    return "";
+}
+
+// Makes the best wins kept in `dataDir` exactly these; "" or what could not be written.
+std::string ReplaceBest(const std::string& dataDir, const std::vector<ProgressFile::Replay>& replays) {
+    std::string problem;
+    if (dataDir.empty()) return problem;
+    std::set<int> levels, days;
+    for (const ProgressFile::Replay& r : replays) {
+        const bool daily = r.dailyDay >= 0;
+        (daily ? days : levels).insert(daily ? r.dailyDay : r.level);
+        const std::string path =
+            daily ? ReplayStore::DailyBestPath(dataDir, r.dailyDay) : ReplayStore::BestPath(dataDir, r.level);
+        std::string error;
+        if (Files::MakeFolder(ReplayStore::Folder(dataDir), error) &&
+            Files::WriteReplacing(path, r.recording, error))
+            continue;
+        Debug::Log("best run " + path + " not kept: " + error);
+        if (problem.empty()) problem = error;
+    }
+    for (int day : ReplayStore::DailyBestDays(dataDir)) {
+        std::string error;
+        if (days.count(day) || Files::RemoveFile(ReplayStore::DailyBestPath(dataDir, day), error)) continue;
+        Debug::Log("best run of the daily level of day " + std::to_string(day) + " not removed: " + error);
+        if (problem.empty()) problem = error;
+    }
+    // A best run the new progress does not have goes, or an undo could not bring back what was there.
+    for (int level : ReplayStore::BestLevels(dataDir)) {
+        std::string error;
+        if (levels.count(level) || Files::RemoveFile(ReplayStore::BestPath(dataDir, level), error)) continue;
+        Debug::Log("best run of level " + std::to_string(level) + " not removed: " + error);
+        if (problem.empty()) problem = error;
+    }
+    return problem;
+}
+}  // namespace
+
 KeptRuns::KeptRuns(const GameConfig& config) : dataDir_(config.dataDir) {
     if (!dataDir_.empty() && !BestRuns::Instance) BestRuns::Instance = this;
-    shelf_.kept = [this] {
-        std::vector<ProgressFile::Replay> kept;
-        for (int level : ReplayStore::BestLevels(dataDir_)) {
-            std::string error;
-            std::optional<std::string> bytes = Files::ReadRegular(ReplayStore::BestPath(dataDir_, level),
-                                                                  ProgressFile::kMaxRecording, error);
-            // One that cannot be read is still listed, so an export can say it left it out.
-            kept.push_back({level, bytes ? std::move(*bytes) : std::string()});
-        }
-        for (int day : ReplayStore::DailyBestDays(dataDir_)) {
-            std::string error;
-            std::optional<std::string> bytes = Files::ReadRegular(ReplayStore::DailyBestPath(dataDir_, day),
-                                                                  ProgressFile::kMaxRecording, error);
-            kept.push_back({0, bytes ? std::move(*bytes) : std::string(), day});
-        }
-        return kept;
-    };
-    shelf_.problem = [](const ProgressFile::Replay& r) -> std::string {
-        std::string error;
-        std::optional<Recording> rec = DecodeRecording(r.recording, error);
-        if (!rec) return error;
-        if (r.dailyDay >= 0 && rec->dailyDay != r.dailyDay)
-            return rec->Daily() ? "it is a run of the daily level of another day" : "it is a run of a level";
-        if (r.dailyDay < 0 && rec->level != r.level)
-            return rec->Daily() ? "it is a run of the daily level"
-                                : "it is a run of level " + std::to_string(rec->level);
-        if (rec->endState != "Won") return "it is not a win";
-        return "";
-    };
+    shelf_.kept = [this] { return KeptBest(dataDir_); };
+    shelf_.problem = BestProblem;
     shelf_.replace = [this](const std::vector<ProgressFile::Replay>& replays) {
-        std::string problem;
-        if (dataDir_.empty()) return problem;
-        std::set<int> levels, days;
-        for (const ProgressFile::Replay& r : replays) {
-            const bool daily = r.dailyDay >= 0;
-            (daily ? days : levels).insert(daily ? r.dailyDay : r.level);
-            const std::string path = daily ? ReplayStore::DailyBestPath(dataDir_, r.dailyDay)
-                                           : ReplayStore::BestPath(dataDir_, r.level);
-            std::string error;
-            if (Files::MakeFolder(ReplayStore::Folder(dataDir_), error) &&
-                Files::WriteReplacing(path, r.recording, error))
-                continue;
-            Debug::Log("best run " + path + " not kept: " + error);
-            if (problem.empty()) problem = error;
-        }
-        for (int day : ReplayStore::DailyBestDays(dataDir_)) {
-            std::string error;
-            if (days.count(day) || Files::RemoveFile(ReplayStore::DailyBestPath(dataDir_, day), error))
-                continue;
-            Debug::Log("best run of the daily level of day " + std::to_string(day) +
-                       " not removed: " + error);
-            if (problem.empty()) problem = error;
-        }
-        // A best run the new progress does not have goes, or an undo could not bring back what was there.
-        for (int level : ReplayStore::BestLevels(dataDir_)) {
-            std::string error;
-            if (levels.count(level) || Files::RemoveFile(ReplayStore::BestPath(dataDir_, level), error))
-                continue;
-            Debug::Log("best run of level " + std::to_string(level) + " not removed: " + error);
-            if (problem.empty()) problem = error;
-        }
-        return problem;
+        return ReplaceBest(dataDir_, replays);
     };
 }
 

@@ -28,8 +28,10 @@ std::unique_ptr<GameApp> BootReplay(const ReplayPlayer& player, const GameConfig
 // `prefs` are the stored keys as they were before the level opened.
 bool BeginRecording(Recorder& recorder, GameApp& app, const GameConfig& config,
                     std::vector<PlayerPrefs::Entry> prefs, int screenW, int screenH);
-// Keeps a finished recording in the data folder, saying in the log where it went.
-void KeepRecording(const Recorder& recorder, const GameConfig& config);
+// A new best win that was on disk beside the best's name when the game last stopped takes that name if the
+// store holds its win, and goes if not. Run at every start that holds the data folder, before anything reads
+// or replaces the best wins.
+void FinishPendingBest(PlayerPrefs& prefs, const std::string& dataDir);
 
 // What a front end does around each frame so that every level played with a data folder is recorded: a run
 // starts when the game scene opens a level (or opens it again), ends when it is won or lost or the player
@@ -58,6 +60,7 @@ private:
     void WriteUnfinished();
     void DropUnfinished();
     void Keep();  // the run that just ended, and the front end told of the files written
+    void KeepBest(const Recording& r);
 
     GameApp& app_;
     const GameConfig& config_;
@@ -68,6 +71,9 @@ private:
     std::vector<PlayerPrefs::Entry> before_;
     bool keepUnfinished_ = true;
     bool byPosition_ = false;
+    // The store's writes of a frame of play, held back until the frame's end: a win's commit must come after
+    // its recording is on disk.
+    std::optional<PlayerPrefs::Transaction> held_;
 };
 
 // The best wins kept in the data folder, offered by the map. Registered for its lifetime when the game has a

@@ -173,12 +173,16 @@ bool StartStep(WebGame& g) {
             case 0: {
                 int w = 0, h = 0;
                 WebPage::CanvasCssSize(&w, &h);
-                g.window = SdlWindow::Open(w > 0 ? w : 390, h > 0 ? h : 844, "Rebound");
+                WindowDrawing drawing = g.options.drawing;
+                if (drawing == WindowDrawing::Auto)
+                    drawing = WebPage::GlDrawsOnTheCpu() ? WindowDrawing::Software : WindowDrawing::Gpu;
+                g.window = SdlWindow::Open(w > 0 ? w : 390, h > 0 ? h : 844, "Rebound", drawing);
                 if (!g.window) {
-                    Fail("the canvas cannot be drawn on (no WebGL?)");
+                    Fail("the canvas cannot be drawn on");
                     emscripten_cancel_main_loop();
                     return false;
                 }
+                g.window->SetPictureShown(WebPage::ShowPicture);
                 g.canvasTime = since();
                 ++g.startPiece;
                 break;

@@ -102,6 +102,7 @@ void LevelEditor::Update() {
         !Shown(_sharedPanel))
         Touches();
     if (job_) {
+        engine().KeepBusy();  // the bar stands still while the player plans: the frames must go on
         const bool done = job_->Step();
         progress_ = job_->Progress();
         if (_certifyBar) _certifyBar->fillAmount = progress_;

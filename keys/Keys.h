@@ -45,6 +45,10 @@ inline const IntKey LargerText{"LargerText"};
 // moves times DragSpeed (in hundredths). Settings of this device, like the three above: not progress.
 inline const IntKey Controls{"Controls"};
 inline const IntKey DragSpeed{"DragSpeed"};
+// The file name ("best-4.pending") of the new best win on disk beside the best's name while its win is saved
+// ("": none). Committed with the win, so the next start knows whether that recording goes with a saved win.
+// Of this device's files, so not progress either.
+inline const TextKey PendingBestRun{"PendingBestRun"};
 
 // The daily level's own records, apart from the shipped levels' progress.
 inline const IntKey DailyStreak{"DailyStreak"};    // days in a row it was played, up to DailyLastDay

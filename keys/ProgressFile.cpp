@@ -285,6 +285,39 @@ std::string Export(const PlayerPrefs& prefs, const Bounds& bounds, const std::ve
 }
 
 namespace {
+// The replays section: each a recording of a level of the game or of a day's daily level, in base64, that
+// the shelf's check passes. False, with the problem, at the first that is not.
+bool ReadReplays(const FlatDocument::Section& section, const Bounds& bounds, Checked& out) {
+    int daily = 0;
+    for (const FlatDocument::Member& m : section.members) {
+        const std::optional<int> day = DailyReplayDay(m.name);
+        std::optional<Numbered> numbered = ParseNumbered(m.name, bounds);
+        if (!day && (!numbered || numbered->family != Family::Level || numbered->n > bounds.levels)) {
+            out.problem = "replay " + Quoted(m.name) + " is not for a level of this game";
+            return false;
+        }
+        if (day && ++daily > kMaxDailyReplays) {
+            out.problem = "more than " + std::to_string(kMaxDailyReplays) + " daily replays";
+            return false;
+        }
+        std::optional<std::string> bytes =
+            m.value.type == Value::Type::Text ? FromBase64(m.value.s) : std::nullopt;
+        if (!bytes || bytes->size() > kMaxRecording) {
+            out.problem = "replay " + Quoted(m.name) + " should be a recording in base64";
+            return false;
+        }
+        Replay replay{day ? 0 : numbered->n, std::move(*bytes), day ? *day : -1};
+        if (bounds.replays && bounds.replays->problem) {
+            if (std::string why = bounds.replays->problem(replay); !why.empty()) {
+                out.problem = "replay " + Quoted(m.name) + ": " + why;
+                return false;
+            }
+        }
+        out.replays.push_back(std::move(replay));
+    }
+    return true;
+}
+
 void CheckInto(std::string_view text, const Bounds& bounds, Checked& out) {
     FlatDocument::Limits limits;
     limits.maxBytes = MaxBytes(bounds);
@@ -336,33 +369,7 @@ void CheckInto(std::string_view text, const Bounds& bounds, Checked& out) {
                 out.entries.push_back(std::move(entry));
             }
         } else if (section.name == kReplays) {
-            int daily = 0;
-            for (const FlatDocument::Member& m : section.members) {
-                const std::optional<int> day = DailyReplayDay(m.name);
-                std::optional<Numbered> numbered = ParseNumbered(m.name, bounds);
-                if (!day && (!numbered || numbered->family != Family::Level || numbered->n > bounds.levels)) {
-                    out.problem = "replay " + Quoted(m.name) + " is not for a level of this game";
-                    return;
-                }
-                if (day && ++daily > kMaxDailyReplays) {
-                    out.problem = "more than " + std::to_string(kMaxDailyReplays) + " daily replays";
-                    return;
-                }
-                std::optional<std::string> bytes =
-                    m.value.type == Value::Type::Text ? FromBase64(m.value.s) : std::nullopt;
-                if (!bytes || bytes->size() > kMaxRecording) {
-                    out.problem = "replay " + Quoted(m.name) + " should be a recording in base64";
-                    return;
-                }
-                Replay replay{day ? 0 : numbered->n, std::move(*bytes), day ? *day : -1};
-                if (bounds.replays && bounds.replays->problem) {
-                    if (std::string why = bounds.replays->problem(replay); !why.empty()) {
-                        out.problem = "replay " + Quoted(m.name) + ": " + why;
-                        return;
-                    }
-                }
-                out.replays.push_back(std::move(replay));
-            }
+            if (!ReadReplays(section, bounds, out)) return;
         } else {
             out.problem = "unknown part " + Quoted(section.name) + " in the file";
             return;

@@ -54,6 +54,8 @@ constexpr int kLastBrickRow = 10;
 constexpr int kFirstBronze = 8, kFirstBlock = 12, kFirstSilver = 15, kFirstGold = 25;
 constexpr int kBlocksOnlyAtSidesBefore = 30;
 constexpr int kLevelCount = 500;
+constexpr double kBricksFirst = 22, kBricksLast = 70;  // the bricks a level aims at, first to last
+constexpr size_t kNearestPictures = 10;
 constexpr int kBlock = 20, kBronze = 21, kSilver = 22, kGold = 23;
 // red, yellow, green, blue, purple, white
 constexpr std::array<int, 6> kOrderedColours = {14, 15, 11, 10, 13, 12};
@@ -143,6 +145,22 @@ bool IsEnclosure(const std::string& name) {
     return false;
 }
 
+// The era a drawing of the eras' pools comes from, by its name ("rings-2-5"); "" for a hand-drawn picture.
+std::string_view EraOf(std::string_view name) {
+    for (std::string_view era :
+         {"creatures", "rings", "enclosures", "armour", "bonus-walls", "mazes", "weaves", "fortresses"})
+        if (name.size() > era.size() && name.substr(0, era.size()) == era && name[era.size()] == '-')
+            return era;
+    return "";
+}
+
+int BlocksOf(const Shape& shape) {
+    int blocks = 0;
+    for (const std::string& row : shape.rows)
+        blocks += static_cast<int>(std::count(row.begin(), row.end(), '#'));
+    return blocks;
+}
+
 int CodeOf(int kind, size_t index, int firstColour) {
     if (kind > 0) return kArmour[kind];
     return kOrderedColours[(static_cast<size_t>(firstColour) + index) % kOrderedColours.size()];
@@ -156,9 +174,11 @@ std::map<char, int> Kinds(int n, const Shape& shape, Role role, uint64_t seed, s
             if (ch != '.' && ch != '#') seen.insert(ch);
     letters.assign(seen.begin(), seen.end());
     const double p = Progress(n);
+    const bool bonusWall = EraOf(shape.name) == "bonus-walls";
     double base = role == Role::showpiece ? 0.9 + 2.1 * p : 0.55 + 2.0 * p + 0.25;
+    if (bonusWall) base -= 1.5;  // the bonus walls stay mostly plain
     // The blocks are the difficulty: every extra contact inside is a chance to lose the ball.
-    if (role == Role::regular && IsEnclosure(shape.name)) base -= 1.2;
+    if (role == Role::regular && (IsEnclosure(shape.name) || BlocksOf(shape) >= 6)) base -= 1.2;
     std::map<char, int> kinds;
     for (size_t i = 0; i < letters.size(); ++i) {
         const double inner =
@@ -166,6 +186,8 @@ std::map<char, int> Kinds(int n, const Shape& shape, Role role, uint64_t seed, s
         const double level = base + inner + (Unit(seed, "armour", letters[i]) - 0.5) * 1.4;
         int k = std::clamp(static_cast<int>(std::floor(level + 0.5)), 0, 3);
         while (k > 0 && n < kArmourFirst[k]) --k;
+        // A bonus wall's plain bricks drop the bonuses; its accent is metal.
+        if (bonusWall && role == Role::regular) k = letters[i] == 'e' ? std::max(2, k) : 0;
         kinds[letters[i]] = k;
     }
     return kinds;
@@ -211,8 +233,15 @@ std::optional<Grid> Fit(Design& design, int n, Role role, uint64_t seed) {
 }
 
 // The drawings a date's level may be made of, in the order its attempts take them.
-std::vector<std::string> PoolFor(int n, Role role, uint64_t seed) {
+std::vector<std::string> PoolFor(int n, Role role, uint64_t seed, int weekday) {
     std::vector<std::string> pool;
+    if (weekday > 0) {
+        // From Tuesday on, the eras' drawings of the day.
+        for (const Pool& p : Pools())
+            if (std::string_view(p.name) == "era" && p.first == weekday)
+                pool.insert(pool.end(), p.shapes.begin(), p.shapes.end());
+        return pool;
+    }
     auto add = [&pool](std::string_view name, int upTo) {
         for (const Pool& p : Pools())
             if (name == p.name && upTo >= p.first) pool.insert(pool.end(), p.shapes.begin(), p.shapes.end());
@@ -224,6 +253,21 @@ std::vector<std::string> PoolFor(int n, Role role, uint64_t seed) {
     } else {
         if (n >= kFirstBlock && Unit(seed, "side") < 0.15) add("side", n);
         add("plain", n);
+        // The pictures closest in size to the level's aim, as the designer picks them, so that Monday stays
+        // the smallest wall of the week.
+        const double aim = kBricksFirst + (kBricksLast - kBricksFirst) * Progress(n);
+        auto away = [aim](const std::string& name) {
+            const Shape* shape = FindShape(name);
+            int cells = 0;
+            if (shape)
+                for (const std::string& row : shape->rows)
+                    cells += static_cast<int>(
+                        std::count_if(row.begin(), row.end(), [](char c) { return c != '.' && c != '#'; }));
+            return std::abs(cells - aim);
+        };
+        std::stable_sort(pool.begin(), pool.end(),
+                         [&away](const std::string& a, const std::string& b) { return away(a) < away(b); });
+        if (pool.size() > kNearestPictures) pool.resize(kNearestPictures);
     }
     return pool;
 }
@@ -291,7 +335,7 @@ std::optional<DailyLevel> DesignDaily(const DailyDate& date, int attempt) {
     const Role role = DailyWeekday(date) == 6 ? Role::showpiece : Role::regular;
     const uint64_t seed =
         Mix(0x5265626f756e64ull ^ static_cast<uint64_t>(static_cast<uint32_t>(DailyDayNumber(date))));
-    const std::vector<std::string> pool = PoolFor(n, role, seed);
+    const std::vector<std::string> pool = PoolFor(n, role, seed, DailyWeekday(date));
     if (pool.empty()) return std::nullopt;
     const size_t start = static_cast<size_t>(Unit(seed, "shape") * static_cast<double>(pool.size()));
     for (size_t k = 0; k < pool.size(); ++k) {
@@ -306,9 +350,11 @@ std::optional<DailyLevel> DesignDaily(const DailyDate& date, int attempt) {
         if (blocks && n < kFirstBlock) continue;
         if (shape->asymmetric && Unit(seed, "mirror", attempt) < 0.5)
             for (std::string& row : design.rows) std::reverse(row.begin(), row.end());
-        if (!blocks && role == Role::regular && Unit(seed, "upside", attempt) < 0.2)
+        // An era's drawing stands where the designer placed it, already turned as it chose.
+        const bool drawn = !EraOf(shape->name).empty();
+        if (!drawn && !blocks && role == Role::regular && Unit(seed, "upside", attempt) < 0.2)
             std::reverse(design.rows.begin(), design.rows.end());
-        design.top = std::min(1, kLastBrickRow + 1 - static_cast<int>(design.rows.size()));
+        design.top = drawn ? 0 : std::min(1, kLastBrickRow + 1 - static_cast<int>(design.rows.size()));
         if (std::optional<Grid> grid = Fit(design, n, role, Mix(seed + static_cast<uint64_t>(attempt)))) {
             DailyLevel level;
             level.date = date;
@@ -323,7 +369,7 @@ std::optional<DailyLevel> DesignDaily(const DailyDate& date, int attempt) {
 
 std::string DailyDesignerVersion() {
     // Bumped with every change to the rules below that moves a date's wall.
-    constexpr int kRules = 1;
+    constexpr int kRules = 2;
     uint64_t h = Mix(kRules);
     for (const Shape& shape : Shapes()) {
         for (const char* c = shape.name; *c; ++c) h = Mix(h ^ static_cast<unsigned char>(*c));

@@ -98,7 +98,7 @@ std::string LevelsManager::HomeScene() const {
     return trial ? trial->homeScene : "Map";
 }
 
-void LevelsManager::Update() {
+void LevelsManager::LateUpdate() {
     if (!trial_ || trialNoted_ || !GameManager::Instance) return;
     const GameState state = GameManager::Instance->CurrentGameState;
     if (state != GameState::Won && state != GameState::Lose) return;

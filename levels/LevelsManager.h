@@ -38,8 +38,10 @@ public:
 
     void Awake() override;
     void OnDestroy() override;
-    // Tells the trial under way how its try ended.
-    void Update() override;
+    // Tells the trial under way how its try ended. After every Update, so that it is told (and the daily
+    // level's records saved) in the frame that ended it, whose end the front end holds the store's commit
+    // for until the run's recording is on disk.
+    void LateUpdate() override;
 
     // Builds the wall only for a level that LoadLevel could read; otherwise isReady stays false.
     void GetLevel(int level) override;

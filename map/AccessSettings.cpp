@@ -61,7 +61,9 @@ void AccessSettings::ToggleLargerText() {
     const bool on = !Keys::LargerTextOn(prefs());
     Keys::Set(prefs(), Keys::LargerText, on ? 1 : 0);
     engine().largerText = on;
+    // What outlives the scene (the notice banner) too, not only at the next start.
     ApplyLargerText(scene());
+    ApplyLargerText(engine().persistentScene());
     Show();
 }
 

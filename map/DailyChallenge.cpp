@@ -63,6 +63,8 @@ void DailyChallenge::OnDestroy() {
 
 void DailyChallenge::Update() {
     if (!job_) return;
+    // The bar moves only as bricks break, and a slice of look-aheads breaks none: the frames must go on.
+    engine().KeepBusy();
     const bool done = job_->Step();
     progress_ = job_->Progress();
     if (_dailyBar) _dailyBar->fillAmount = progress_;

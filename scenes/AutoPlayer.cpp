@@ -40,6 +40,7 @@ const char* const kBonusTags[] = {"Star", "SuperStar", "Live", "FireBall", "Larg
 const float kOffsets[] = {0.f, -0.08f, 0.08f, -0.17f, 0.17f, -0.28f, 0.28f, -0.42f, 0.42f};
 constexpr float kPlanLead = 0.5f;    // seconds before the contact at which a contact is planned
 constexpr float kLookSeconds = 9.f;  // longest look-ahead: a ball may work inside a cage for a while
+constexpr int kAheadFrames = 60;     // of a look-ahead's game, a step of a plan made in steps
 
 float BallRadius(const GameObject& ball) {
     auto* circle = ball.GetComponent<CircleCollider2D>();
@@ -582,10 +583,49 @@ bool AutoPlayer::StrongTarget(Engine& engine, float& x) {
     return true;
 }
 
+// One look-ahead: the game copied from the snapshot into a fresh game of its own, played with the offset
+// until the ball comes back down (or the level ends), and what that came to. It plays a few frames a Step, so
+// a plan can be spread over screen frames; its game keeps its own registrations and its log is muted while
+// it runs, as the whole look-ahead was when it ran at once.
+struct AutoPlayer::Ahead {
+    Ahead(const AutoPlayer& from, Engine& engine, GameObject& ball, float offset);
+    ~Ahead();
+    Ahead(const Ahead&) = delete;
+    Ahead& operator=(const Ahead&) = delete;
+    bool Step(int frames);  // true once it is over; then `value` holds
+    double value = 0;
+
+private:
+    // The log as it was around the whole look-ahead: muted, into a sink that keeps nothing.
+    struct Quiet {
+        Quiet() : sink(Debug::SetSink([](std::string_view) {})), muted(Debug::SetMuted(true)) {}
+        ~Quiet() {
+            Debug::SetMuted(muted);
+            Debug::SetSink(std::move(sink));
+        }
+        Debug::Sink sink;
+        bool muted;
+    };
+    void Finish();
+
+    Snapshot snap_;
+    AutoPlayer player_;
+    OwnRegistrations own_;  // the look-ahead's game starts with none and registers its own
+    std::unique_ptr<NullRenderer> renderer_;
+    std::unique_ptr<RecordingMixer> mixer_;
+    std::unique_ptr<GameApp> app_;
+    GameObject* simBall_ = nullptr;
+    Table start_;
+    bool touched_ = false, done_ = false;
+    float nearest_ = 1e9f;
+    int frame_ = 0;
+};
+
 struct AutoPlayer::Planned {
     AutoPlayer at;  // the player where Fill plans: each look-ahead copies it, as Plan copies itself
     GameObject* ball = nullptr;
-    size_t next = 0;  // of kOffsets
+    size_t next = 0;               // of kOffsets
+    std::unique_ptr<Ahead> ahead;  // the look-ahead of kOffsets[next] under way
     float best = 0;
     double bestValue = -1e18;
     bool handed = false;  // whole, and the frame let go to take it
@@ -607,13 +647,26 @@ bool AutoPlayer::Prepare(Engine& engine) {
         p.handed = true;
         return false;
     }
-    const float offset = kOffsets[p.next++];
-    const double value = p.at.Lookahead(engine, *p.ball, offset);
+    // A look-ahead is made in one step and played a few frames a step after it.
+    if (!p.ahead) {
+        ++p.at.lookaheads_;
+        p.ahead = std::make_unique<Ahead>(p.at, engine, *p.ball, kOffsets[p.next]);
+        return true;
+    }
+    if (!p.ahead->Step(kAheadFrames)) return true;
+    const double value = p.ahead->value;
     if (value > p.bestValue) {
         p.bestValue = value;
-        p.best = offset;
+        p.best = kOffsets[p.next];
     }
+    p.ahead.reset();
+    ++p.next;
     return true;
+}
+
+int AutoPlayer::PlanStep() const {
+    if (!planned_ || planned_->next >= std::size(kOffsets)) return 0;
+    return planned_->ahead ? 2 : 1;
 }
 
 float AutoPlayer::Plan(Engine& engine, GameObject& ball) {
@@ -641,91 +694,113 @@ float AutoPlayer::Plan(Engine& engine, GameObject& ball) {
     return best;
 }
 
+AutoPlayer::Ahead::Ahead(const AutoPlayer& from, Engine& engine, GameObject& ball, float offset)
+    : snap_(Take(engine, ball)), player_(from) {
+    player_.planning_ = false;
+    player_.placed_ = player_.down_ = true;
+    player_.offFor_ = 0;
+    player_.planned_.reset();
+    InPlace aside(own_);
+    Quiet quiet;
+    renderer_ = std::make_unique<NullRenderer>(snap_.screenW, snap_.screenH);
+    mixer_ = std::make_unique<RecordingMixer>();
+    app_ = std::make_unique<GameApp>(QuietConfig(snap_.resourcesDir, snap_.level, 1, snap_.trialText),
+                                     *renderer_, *mixer_);
+    GameApp& app = *app_;
+    app.Boot();
+    if (LevelsManager::Instance) LevelsManager::Instance->doAnimationCreateBrick = false;
+    const float dt = 1.f / 60;
+    // Two frames build the wall and put the ball on the paddle; its scale-in would hold the launch for
+    // two seconds, so it is cut short.
+    app.Frame(dt, {}, false);
+    app.Frame(dt, {}, false);
+    if (GameManager* opened = GameManager::Instance; opened && opened->ball) {
+        app.engine().tweens().Cancel(*opened->ball);
+        opened->ball->transform().localScale = snap_.ballScale;
+    }
+    simBall_ = Restore(app, snap_);
+    GameManager* gm = GameManager::Instance;
+    if (!simBall_ || !gm) {
+        done_ = true;  // nothing to play: worth 0
+        return;
+    }
+    player_.aimBall_ = simBall_;
+    player_.aimOffset_ = offset;
+    start_ = ReadTable(app.engine(), *gm->paddle, BallRadius(*simBall_), true);
+}
+
+AutoPlayer::Ahead::~Ahead() {
+    // The game ends with its own registrations in place, so what clears them on the way out clears its own.
+    InPlace in(own_);
+    Quiet quiet;
+    app_.reset();
+}
+
+bool AutoPlayer::Ahead::Step(int frames) {
+    if (done_) return true;
+    InPlace in(own_);
+    Quiet quiet;
+    GameApp& app = *app_;
+    Engine& sim = app.engine();
+    const float dt = 1.f / 60;
+    const int last = static_cast<int>(kLookSeconds * 60);
+    for (int i = 0; i < frames; ++i, ++frame_) {
+        if (frame_ >= last) return Finish(), true;
+        InputFrame input;
+        player_.Fill(sim, input);
+        app.Frame(dt, input, false);
+        GameManager* gm = GameManager::Instance;
+        if (!gm) return Finish(), true;
+        if (gm->CurrentGameState == GameState::Won || gm->CurrentGameState == GameState::Lose)
+            return Finish(), true;
+        std::vector<GameObject*> balls = sim.FindGameObjectsWithTag("Ball");
+        if (balls.empty()) return Finish(), true;
+        if (!touched_) {
+            touched_ = LevelsManager::Instance && LevelsManager::Instance->LimitLevel < 1000000;
+            continue;
+        }
+        // How close the flight passes the bricks still standing, for a contact that breaks nothing
+        // (every other frame is close enough: the ball moves a third of a brick's height a frame).
+        Vec3 bp = simBall_->IsDestroyed() ? balls.front()->transform().position()
+                                          : simBall_->transform().position();
+        if (frame_ % 2 == 0)
+            for (GameObject* brick : sim.FindGameObjectsWithTag("Brick")) {
+                auto* b = brick->GetComponent<Block_Script>();
+                if (!b || HitsLeft(*b) == 0) continue;
+                Vec3 c = brick->transform().position(), s = brick->transform().localScale;
+                float dx = std::max(0.f, std::fabs(bp.x - c.x) - std::fabs(s.x) / 2);
+                float dy = std::max(0.f, std::fabs(bp.y - c.y) - std::fabs(s.y) / 2);
+                nearest_ = std::min(nearest_, std::sqrt(dx * dx + dy * dy));
+            }
+        Descent d = FirstDown(balls, ReadTable(sim, *gm->paddle, BallRadius(*balls.front()), false));
+        if (d.ball && d.seconds <= kPlanLead &&
+            d.ball->transform().position().y <
+                ReadTable(sim, *gm->paddle, BallRadius(*d.ball), true).wallBottom - 0.1f)
+            return Finish(), true;  // back down where the next contact gets planned
+    }
+    return false;
+}
+
+void AutoPlayer::Ahead::Finish() {
+    done_ = true;
+    Engine& sim = app_->engine();
+    GameManager* gm = GameManager::Instance;
+    Table end = ReadTable(sim, *gm->paddle, 0.12f, true);
+    int hits = start_.hits - end.hits;
+    if (gm->CurrentGameState == GameState::Won)
+        value = 1e9 - frame_;
+    else if (gm->CurrentGameState == GameState::Lose || sim.FindGameObjectsWithTag("Ball").empty())
+        value = -1e9 + hits * 1000.0;
+    else
+        value = hits * 1000.0 - (hits == 0 ? std::min(nearest_, 10.f) * 100.0 : 0.0) - frame_ * 0.05;
+}
+
 double AutoPlayer::Lookahead(Engine& engine, GameObject& ball, float offset) {
     ++lookaheads_;
-    Snapshot snap = Take(engine, ball);
-    AutoPlayer player = *this;
-    player.planning_ = false;
-    player.placed_ = player.down_ = true;
-    player.offFor_ = 0;
-
-    OwnRegistrations none;  // the look-ahead's game starts with none and registers its own
-    InPlace aside(none);
-    Debug::Sink sink = Debug::SetSink([](std::string_view) {});
-    bool quiet = Debug::SetMuted(true);
-    double value = 0;
-    {
-        NullRenderer renderer(snap.screenW, snap.screenH);
-        RecordingMixer mixer;
-        GameApp app(QuietConfig(snap.resourcesDir, snap.level, 1, snap.trialText), renderer, mixer);
-        app.Boot();
-        if (LevelsManager::Instance) LevelsManager::Instance->doAnimationCreateBrick = false;
-        const float dt = 1.f / 60;
-        // Two frames build the wall and put the ball on the paddle; its scale-in would hold the launch for
-        // two seconds, so it is cut short.
-        app.Frame(dt, {}, false);
-        app.Frame(dt, {}, false);
-        if (GameManager* opened = GameManager::Instance; opened && opened->ball) {
-            app.engine().tweens().Cancel(*opened->ball);
-            opened->ball->transform().localScale = snap.ballScale;
-        }
-        GameObject* simBall = Restore(app, snap);
-        GameManager* gm = GameManager::Instance;
-        if (simBall && gm) {
-            player.aimBall_ = simBall;
-            player.aimOffset_ = offset;
-            Engine& sim = app.engine();
-            Table start = ReadTable(sim, *gm->paddle, BallRadius(*simBall), true);
-            bool touched = false;
-            float nearest = 1e9f;
-            int frame = 0;
-            const int frames = static_cast<int>(kLookSeconds * 60);
-            for (; frame < frames; ++frame) {
-                InputFrame input;
-                player.Fill(sim, input);
-                app.Frame(dt, input, false);
-                gm = GameManager::Instance;
-                if (!gm) break;
-                if (gm->CurrentGameState == GameState::Won || gm->CurrentGameState == GameState::Lose) break;
-                std::vector<GameObject*> balls = sim.FindGameObjectsWithTag("Ball");
-                if (balls.empty()) break;
-                if (!touched) {
-                    touched = LevelsManager::Instance && LevelsManager::Instance->LimitLevel < 1000000;
-                    continue;
-                }
-                // How close the flight passes the bricks still standing, for a contact that breaks nothing
-                // (every other frame is close enough: the ball moves a third of a brick's height a frame).
-                Vec3 bp = simBall->IsDestroyed() ? balls.front()->transform().position()
-                                                 : simBall->transform().position();
-                if (frame % 2 == 0)
-                    for (GameObject* brick : sim.FindGameObjectsWithTag("Brick")) {
-                        auto* b = brick->GetComponent<Block_Script>();
-                        if (!b || HitsLeft(*b) == 0) continue;
-                        Vec3 c = brick->transform().position(), s = brick->transform().localScale;
-                        float dx = std::max(0.f, std::fabs(bp.x - c.x) - std::fabs(s.x) / 2);
-                        float dy = std::max(0.f, std::fabs(bp.y - c.y) - std::fabs(s.y) / 2);
-                        nearest = std::min(nearest, std::sqrt(dx * dx + dy * dy));
-                    }
-                Descent d = FirstDown(balls, ReadTable(sim, *gm->paddle, BallRadius(*balls.front()), false));
-                if (d.ball && d.seconds <= kPlanLead &&
-                    d.ball->transform().position().y <
-                        ReadTable(sim, *gm->paddle, BallRadius(*d.ball), true).wallBottom - 0.1f)
-                    break;  // back down where the next contact gets planned
-            }
-            gm = GameManager::Instance;
-            Table end = ReadTable(sim, *gm->paddle, 0.12f, true);
-            int hits = start.hits - end.hits;
-            if (gm->CurrentGameState == GameState::Won)
-                value = 1e9 - frame;
-            else if (gm->CurrentGameState == GameState::Lose || sim.FindGameObjectsWithTag("Ball").empty())
-                value = -1e9 + hits * 1000.0;
-            else
-                value = hits * 1000.0 - (hits == 0 ? std::min(nearest, 10.f) * 100.0 : 0.0) - frame * 0.05;
-        }
+    Ahead ahead(*this, engine, ball, offset);
+    while (!ahead.Step(1 << 20)) {
     }
-    Debug::SetMuted(quiet);
-    Debug::SetSink(std::move(sink));
-    return value;
+    return ahead.value;
 }
 
 constexpr int kUnlimited = 1000000;
@@ -774,6 +849,10 @@ LevelRunner::~LevelRunner() {
     OwnRegistrations mine = state_->registrations;
     InPlace in(mine);
     state_.reset();
+}
+
+int LevelRunner::NextStepKind() const {
+    return !done_ && state_->options.planInSteps ? state_->player.PlanStep() : 0;
 }
 
 float LevelRunner::Progress() const {

@@ -46,6 +46,9 @@ public:
     // Fill plans a contact, or played one of the plan's look-aheads), false once the frame may be played;
     // that Fill then takes the plan whole. What it plans is what Fill would plan at once.
     bool Prepare(Engine& engine);
+    // What the next Prepare does while a plan is under way: make a look-ahead's game (1), or play some of its
+    // frames (2); 0 when it plays no look-ahead.
+    int PlanStep() const;
 
     struct Table;  // the paddle and the wall as a player reads them
 
@@ -81,6 +84,7 @@ private:
     bool planning_ = true;  // off inside a look-ahead: it plays the offset it was given
     int lookaheads_ = 0;
     // Prepare's plan, under way or whole; and the copy of the player that finds where Fill will plan.
+    struct Ahead;
     struct Planned;
     std::shared_ptr<Planned> planned_;
     bool capturing_ = false;
@@ -128,6 +132,9 @@ public:
     // of a frame); true once the run is over.
     bool Step(int frames);
     bool Done() const { return done_; }
+    // With planInSteps, what the next step is: a frame (0), or a look-ahead's game made (1) or played a
+    // little (2), which take far longer.
+    int NextStepKind() const;
     // Bricks broken so far as a share of those at the opening: how far the run has come.
     float Progress() const;
     const LevelRun& Result() const { return run_; }

@@ -40,18 +40,23 @@ bool StrongCertification::Step() {
         done = runner_->Step(sliceFrames_);
     } else {
         // The game's frames are fixed steps, so how many go in a slice changes when, never what, it finds. A
-        // slice ends before a step that could take it past the budget, going by the longest step so far.
+        // slice ends before a step that could take it past the budget, going by the longest recent step of
+        // its kind (a frame, a look-ahead's game made, a few frames of it played). Its first step always
+        // runs, so a device too slow for the budget still gets on.
         using Clock = std::chrono::steady_clock;
         const auto ms = [](Clock::duration d) {
             return std::chrono::duration<double, std::milli>(d).count();
         };
         const auto start = Clock::now();
         for (int frame = 0; frame < sliceFrames_ && !done; ++frame) {
+            double& longest = longest_[static_cast<size_t>(runner_->NextStepKind())];
+            // A kind not timed yet waits for a slice of its own.
+            if (frame > 0 && (longest == 0 || ms(Clock::now() - start) + longest > budgetMs_)) break;
             const auto before = Clock::now();
             done = runner_->Step(1);
-            const auto after = Clock::now();
-            longestStep_ = std::max(longestStep_, ms(after - before));
-            if (ms(after - start) + longestStep_ > budgetMs_) break;
+            // The longest fades, so a step the system held up (another program, a collection) is not taken
+            // for what every later step of its kind costs.
+            longest = std::max(ms(Clock::now() - before), longest * 0.9);
         }
     }
     Debug::SetMuted(quiet);

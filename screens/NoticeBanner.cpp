@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "kit/LargerText.h"
+#include "kit/TextFit.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -36,7 +38,11 @@ void NoticeBanner::Awake() {
     engine().DontDestroyOnLoad(gameObject());
     if (RectTransform* rect = PanelRect()) shownY_ = rect->anchoredPosition.y;
     if (_title) titleSize_ = _title->fontSize;
-    if (_line1) detailSize_ = _line1->fontSize;
+    // A detail line is small text: it grows with the larger-text setting, whenever that changes.
+    if (_line1) {
+        const SmallText* small = _line1->gameObject().GetComponent<SmallText>();
+        detailSize_ = small ? small->baseSize : _line1->fontSize;
+    }
     Text* lines[2] = {_line1, _line2};
     for (int i = 0; i < 2; ++i)
         if (RectTransform* r = lines[i] ? lines[i]->gameObject().GetComponent<RectTransform>() : nullptr)
@@ -107,42 +113,53 @@ void NoticeBanner::Place(float shown) {
 
 void NoticeBanner::SetDetail(const std::string& detail) {
     Renderer& renderer = engine().renderer();
-    auto width = [&](const std::string& s) { return renderer.MeasureText(s, detailSize_, false).x; };
-    std::string first = detail, second;
-    if (width(detail) > lineWidth) {
-        // Two lines, broken at the space nearest the middle.
-        size_t best = std::string::npos;
-        for (size_t i = detail.find(' '); i != std::string::npos; i = detail.find(' ', i + 1))
-            if (best == std::string::npos ||
-                std::max(i, detail.size() - i) < std::max(best, detail.size() - best))
-                best = i;
-        if (best != std::string::npos) {
-            first = detail.substr(0, best);
-            second = detail.substr(best + 1);
-        }
-    }
-    // Whatever still does not fit is drawn smaller rather than cut off.
-    auto fit = [&](Text* text, const std::string& s) {
-        if (!text) return;
-        text->text = s;
-        const float w = width(s);
-        text->fontSize = w > lineWidth ? detailSize_ * lineWidth / w : detailSize_;
-        text->gameObject().SetActive(!s.empty());
+    // Broken in two where it is too long, drawn a little smaller if that keeps it whole, and cut in the
+    // middle rather than drawn too small to read (or, with larger text, smaller than without it).
+    const bool larger = engine().largerText;
+    const float least = larger ? detailSize_ : std::min(detailSize_, kLeastTextSize);
+    float size = larger ? detailSize_ * kLargerTextScale : detailSize_;
+    bool cut = false;
+    auto fit = [&] {
+        return FitLines(
+            detail, lineWidth, [&](std::string_view s) { return renderer.MeasureText(s, size, false).x; },
+            &cut);
     };
-    fit(_line1, first);
-    fit(_line2, second);
+    std::vector<std::string> lines = fit();
+    while (cut && size > least) {
+        size = std::max(least, size * 0.95f);
+        lines = fit();
+    }
+    lines.resize(2);
+    Text* texts[2] = {_line1, _line2};
+    for (int i = 0; i < 2; ++i) {
+        if (!texts[i]) continue;
+        texts[i]->text = lines[i];
+        texts[i]->fontSize = size;
+        texts[i]->gameObject().SetActive(!lines[i].empty());
+    }
     // A single line sits midway between the places of the two.
     if (RectTransform* r1 = _line1 ? _line1->gameObject().GetComponent<RectTransform>() : nullptr)
-        r1->anchoredPosition.y = second.empty() ? (lineY_[0] + lineY_[1]) * 0.5f : lineY_[0];
+        r1->anchoredPosition.y = lines[1].empty() ? (lineY_[0] + lineY_[1]) * 0.5f : lineY_[0];
+}
+
+void NoticeBanner::Layout() {
+    laidOutLarger_ = engine().largerText;
+    if (_title) {
+        // A long title is drawn smaller, as far as it stays easy to read, and then cut.
+        Renderer& renderer = engine().renderer();
+        const float w = renderer.MeasureText(shown_.title, titleSize_, _title->bold).x;
+        const float size = w > lineWidth ? std::max(kLeastTextSize, titleSize_ * lineWidth / w) : titleSize_;
+        _title->fontSize = size;
+        _title->text = EllipsizeMiddle(shown_.title, lineWidth, [&](std::string_view s) {
+            return renderer.MeasureText(s, size, _title->bold).x;
+        });
+    }
+    SetDetail(shown_.detail);
 }
 
 void NoticeBanner::Present(const Message& m) {
-    if (_title) {
-        _title->text = m.title;
-        const float w = engine().renderer().MeasureText(m.title, titleSize_, _title->bold).x;
-        _title->fontSize = w > lineWidth ? titleSize_ * lineWidth / w : titleSize_;
-    }
-    SetDetail(m.detail);
+    shown_ = m;
+    Layout();
     const bool done = m.tone == Tone::Done;
     if (_badge) _badge->sprite = done ? doneBadge : warningBadge;
     if (_badgeMark) _badgeMark->text = done ? "\u2714" : "!";
@@ -159,6 +176,8 @@ void NoticeBanner::Update() {
         if (waiting_.empty()) return;
         Present(waiting_.front());
         waiting_.pop_front();
+    } else if (laidOutLarger_ != engine().largerText) {
+        Layout();  // the setting changed under the message
     }
     clock_ += time().deltaTime;
     switch (phase_) {

@@ -37,7 +37,7 @@ public:
     Sprite warningBadge, doneBadge;
     float showSeconds = 6;  // how long a message stays
     float slideSeconds = 0.35f;
-    float lineWidth = 700;  // canvas units a detail line may take before it wraps and then shrinks
+    float lineWidth = 700;  // canvas units a line may take before it wraps, and then loses its middle
 
     // Where the save status is read: the store unless set (a test can stand in a store that fails).
     std::function<bool()> canSave;
@@ -65,6 +65,7 @@ private:
     enum class Phase { Hidden, In, Held, Out };
     void WatchStore();
     void Present(const Message& m);
+    void Layout();  // the message on screen, at the text size the setting gives now
     void SetDetail(const std::string& detail);
     void Place(float shown);  // 0 above the screen, 1 in place
     RectTransform* PanelRect() const;
@@ -76,6 +77,8 @@ private:
     float clock_ = 0;
     float shownY_ = 0;  // the panel's place as the scene laid it out
     float titleSize_ = 50;
-    float detailSize_ = 40;
+    float detailSize_ = 40;  // without the larger-text setting
+    Message shown_;
+    bool laidOutLarger_ = false;
     float lineY_[2] = {0, 0};  // the two detail lines' places
 };

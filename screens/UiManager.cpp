@@ -1,11 +1,13 @@
 #include "screens/UiManager.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "gameplay/GameManager.h"
 #include "keys/Keys.h"
 #include "kit/ButtonIcon.h"
+#include "kit/TextFit.h"
 #include "levels/LevelsManager.h"
 #include "levels/TrialLevel.h"
 #include "platform/analytics/Analytics.h"
@@ -15,6 +17,7 @@
 #include "platform/os/Debug.h"
 #include "platform/render/Camera.h"
 #include "platform/render/ParticleSystem.h"
+#include "platform/render/Renderer.h"
 #include "platform/render/SpriteRenderer.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Animator.h"
@@ -53,12 +56,29 @@ void UiManager::Start() {
     if (Keys::Get(store, Keys::rateus) == 1) _showedRateUs = true;
 }
 
+namespace {
+// The box's share a value may fill, so it keeps clear of what stands beside the box.
+constexpr float kValueRoom = 0.9f;
+
+// A word in a number's place (TEST, DAILY) is wider than the numbers the box is made for: it is drawn smaller
+// to stay in its box, clear of the pause button beside it.
+void FitInBox(Text& text, Renderer& renderer) {
+    const auto* rect = text.gameObject().GetComponent<RectTransform>();
+    if (!rect) return;
+    const float room = rect->sizeDelta.x * kValueRoom;
+    const float across = renderer.MeasureText(text.text, text.fontSize, text.bold).x;
+    if (across > room) text.fontSize = std::max(kLeastTextSize, text.fontSize * room / across);
+}
+}  // namespace
+
 Routine UiManager::Init() {
     while (!LevelsManager::Instance || !LevelsManager::Instance->isReady) co_await NextFrame{};
     LevelsManager& levels = *LevelsManager::Instance;
     const TrialLevel* trial = levels.IsTrial() ? TrialLevel::Find(engine()) : nullptr;
-    if (_level)
+    if (_level) {
         _level->text = trial ? (trial->dailyDay >= 0 ? "DAILY" : "TEST") : std::to_string(levels.LevelNumber);
+        FitInBox(*_level, engine().renderer());
+    }
     if (_limit) _limit->text = std::to_string(levels.LimitLevel);
     _targetstar1 = levels.TargetStar1;
     _targetstar2 = levels.TargetStar2;

@@ -88,11 +88,12 @@ double Engine::SecondsUntilDue() const {
 }
 
 bool Engine::Settled() const {
-    return tweens_->Settled() && !scenes_.SwitchPending();
+    return !busy_ && tweens_->Settled() && !scenes_.SwitchPending();
 }
 
 void Engine::Frame(float dt, const InputFrame& frame, bool draw) {
     Scene* scenes[2] = {persistent_.get(), active_.get()};
+    busy_ = false;
     TakeActiveShape();  // a scene built in the background last frame is not shown yet
     time_.time += dt;
     time_.frameCount += 1;

@@ -105,6 +105,9 @@ public:
     // anything is under way that frames must carry on (a tween, a scene switch).
     double SecondsUntilDue() const;
     bool Settled() const;
+    // Work that runs a slice a frame and draws nothing new for a while (a level being certified) says so each
+    // frame it goes on, so a front end that rests keeps asking for frames.
+    void KeepBusy() { busy_ = true; }
 
     // For the scene manager and scenes.
     void ReplaceActiveScene(std::unique_ptr<Scene> next, bool alreadyBuilt);
@@ -118,6 +121,7 @@ private:
 
     Services services_;
     Insets insets_;
+    bool busy_ = false;  // KeepBusy this frame
     // The shape of the active scene, and of the scene being built (the one the builders lay out); 0 follows
     // the output.
     float activeAspect_ = 0, builtAspect_ = 0, viewAspect_ = 0;

@@ -318,6 +318,24 @@ bool RemoveFile(const std::string& path, std::string& error) {
     return true;
 }
 
+bool Rename(const std::string& from, const std::string& to, std::string& error) {
+    struct stat st {};
+    if (::lstat(from.c_str(), &st) != 0) {
+        error = "cannot rename " + Name(from) + ": " + Reason();
+        return false;
+    }
+    if (!S_ISREG(st.st_mode)) {
+        error = "cannot rename " + Name(from) + ": it is not a file";
+        return false;
+    }
+    if (::rename(from.c_str(), to.c_str()) != 0) {
+        error = "cannot rename " + Name(from) + " to " + Name(to) + ": " + Reason();
+        return false;
+    }
+    SyncFolder(to);
+    return true;
+}
+
 bool AppendWhole(const std::string& path, std::string_view bytes, std::string& error) {
     int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC, 0666);
     if (fd < 0) {

@@ -62,6 +62,9 @@ bool MakeFolder(const std::string& path, std::string& error);
 std::vector<std::string> ListNames(const std::string& folder);
 // Removes a regular file and syncs its folder, so the removal survives a power cut.
 bool RemoveFile(const std::string& path, std::string& error);
+// Gives a regular file another name in the same folder, over whatever held it, and syncs the folder, so the
+// new name survives a power cut.
+bool Rename(const std::string& from, const std::string& to, std::string& error);
 
 // Appends `bytes` in one go, or not at all: after a failed or short write the file is cut back to its old
 // length, so a reader never meets half a line.

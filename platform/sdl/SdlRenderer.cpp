@@ -144,6 +144,7 @@ struct SdlRenderer::Impl {
         TextureHandle handle = nextTexture++;
         textures[handle] = texture;
         changed = true;
+        fresh.push_back(texture);
         return handle;
     }
     bool warnedUnknownTexture = false;
@@ -552,18 +553,54 @@ struct SdlRenderer::Impl {
         for (; i < before.size(); ++i) damage.push_back(Reach(before[i]));
         if (damage.size() > kMostParts) return {};
         // Overlapping parts become one, so that no pixel is mended twice.
+        MergeOverlaps(damage);
+        return damage;
+    }
+    static void MergeOverlaps(std::vector<SDL_Rect>& parts) {
         for (bool merged = true; merged;) {
             merged = false;
-            for (size_t a = 0; a < damage.size() && !merged; ++a) {
-                for (size_t b = a + 1; b < damage.size() && !merged; ++b) {
-                    if (!Overlap(damage[a], damage[b])) continue;
-                    damage[a] = Union(damage[a], damage[b]);
-                    damage.erase(damage.begin() + static_cast<std::ptrdiff_t>(b));
+            for (size_t a = 0; a < parts.size() && !merged; ++a) {
+                for (size_t b = a + 1; b < parts.size() && !merged; ++b) {
+                    if (!Overlap(parts[a], parts[b])) continue;
+                    parts[a] = Union(parts[a], parts[b]);
+                    parts.erase(parts.begin() + static_cast<std::ptrdiff_t>(b));
                     merged = true;
                 }
             }
         }
-        return damage;
+    }
+
+    // What a front end showing the surface must copy out after this frame: the parts where it may differ
+    // from the frame sent before. A texture made since then may stand where a dropped one stood, so what is
+    // drawn with it counts as changed wherever it lies.
+    PartsShown partsShown;
+    bool wholeShown = true;
+    std::vector<SDL_Texture*> fresh;  // textures made since the last frame sent
+    std::vector<RectI> ChangedParts(int screenW, int screenH) const {
+        const std::vector<RectI> all{{0, 0, screenW, screenH}};
+        if (wholeShown || !(clear == sentClear)) return all;
+        std::vector<SDL_Rect> parts = Damage(sent, commands);
+        if (parts.empty()) {
+            // Damage gives up past its count of parts, and says nothing for lists that match.
+            bool same = sent.size() == commands.size();
+            for (size_t i = 0; same && i < commands.size(); ++i) same = Same(sent[i], commands[i]);
+            if (!same) return all;
+        }
+        for (const Command& c : commands)
+            if (c.texture && std::find(fresh.begin(), fresh.end(), c.texture) != fresh.end())
+                parts.push_back(Reach(c));
+        MergeOverlaps(parts);
+        std::vector<RectI> out;
+        double area = 0;
+        for (const SDL_Rect& r : parts) {
+            const SDL_Rect in = OnScreen(r, screenW, screenH);
+            if (in.w <= 0 || in.h <= 0) continue;
+            out.push_back({in.x, in.y, in.w, in.h});
+            area += static_cast<double>(in.w) * in.h;
+        }
+        // Past half the screen, one copy of it all costs less than many.
+        if (area > 0.5 * screenW * screenH) return all;
+        return out;
     }
     static SDL_Rect OnScreen(const SDL_Rect& r, int screenW, int screenH) {
         const int x0 = std::max(r.x, 0), y0 = std::max(r.y, 0);
@@ -840,6 +877,7 @@ struct SdlRenderer::Impl {
                 return nullptr;
             }
             if (cached.texture) SDL_SetTextureBlendMode(cached.texture, SDL_BLENDMODE_BLEND);
+            if (cached.texture) fresh.push_back(cached.texture);
             it = lines.emplace(std::move(key), cached).first;
             changed = true;  // a new texture may sit where a dropped one was
         }
@@ -847,51 +885,75 @@ struct SdlRenderer::Impl {
         return &it->second;
     }
 
-    // Draws the layers of `line` into a texture, reads it back and keeps it with straight alpha, as every
-    // other texture is; `minX`, `minY`: the most negative whole-pixel offsets, where the picture starts.
-    SDL_Texture* ComposeStack(const CachedLine& line, const TextLayer* layers, int count, int minX, int minY,
-                              int w, int h) {
-        SDL_Texture* target = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_TARGET, w, h);
-        if (!target) {
-            LogSdlFailure("creating a texture to compose text on");
-            return nullptr;
+    // The white ink of a line, as Line keeps it in a texture: a surface of its own, or nullptr.
+    static SDL_Surface* Ink(TTF_Font* font, std::string_view text, const CachedLine& line) {
+        const std::string copy(text);
+        SDL_Surface* white = TTF_RenderUTF8_Blended(font, copy.c_str(), SDL_Color{255, 255, 255, 255});
+        if (!white) return nullptr;
+        SDL_Surface* ink = SDL_CreateRGBSurfaceWithFormat(0, line.w, line.h, 32, kTextureFormat);
+        SDL_Rect from{line.x, line.y, line.w, line.h};
+        SDL_SetSurfaceBlendMode(white, SDL_BLENDMODE_NONE);
+        if (ink && SDL_BlitSurface(white, &from, ink, nullptr) != 0) {
+            SDL_FreeSurface(ink);
+            ink = nullptr;
         }
-        SDL_Texture* previous = SDL_GetRenderTarget(renderer);
-        std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
-        bool read = false;
-        if (SDL_SetRenderTarget(renderer, target) == 0) {
-            SDL_SetRenderDrawColor(renderer, 0, 0, 0, 0);
-            SDL_RenderClear(renderer);
-            for (int i = 0; i < count; ++i) {
+        SDL_FreeSurface(white);
+        return ink;
+    }
+
+    // Blends the layers of a line's ink onto a clear picture in memory with SDL's own blitter, the one the
+    // software renderer draws with, and keeps it with straight alpha as every other texture is; `minX`,
+    // `minY`: the most negative whole-pixel offsets, where the picture starts. Nothing is read back from a
+    // GPU, which would stall its pipeline.
+    SDL_Texture* ComposeStack(TTF_Font* font, std::string_view text, const CachedLine& line,
+                              const TextLayer* layers, int count, int minX, int minY, int w, int h) {
+        SDL_Surface* ink = Ink(font, text, line);
+        SDL_Surface* picture = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, kTextureFormat);
+        bool drawn = ink && picture;
+        if (drawn) {
+            SDL_FillRect(picture, nullptr, 0);
+            SDL_SetSurfaceBlendMode(ink, SDL_BLENDMODE_BLEND);
+            for (int i = 0; i < count && drawn; ++i) {
                 const Color& c = layers[i].color;
-                SDL_SetTextureColorMod(line.texture, ToByte(c.r), ToByte(c.g), ToByte(c.b));
-                SDL_SetTextureAlphaMod(line.texture, ToByte(c.a));
+                SDL_SetSurfaceColorMod(ink, ToByte(c.r), ToByte(c.g), ToByte(c.b));
+                SDL_SetSurfaceAlphaMod(ink, ToByte(c.a));
                 SDL_Rect dst{static_cast<int>(std::lround(layers[i].offset.x)) - minX,
                              static_cast<int>(std::lround(layers[i].offset.y)) - minY, line.w, line.h};
-                SDL_RenderCopy(renderer, line.texture, nullptr, &dst);
+                drawn = SDL_BlitSurface(ink, nullptr, picture, &dst) == 0;
             }
-            read = SDL_RenderReadPixels(renderer, nullptr, kTextureFormat, pixels.data(), w * 4) == 0;
         }
-        SDL_SetRenderTarget(renderer, previous);
-        SDL_DestroyTexture(target);
-        if (!read) {
+        if (ink) SDL_FreeSurface(ink);
+        if (!drawn) {
+            if (picture) SDL_FreeSurface(picture);
             LogSdlFailure("composing layered text");
             return nullptr;
         }
         // Blending onto a clear picture leaves colour premultiplied by coverage; undo it, so that the picture
         // blends onto the screen as its layers did.
-        for (size_t i = 0; i < pixels.size(); i += 4) {
-            const unsigned a = pixels[i + 3];
-            if (a == 0 || a == 255) continue;
-            for (size_t k = 0; k < 3; ++k)
-                pixels[i + k] = static_cast<uint8_t>(std::min(255u, (pixels[i + k] * 255u + a / 2) / a));
+        for (int y = 0; y < h; ++y) {
+            uint8_t* row =
+                static_cast<uint8_t*>(picture->pixels) + static_cast<ptrdiff_t>(y) * picture->pitch;
+            for (int x = 0; x < w; ++x) {
+                uint32_t p;
+                std::memcpy(&p, row + x * 4, 4);
+                const unsigned a = p >> 24;
+                if (a == 0 || a == 255) continue;
+                uint32_t out = p & 0xff000000u;
+                for (int shift : {0, 8, 16}) {
+                    const unsigned v = (p >> shift) & 0xffu;
+                    out |= std::min(255u, (v * 255u + a / 2) / a) << shift;
+                }
+                std::memcpy(row + x * 4, &out, 4);
+            }
         }
         SDL_Texture* texture = SDL_CreateTexture(renderer, kTextureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
-        if (!texture || SDL_UpdateTexture(texture, nullptr, pixels.data(), w * 4) != 0) {
+        if (!texture || SDL_UpdateTexture(texture, nullptr, picture->pixels, picture->pitch) != 0) {
             LogSdlFailure("keeping layered text");
             if (texture) SDL_DestroyTexture(texture);
+            SDL_FreeSurface(picture);
             return nullptr;
         }
+        SDL_FreeSurface(picture);
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         return texture;
     }
@@ -1180,11 +1242,12 @@ void SdlRenderer::DrawTextLayers(std::string_view text, Rect box, float sizePx, 
             return;
         }
         const int w = lineW + maxX - minX, h = lineH + maxY - minY;
-        SDL_Texture* texture = impl_->ComposeStack(*line, layers, count, minX, minY, w, h);
+        SDL_Texture* texture = impl_->ComposeStack(font, text, *line, layers, count, minX, minY, w, h);
         if (!texture) {
             Renderer::DrawTextLayers(text, box, sizePx, layers, count, tint, align, valign, bold);
             return;
         }
+        impl_->fresh.push_back(texture);
         it = impl_->lines.emplace(std::move(key), Impl::CachedLine{texture, w, h, impl_->frame}).first;
     }
     it->second.lastUsed = impl_->frame;
@@ -1248,6 +1311,14 @@ void SdlRenderer::EndFrame() {
             s.Clear(s.clear);
         }
         s.Send(plan.rest, 0);
+        if (s.partsShown && s.surface) {
+            const std::vector<RectI> parts = s.ChangedParts(w, h);
+            if (!parts.empty())
+                s.partsShown(static_cast<const uint8_t*>(s.surface->pixels), s.surface->pitch, parts.data(),
+                             static_cast<int>(parts.size()));
+            s.wholeShown = false;
+        }
+        s.fresh.clear();
         s.sent.swap(s.commands);
         s.sentClear = s.clear;
         s.changed = false;
@@ -1300,6 +1371,7 @@ void SdlRenderer::SetSkipUnchangedFrames(bool skip) {
 
 void SdlRenderer::Invalidate() {
     impl_->changed = true;
+    impl_->wholeShown = true;
     ++impl_->textureEpoch;  // a lost picture may have taken the still background's with it
 }
 
@@ -1325,6 +1397,29 @@ void SdlRenderer::SetKeepStretched(bool keep) {
 
 void SdlRenderer::SetStillBackground(bool keep) {
     impl_->baseEnabled = keep;
+}
+
+void SdlRenderer::SetPartsShown(PartsShown shown) {
+    impl_->partsShown = std::move(shown);
+    impl_->wholeShown = true;
+}
+
+bool SdlRenderer::ResizeSurface(int w, int h) {
+    SDL_Surface* surface = impl_->surface;
+    if (!surface || w < 1 || h < 1) return false;
+    if (surface->w == w && surface->h == h) return true;
+    SDL_Surface* resized = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, surface->format->format);
+    if (!resized) {
+        LogSdlFailure(("making a " + std::to_string(w) + "x" + std::to_string(h) + " picture").c_str());
+        return false;
+    }
+    // The software renderer keeps drawing on the surface it was made with: that one object takes the new
+    // pixels, and the old pixels go with the other. Freeing it forgets every blit mapped onto the old ones.
+    std::swap(*surface, *resized);
+    SDL_FreeSurface(resized);
+    SDL_RenderSetViewport(impl_->renderer, nullptr);
+    Invalidate();
+    return true;
 }
 
 size_t SdlRenderer::CachedTextCount() const {

@@ -3,6 +3,7 @@
 // front ends construct it; everything else sees Renderer. SDL types are only forward-declared here.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -58,6 +59,15 @@ public:
     // A sprite drawn at the same size other than its own in two frames is stretched once and kept at that
     // size (on by default on a surface, where every stretch goes through scratch surfaces; off in a window).
     void SetKeepStretched(bool keep);
+
+    // Off-screen: after each frame drawn, `shown` gets the surface's pixels (ARGB8888, `pitch` bytes a row)
+    // and the parts that changed since the frame before (all of it at first, after Invalidate and after a
+    // resize), for a front end that copies only those out. The parts are whole pixels within the surface.
+    using PartsShown = std::function<void(const uint8_t* argb, int pitch, const RectI* parts, int count)>;
+    void SetPartsShown(PartsShown shown);
+    // Off-screen: the surface drawn on takes a new size; the textures stay. False (and a diagnostic line)
+    // when it cannot.
+    bool ResizeSurface(int w, int h);
 
     size_t CachedTextCount() const;  // rendered lines kept as textures, for tests of the cache
     size_t CachedFontCount() const;

@@ -1,11 +1,15 @@
 #include "platform/sdl/SdlWindow.h"
 
 #include <SDL.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string_view>
+#include <vector>
 
 #include "platform/os/Debug.h"
 #include "platform/sdl/InputMapper.h"
@@ -79,6 +83,38 @@ struct SdlWindow::Impl {
     bool textInput = false;
     Uint64 start = 0;
     int outW = 0, outH = 0;
+    bool picture = false;  // a browser's software drawing: the renderer's surface is the canvas's picture
+    std::vector<uint8_t> rgba;
+
+    // The canvas's own pixels (its CSS size times the pixel ratio SDL gave it).
+    static void CanvasPixels(int& w, int& h) {
+#ifdef __EMSCRIPTEN__
+        if (emscripten_get_canvas_element_size("#canvas", &w, &h) == EMSCRIPTEN_RESULT_SUCCESS) return;
+#endif
+        w = h = 0;
+    }
+    // SDL's framebuffer for a page is in CSS pixels and copied whole every frame: in a browser the software
+    // renderer draws on a picture of the canvas's own pixels instead, and only what changed is shown. Null
+    // elsewhere, or when it cannot start.
+    static SDL_Renderer* OpenPicture(SDL_Surface*& picture) {
+#ifdef __EMSCRIPTEN__
+        int w = 0, h = 0;
+        CanvasPixels(w, h);
+        picture =
+            SDL_CreateRGBSurfaceWithFormat(0, std::max(w, 1), std::max(h, 1), 32, SDL_PIXELFORMAT_ARGB8888);
+        SDL_Renderer* renderer = picture ? SDL_CreateSoftwareRenderer(picture) : nullptr;
+        if (renderer) return renderer;
+        if (picture) SDL_FreeSurface(picture);
+#endif
+        picture = nullptr;
+        return nullptr;
+    }
+    // The canvas is sized by the page (a turn, full screen): the picture follows it.
+    void FollowCanvas() {
+        int w = 0, h = 0;
+        CanvasPixels(w, h);
+        if (w > 0 && h > 0) renderer->ResizeSurface(w, h);
+    }
 
     ~Impl() {
         mixer.reset();
@@ -86,6 +122,13 @@ struct SdlWindow::Impl {
         if (window) SDL_DestroyWindow(window);
         if (videoUp) SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
+
+    // One polled event, handed to the input of the frame (or to the renderer, for a picture lost).
+    void OnEvent(const SDL_Event& e);
+    void OnWindow(const SDL_WindowEvent& w);
+    void OnMouseButton(const SDL_MouseButtonEvent& b);
+    void OnFinger(const SDL_TouchFingerEvent& f);
+    void OnKey(const SDL_KeyboardEvent& k);
 
     // Mouse events come in window points; on a high-DPI screen the drawable has more pixels than that.
     Vec2 ToPixels(int x, int y) const {
@@ -137,6 +180,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(int width, int height, const std::str
             Debug::Log(std::string("window: no accelerated renderer (") + SDL_GetError() +
                        "); drawing in software");
     }
+    SDL_Surface* picture = nullptr;
+    if (!renderer && software) renderer = Impl::OpenPicture(picture);
     if (!renderer) {
         // The window's own framebuffer, not a GL texture standing in for it.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
@@ -148,7 +193,8 @@ std::unique_ptr<SdlWindow> SdlWindow::Open(int width, int height, const std::str
     }
     SDL_RendererInfo info{};
     SDL_GetRendererInfo(renderer, &info);
-    impl->renderer = std::make_unique<SdlRenderer>(renderer, nullptr);
+    impl->renderer = std::make_unique<SdlRenderer>(renderer, picture);
+    impl->picture = picture != nullptr;
     impl->renderer->SetSkipUnchangedFrames(true);
     impl->outW = impl->renderer->Width();
     impl->outH = impl->renderer->Height();
@@ -169,79 +215,101 @@ Mixer& SdlWindow::GetMixer() {
     return *impl_->mixer;
 }
 
+void SdlWindow::Impl::OnWindow(const SDL_WindowEvent& w) {
+    switch (w.event) {
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+            input.Focus(true);
+            break;
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            input.Focus(false);
+            break;
+        case SDL_WINDOWEVENT_CLOSE:
+            input.Quit();
+            break;
+        // The picture on screen may be gone: the next frame is drawn even if nothing moved.
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+            renderer->Invalidate();
+            break;
+        default:
+            break;
+    }
+}
+
+void SdlWindow::Impl::OnMouseButton(const SDL_MouseButtonEvent& b) {
+    if (b.which == SDL_TOUCH_MOUSEID || b.button != SDL_BUTTON_LEFT) return;  // a touch has its own events
+    if (b.type == SDL_MOUSEBUTTONDOWN)
+        input.MouseDown(ToPixels(b.x, b.y));
+    else
+        input.MouseUp(ToPixels(b.x, b.y));
+}
+
+void SdlWindow::Impl::OnFinger(const SDL_TouchFingerEvent& f) {
+    if (f.touchId == SDL_MOUSE_TOUCHID) return;  // the mouse has its own events
+    const Vec2 p{f.x * static_cast<float>(renderer->Width()), f.y * static_cast<float>(renderer->Height())};
+    if (f.type == SDL_FINGERDOWN) input.FingerDown(f.touchId, f.fingerId, p);
+    if (f.type == SDL_FINGERMOTION) input.FingerMove(f.touchId, f.fingerId, p);
+    if (f.type == SDL_FINGERUP) input.FingerUp(f.touchId, f.fingerId, p);
+}
+
+void SdlWindow::Impl::OnKey(const SDL_KeyboardEvent& k) {
+    Key key;
+    if (!MapKey(k.keysym.scancode, key)) return;
+    if (k.type == SDL_KEYUP)
+        input.KeyUp(key);
+    else if (!k.repeat)
+        input.KeyDown(key);
+}
+
+void SdlWindow::Impl::OnEvent(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            input.Quit();
+            break;
+        case SDL_WINDOWEVENT:
+            OnWindow(e.window);
+            break;
+        case SDL_RENDER_TARGETS_RESET:  // drawn-into textures lost their pixels, the kept screen picture too
+            renderer->Invalidate();
+            break;
+        case SDL_RENDER_DEVICE_RESET:
+            Debug::Log("window: the graphics device was reset; textures may be lost");
+            break;
+        case SDL_APP_DIDENTERBACKGROUND:
+        case SDL_APP_DIDENTERFOREGROUND:
+            input.Focus(e.type == SDL_APP_DIDENTERFOREGROUND);
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+        case SDL_MOUSEBUTTONUP:
+            OnMouseButton(e.button);
+            break;
+        case SDL_MOUSEMOTION:
+            if (e.motion.which != SDL_TOUCH_MOUSEID) input.MouseMove(ToPixels(e.motion.x, e.motion.y));
+            break;
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            OnFinger(e.tfinger);
+            break;
+        case SDL_KEYDOWN:
+        case SDL_KEYUP:
+            OnKey(e.key);
+            break;
+        case SDL_TEXTINPUT:
+            if (textInput) input.Typed(e.text.text);
+            break;
+        default:
+            break;
+    }
+}
+
 InputFrame SdlWindow::Poll() {
     Impl& s = *impl_;
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-        switch (e.type) {
-            case SDL_QUIT:
-                s.input.Quit();
-                break;
-            case SDL_WINDOWEVENT:
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) s.input.Focus(true);
-                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) s.input.Focus(false);
-                if (e.window.event == SDL_WINDOWEVENT_CLOSE) s.input.Quit();
-                // The picture on screen may be gone: the next frame is drawn even if nothing moved.
-                if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
-                    e.window.event == SDL_WINDOWEVENT_RESTORED ||
-                    e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
-                    s.renderer->Invalidate();
-                break;
-            case SDL_RENDER_TARGETS_RESET:  // drawn-into textures lost their pixels, the kept screen picture
-                                            // too
-                s.renderer->Invalidate();
-                break;
-            case SDL_APP_DIDENTERBACKGROUND:
-                s.input.Focus(false);
-                break;
-            case SDL_APP_DIDENTERFOREGROUND:
-                s.input.Focus(true);
-                break;
-            case SDL_MOUSEBUTTONDOWN:
-            case SDL_MOUSEBUTTONUP:
-                if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-                if (e.type == SDL_MOUSEBUTTONDOWN) {
-                    s.input.MouseDown(s.ToPixels(e.button.x, e.button.y));
-                } else {
-                    s.input.MouseUp(s.ToPixels(e.button.x, e.button.y));
-                }
-                break;
-            case SDL_MOUSEMOTION:
-                if (e.motion.which != SDL_TOUCH_MOUSEID)
-                    s.input.MouseMove(s.ToPixels(e.motion.x, e.motion.y));
-                break;
-            case SDL_FINGERDOWN:
-            case SDL_FINGERMOTION:
-            case SDL_FINGERUP: {
-                if (e.tfinger.touchId == SDL_MOUSE_TOUCHID) break;
-                Vec2 p{e.tfinger.x * static_cast<float>(s.renderer->Width()),
-                       e.tfinger.y * static_cast<float>(s.renderer->Height())};
-                if (e.type == SDL_FINGERDOWN) s.input.FingerDown(e.tfinger.touchId, e.tfinger.fingerId, p);
-                if (e.type == SDL_FINGERMOTION) s.input.FingerMove(e.tfinger.touchId, e.tfinger.fingerId, p);
-                if (e.type == SDL_FINGERUP) s.input.FingerUp(e.tfinger.touchId, e.tfinger.fingerId, p);
-                break;
-            }
-            case SDL_KEYDOWN:
-            case SDL_KEYUP: {
-                Key key;
-                if (!MapKey(e.key.keysym.scancode, key)) break;
-                if (e.type == SDL_KEYUP) {
-                    s.input.KeyUp(key);
-                } else if (!e.key.repeat) {
-                    s.input.KeyDown(key);
-                }
-                break;
-            }
-            case SDL_TEXTINPUT:
-                if (s.textInput) s.input.Typed(e.text.text);
-                break;
-            case SDL_RENDER_DEVICE_RESET:
-                Debug::Log("window: the graphics device was reset; textures may be lost");
-                break;
-            default:
-                break;
-        }
-    }
+    while (SDL_PollEvent(&e)) s.OnEvent(e);
+    if (s.picture) s.FollowCanvas();
     int w = s.renderer->Width(), h = s.renderer->Height();
     if (w != s.outW || h != s.outH) {
         s.outW = w;
@@ -291,4 +359,29 @@ void SdlWindow::SetTextInput(bool on) {
 
 void SdlWindow::SetTitle(const std::string& title) {
     SDL_SetWindowTitle(impl_->window, title.c_str());
+}
+
+void SdlWindow::SetPictureShown(PictureShown show) {
+    Impl& s = *impl_;
+    if (!s.picture) return;
+    s.renderer->SetPartsShown(
+        [&s, show = std::move(show)](const uint8_t* argb, int pitch, const RectI* parts, int count) {
+            for (int i = 0; i < count; ++i) {
+                const RectI& r = parts[i];
+                s.rgba.resize(static_cast<size_t>(r.w) * static_cast<size_t>(r.h) * 4);
+                uint8_t* out = s.rgba.data();
+                for (int y = r.y; y < r.y + r.h; ++y) {
+                    const uint8_t* in =
+                        argb + static_cast<ptrdiff_t>(y) * pitch + static_cast<ptrdiff_t>(r.x) * 4;
+                    // ARGB8888 lies in memory as B, G, R, A; a page's picture wants R, G, B, A.
+                    for (int x = 0; x < r.w; ++x, in += 4, out += 4) {
+                        out[0] = in[2];
+                        out[1] = in[1];
+                        out[2] = in[0];
+                        out[3] = 255;
+                    }
+                }
+                show(s.rgba.data(), r.x, r.y, r.w, r.h);
+            }
+        });
 }

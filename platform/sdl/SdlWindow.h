@@ -1,6 +1,8 @@
 #pragma once
 // The desktop front end: one window with its renderer, the audio mixer and the input of each frame. The
 // caller owns the loop and calls Poll once a frame.
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -13,7 +15,8 @@
 enum class WindowDrawing {
     Auto,      // the GPU, unless GL would draw on the CPU (no GPU device, or software GL asked for)
     Gpu,       // an accelerated renderer when one opens, even a CPU-drawn GL
-    Software,  // SDL's software renderer into the window's own framebuffer
+    Software,  // SDL's software renderer into the window's own framebuffer; in a browser, into a picture
+               // of the canvas's pixels that the page is shown part by part (SetPictureShown)
 };
 
 class SdlWindow {
@@ -42,6 +45,10 @@ public:
     void SetTitle(const std::string& title);
     // Shows or hides the phone's keyboard (text input on the desktop); typed letters come in Poll's text.
     void SetTextInput(bool on);
+    // A browser's window drawn in software: `show` copies a part of the picture onto the canvas, its pixels
+    // RGBA with full alpha, `w` x `h`, rows packed. Each frame sends only the parts that changed.
+    using PictureShown = std::function<void(const uint8_t* rgba, int x, int y, int w, int h)>;
+    void SetPictureShown(PictureShown show);
 
 private:
     struct Impl;

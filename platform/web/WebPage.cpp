@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 
@@ -31,6 +32,8 @@ char* rebound_page_take_hash();
 char* rebound_page_address();
 int rebound_page_share(const char* text);
 char* rebound_page_ask_text(const char* question);
+int rebound_page_gl_on_cpu();
+void rebound_page_show(const uint8_t* rgba, int x, int y, int w, int h);
 }
 
 namespace {
@@ -197,6 +200,14 @@ void Vibrate(int milliseconds) {
 
 void Download(const std::string& file, const std::string& name) {
     rebound_page_download(file.c_str(), name.c_str());
+}
+
+bool GlDrawsOnTheCpu() {
+    return rebound_page_gl_on_cpu() != 0;
+}
+
+void ShowPicture(const uint8_t* rgba, int x, int y, int w, int h) {
+    rebound_page_show(rgba, x, y, w, h);
 }
 
 void PickFile(const std::string& into, const std::string& accept, std::function<void(bool)> done) {

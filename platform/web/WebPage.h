@@ -6,6 +6,7 @@
 //
 // The page also feeds the window's own input: a hidden tab is a focus loss and a shown one a focus gain, and
 // the browser's back gesture is the Back key (Key::Escape), all as the events SdlWindow already reads.
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -24,6 +25,11 @@ std::string Address();   // the page's address without its query and '#', "" whe
 std::string Share(const std::string& text);
 std::string AskText(const std::string& question);  // the browser's own question box; "" when cancelled
 void CanvasCssSize(int* width, int* height);
+// Whether the browser's WebGL would rasterise on the CPU (a software GL, or a GPU it declines), or there is
+// none: the game then draws in software and the page is shown the parts that changed (ShowPicture).
+bool GlDrawsOnTheCpu();
+// Copies `w` x `h` RGBA pixels, rows packed, onto the canvas at (x, y) in canvas pixels.
+void ShowPicture(const uint8_t* rgba, int x, int y, int w, int h);
 // Where a notch, rounded corners or a home bar cover the canvas, in canvas pixels (CSS env(safe-area-inset-*)
 // times the canvas's pixel ratio), rounded outwards.
 Insets SafeArea();

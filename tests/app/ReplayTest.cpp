@@ -13,6 +13,7 @@
 #include "app/ReplayRunner.h"
 #include "app/StateDump.h"
 #include "gameplay/GameManager.h"
+#include "keys/Keys.h"
 #include "levels/DailyLevel.h"
 #include "map/Map_Manager.h"
 #include "platform/audio/Mixer.h"
@@ -457,6 +458,153 @@ TEST_F(ReplayTest, ARunCutShortByACrashIsKeptAtTheNextStart) {
     EXPECT_EQ(r->level, 2);
     EXPECT_EQ(r->frames.size(), static_cast<size_t>(RunRecorder::kUnfinishedEvery));
     EXPECT_EQ(Replay(*r), std::nullopt) << "it replays to where the run stood";
+}
+
+// A kill at any commit of a win leaves the win and its best-run recording together: every copy of the data
+// folder taken as a commit lands, started from, has the best run when the store holds the win, and none when
+// it does not; for a shipped level and for the daily level alike.
+TEST_F(ReplayTest, AKillAtAnyCommitOfAWinLeavesItsBestRunAtTheNextStart) {
+    namespace fs = std::filesystem;
+    const DailyDate date{2027, 1, 4};
+    std::optional<DailyLevel> design = DesignDaily(date, 0);
+    ASSERT_TRUE(design);
+    const int day = DailyDayNumber(date);
+    struct Row {
+        const char* what;
+        bool daily;
+        uint64_t seed;
+    };
+    for (const Row& row : {Row{"level 1", false, 3}, Row{"the daily level", true, 2}}) {
+        SCOPED_TRACE(row.what);
+        ScratchDir dir("replay-win-kill");
+        GameConfig config = GameConfig::Bare(REBOUND_DATA_DIR);
+        config.dataDir = dir / "data";
+        config.seed = row.seed;
+        if (row.daily) {
+            config.trialLevel = DailyLevelText(*design, TargetsBeforePlay(FiguresOf(design->grid)));
+            config.trialDailyDay = day;
+            config.firstScene = "Game";
+        } else {
+            config.level = 1;
+        }
+        const std::string best = row.daily ? ReplayStore::DailyBestPath(config.dataDir, day)
+                                           : ReplayStore::BestPath(config.dataDir, 1);
+        std::vector<std::string> taken;
+        int wonScore = 0;
+        {
+            NullRenderer renderer{kW, kH};
+            RecordingMixer mixer;
+            GameApp app(config, renderer, mixer);
+            // What a process killed just after this commit would leave on disk.
+            app.prefs().OnCommit([&] {
+                const std::string copy = dir / ("copy-" + std::to_string(taken.size()));
+                fs::copy(config.dataDir, copy, fs::copy_options::recursive);
+                taken.push_back(copy);
+            });
+            RunRecorder runs(app, config);
+            app.Boot();
+            AutoPlayer player;
+            // On to the result screen, where the daily level's records are written.
+            for (int i = 0, after = 0; i < 4 * kMaxFrames && after < 60; ++i) {
+                InputFrame in;
+                player.Fill(app.engine(), in);
+                app.Frame(1.f / 60, runs.Before(1.f / 60, in, kW, kH), false);
+                runs.After();
+                after += GameStateNow(app) == "Won";
+            }
+            ASSERT_EQ(GameStateNow(app), "Won");
+            wonScore = GameScore(app);
+            app.prefs().OnCommit(nullptr);
+        }
+        ASSERT_TRUE(fs::exists(best));
+        int sawWin = 0;
+        for (const std::string& copy : taken) {
+            SCOPED_TRACE(copy);
+            GameConfig next = config;
+            next.dataDir = copy;
+            NullRenderer renderer{kW, kH};
+            RecordingMixer mixer;
+            GameApp app(next, renderer, mixer);
+            RunRecorder runs(app, next);  // the next start
+            const bool won = row.daily ? Keys::Get(app.prefs(), Keys::DailyScoreKey(day)) == wonScore
+                                       : Keys::Get(app.prefs(), Keys::LevelKey(1)) >= 2;
+            sawWin += won;
+            const std::string kept = copy + best.substr(config.dataDir.size());
+            EXPECT_EQ(fs::exists(kept), won) << "a win goes with its best run";
+            EXPECT_TRUE(ReplayStore::PendingNames(copy).empty());
+            EXPECT_EQ(Keys::Get(app.prefs(), Keys::PendingBestRun), "");
+            if (!won) continue;
+            std::string error;
+            std::optional<ReplayPlayer> run = LoadReplay(kept, REBOUND_DATA_DIR, error);
+            ASSERT_TRUE(run) << error;
+            EXPECT_EQ(run->recording().endState, "Won");
+            EXPECT_EQ(run->recording().score, wonScore);
+        }
+        EXPECT_GT(sawWin, 0) << "the win was among the commits";
+    }
+}
+
+// What the next start makes of a new best win that a kill left beside the best's name: it takes the name when
+// the store's mark says its win was saved, and goes when not; the mark is cleared either way.
+TEST_F(ReplayTest, ABestWinLeftBesideItsNameIsFinishedByTheNextStart) {
+    const int day = DailyDayNumber({2027, 1, 4});
+    struct Row {
+        const char* what;
+        const char* mark;                   // the name the store's mark gives
+        std::vector<const char*> pending;   // the new bests left beside their names
+        std::vector<const char*> newBests;  // the bests that are the new ones after the start
+    };
+    const Row rows[] = {
+        {"the win was saved", "best-4.pending", {"best-4.pending"}, {"best-4.replay"}},
+        {"the kill came before the win was saved", "", {"best-4.pending"}, {}},
+        {"the best had its name already", "best-4.pending", {}, {}},
+        {"an older leftover beside it",
+         "best-4.pending",
+         {"best-2.pending", "best-4.pending"},
+         {"best-4.replay"}},
+        {"the daily level's",
+         "daily-2027-01-04.pending",
+         {"daily-2027-01-04.pending"},
+         {"daily-2027-01-04.replay"}},
+    };
+    auto win = [day](const std::string& name, int score) {
+        Recording r;
+        r.level = name[0] == 'b' ? std::atoi(name.c_str() + 5) : 0;
+        r.dailyDay = r.level ? -1 : day;
+        r.levelText = r.level ? "" : "a level";
+        r.endState = "Won";
+        r.score = score;
+        r.digests = {0};
+        return EncodeRecording(r);
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        ScratchDir dir("replay-pending");
+        GameConfig config = GameConfig::Bare(REBOUND_DATA_DIR);
+        config.dataDir = dir.Path();
+        const std::string folder = ReplayStore::Folder(dir.Path());
+        std::filesystem::create_directories(folder);
+        const std::vector<std::string> bests = {"best-2.replay", "best-4.replay", "daily-2027-01-04.replay"};
+        for (const std::string& name : bests) std::ofstream(folder + "/" + name) << win(name, 100);
+        for (const std::string name : row.pending) std::ofstream(folder + "/" + name) << win(name, 900);
+        std::ofstream(folder + "/notes.pending") << "not ours";
+        {
+            PlayerPrefs prefs(dir.Path());
+            Keys::Set(prefs, Keys::PendingBestRun, row.mark);
+        }
+        NullRenderer renderer{kW, kH};
+        RecordingMixer mixer;
+        GameApp app(config, renderer, mixer);
+        RunRecorder runs(app, config);
+        EXPECT_TRUE(ReplayStore::PendingNames(dir.Path()).empty());
+        EXPECT_TRUE(std::filesystem::exists(folder + "/notes.pending"))
+            << "a name the game never gives stays";
+        EXPECT_EQ(Keys::Get(app.prefs(), Keys::PendingBestRun), "");
+        for (const std::string& name : bests) {
+            const bool isNew = std::count(row.newBests.begin(), row.newBests.end(), name) > 0;
+            EXPECT_EQ(WholeFile(folder + "/" + name), win(name, isNew ? 900 : 100)) << name;
+        }
+    }
 }
 
 // The temporaries of whole-file writes a kill cut short are cleared at the next start, in the data folder,

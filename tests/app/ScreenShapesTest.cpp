@@ -13,6 +13,7 @@
 
 #include "app/StateDump.h"
 #include "gameplay/GameManager.h"
+#include "levels/DailyLevel.h"
 #include "levels/LevelsManager.h"
 #include "levels/TrialLevel.h"
 #include "platform/audio/Mixer.h"
@@ -123,6 +124,23 @@ const Rule kRules[] = {
                  continue;
              EXPECT_GE(w["fontPx"].get<float>(), least)
                  << "too small to read: " << Describe(w) << " " << w["text"];
+         }
+     }},
+    {"no text of the game's top bar stands on a control it is not written on",
+     [](const Shot& s) {
+         const std::vector<json> drawn = Drawn(s);
+         for (const json& text : drawn) {
+             const std::string path = text["path"].get<std::string>();
+             if (text["graphic"] != "text" || text["text"].get<std::string>().empty() ||
+                 path.rfind("Canvas/topBar/", 0) != 0)
+                 continue;
+             for (const json& control : drawn) {
+                 if (!control["interactable"].get<bool>()) continue;
+                 const std::string on = control["path"].get<std::string>() + "/";
+                 if (path.rfind(on, 0) == 0) continue;
+                 EXPECT_FALSE(Overlap(BoxOf(text["rect"]), BoxOf(control["rect"])))
+                     << Describe(text) << " " << text["text"] << " on " << Describe(control);
+             }
          }
      }},
     {"no control of the editor's table stands on its grid, and the grid fits the view",
@@ -270,6 +288,19 @@ std::vector<Shot> Walk(const Shape& shape) {
         LevelsManager::Instance->LimitLevel = -1;
         test.Seconds(1.5);
         shoot(test, "test play ended", "_trialEndCanvas");
+    }
+    for (int day : {-1, DailyDayNumber({2027, 1, 4})}) {
+        // A level played as a trial names itself in the level number's place: TEST, or DAILY.
+        Run trial(shape, "Editor");
+        trial.Seconds(0.5);
+        std::string level = "0\n20\n100\n200\n300\n00 00 00 10 10 10 10 00 00 00\n";
+        for (int row = 1; row < 14; ++row) level += "00 00 00 00 00 00 00 00 00 00\n";
+        TrialLevel::Begin(trial.engine(), level, "Editor").dailyDay = day;
+        trial.engine().scenes().LoadScene("Game");
+        trial.Seconds(2.5);
+        trial.Key(Key::Space);
+        trial.Seconds(0.3);
+        shoot(trial, day < 0 ? "test play" : "daily level in play", "_level");
     }
     for (int level : {1, 6}) {  // a plain win, and one at a level that asks for a rating first
         Run game(shape, "Game", level);

@@ -3,7 +3,7 @@
 //   REBOUND_URL=http://127.0.0.1:PORT/ CHROMIUM=/usr/bin/chromium node --test tests/web/e2e.mjs
 // PLAYWRIGHT=<folder holding node_modules/playwright-core>. SHOTS=<folder> keeps a screenshot of each screen.
 import assert from 'node:assert/strict';
-import { spawn } from 'node:child_process';
+import { spawn, spawnSync } from 'node:child_process';
 import fs from 'node:fs';
 import { createRequire } from 'node:module';
 import os from 'node:os';
@@ -273,19 +273,33 @@ test('a shared level opened by its link is kept, and plays after a reload', asyn
   await context.close();
 });
 
-// The level of a date is the one the desktop makes: the same bricks, across a year's end and on a leap day
-// (the desktop's walls, as its headless runner dumps them; tests/game/levels holds a longer table).
-test('the daily level of a date is the same wall as on the desktop', async () => {
-  const walls = {
-    '2026-12-31': '1:4:br 1:5:br 2:3:br 2:4:ye 2:5:ye 2:6:br 3:3:ye 3:4:ye 3:5:ye 3:6:ye 4:3:ye 4:4:si 4:5:si 4:6:ye 5:3:ye 5:4:ye 5:5:ye 5:6:ye 6:2:br 6:3:ye 6:4:ye 6:5:ye 6:6:ye 6:7:br 7:1:br 7:2:br 7:4:ye 7:5:ye 7:7:br 7:8:br 8:4:si 8:5:si',
-    '2028-02-29': '1:0:re 1:1:re 1:2:re 1:3:re 1:4:re 1:5:re 1:6:re 1:7:re 1:8:re 1:9:re 2:1:re 2:2:ye 2:3:ye 2:4:ye 2:5:ye 2:6:ye 2:7:ye 2:8:re 3:2:re 3:3:ye 3:4:ye 3:5:ye 3:6:ye 3:7:re 4:3:re 4:4:br 4:5:br 4:6:re 5:3:re 5:4:br 5:5:br 5:6:re 6:2:re 6:3:ye 6:4:ye 6:5:ye 6:6:ye 6:7:re 7:1:re 7:2:ye 7:3:ye 7:4:ye 7:5:ye 7:6:ye 7:7:ye 7:8:re 8:0:re 8:1:re 8:2:re 8:3:re 8:4:re 8:5:re 8:6:re 8:7:re 8:8:re 8:9:re',
-  };
-  for (const [date, wall] of Object.entries(walls)) {
+// The level of a date is the one the desktop makes: the same bricks, across a year's end and on a leap day.
+// The desktop's walls come from its headless runner here and now (REBOUND_DESKTOP, the suite's build), so the
+// test holds the two front ends together whatever design the certification takes; tests/game/levels holds a
+// table of the designer's walls.
+const DESKTOP = process.env.REBOUND_DESKTOP;
+function desktopWall(date) {
+  const dir = fs.mkdtempSync(path.join(os.tmpdir(), 'rebound-daily-'));
+  try {
+    fs.writeFileSync(path.join(dir, 'script.txt'), `wait 8\ndump ${path.join(dir, 'd.json')}\n`);
+    const run = spawnSync(DESKTOP, ['--headless', '--daily', date, '--script', path.join(dir, 'script.txt')], { stdio: 'ignore' });
+    assert.equal(run.status, 0, `the desktop's --daily ${date}`);
+    const d = JSON.parse(fs.readFileSync(path.join(dir, 'd.json'), 'utf8'));
+    return d.bricks.map((b) => `${b.row}:${b.col}:${b.type.slice(0, 2)}`).sort().join(' ');
+  } finally {
+    fs.rmSync(dir, { recursive: true, force: true });
+  }
+}
+
+test('the daily level of a date is the same wall as on the desktop', { skip: DESKTOP && fs.existsSync(DESKTOP) ? false : 'no desktop build (REBOUND_DESKTOP)' }, async () => {
+  for (const date of ['2026-12-31', '2028-02-29']) {
+    const wall = desktopWall(date);
+    assert.ok(wall.length > 0, date);
     const { context, page } = await phone();
     await open(page, '?daily=' + date);
     const d = await until(page, 'the daily level of ' + date + ' in play', (x) => x.scene === 'Game' && x.bricks && x.bricks.length > 0, 60000);
     const seen = d.bricks.map((b) => `${b.row}:${b.col}:${b.type.slice(0, 2)}`).sort().join(' ');
-    assert.equal(seen, wall.split(' ').sort().join(' '), date);
+    assert.equal(seen, wall, date);
     assert.equal(d.game.level, 0, 'a daily level is no shipped level');
     await shot(page, 'daily-' + date);
     await context.close();
@@ -659,4 +673,36 @@ test('the map at rest runs no frames, and a touch wakes it', async () => {
   await finger(page, 'touchEnd');
   await until(page, 'the drag to scroll the map', (x) => Math.abs(cameraY(x) - cameraY(woken)) > 0.3, 3000);
   await context.close();
+});
+
+// Where WebGL would draw on the CPU (as here) the game draws in software and shows the canvas what changed;
+// either way, nothing is read back from a GPU, which would stall it: the outlined logo, the counters and the
+// stars are composed in memory.
+test('a level draws in software on a CPU-drawn WebGL, and no way of drawing reads pixels back', async () => {
+  const probe = await phone();
+  await probe.page.goto('about:blank');
+  const onCpu = await probe.page.evaluate(() => {
+    const gl = document.createElement('canvas').getContext('webgl');
+    const info = gl && gl.getExtension('WEBGL_debug_renderer_info');
+    return !gl || /swiftshader|llvmpipe|softpipe|software/i.test(info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : '');
+  });
+  await probe.context.close();
+  for (const [query, software] of [['?level=3&autoplay', onCpu], ['?level=3&autoplay&renderer=gpu', false]]) {
+    const { context, page } = await phone();
+    await page.addInitScript(() => {
+      window.readBacks = 0;
+      for (const proto of [WebGLRenderingContext.prototype, window.WebGL2RenderingContext?.prototype]) {
+        if (!proto) continue;
+        const read = proto.readPixels;
+        proto.readPixels = function (...args) { ++window.readBacks; return read.apply(this, args); };
+      }
+    });
+    await open(page, query);
+    await until(page, 'the level in play', (x) => x.game?.state === 'Playing');
+    await page.waitForTimeout(3000);
+    assert.equal(await quietly(page, 'window.readBacks'), 0, query);
+    const drawing = page.logs.find((l) => /^window: .* renderer /.test(l)) || '';
+    assert.equal(/renderer software/.test(drawing), software, query + ': ' + drawing);
+    await context.close();
+  }
 });

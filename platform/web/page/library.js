@@ -18,6 +18,30 @@ mergeInto(LibraryManager.library, {
     return p;
   },
 
+  // A WebGL that would draw on the CPU runs a general pipeline for every pixel and wakes a pool of threads
+  // for every frame drawn: the game draws in software then, and shows the page only what changed.
+  rebound_page_gl_on_cpu: function () {
+    var probe = document.createElement('canvas');
+    var gl = null;
+    try { gl = probe.getContext('webgl', { failIfMajorPerformanceCaveat: true }); } catch (e) { gl = null; }
+    if (!gl) return 1;
+    var info = gl.getExtension('WEBGL_debug_renderer_info');
+    var name = info ? String(gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) : '';
+    var lose = gl.getExtension('WEBGL_lose_context');
+    if (lose) lose.loseContext();
+    return /swiftshader|llvmpipe|softpipe|software/i.test(name) ? 1 : 0;
+  },
+
+  // A part of the game's picture onto the canvas, whose 2D context is made on the first call.
+  rebound_page_show: function (rgba, x, y, w, h) {
+    if (Rebound.pictureCanvas !== Module.canvas) {
+      Rebound.picture = Module.canvas.getContext('2d', { alpha: false });
+      Rebound.pictureCanvas = Module.canvas;
+    }
+    if (!Rebound.picture) return;
+    Rebound.picture.putImageData(new ImageData(new Uint8ClampedArray(HEAPU8.buffer, rgba, w * h * 4), w, h), x, y);
+  },
+
   rebound_page_canvas_size: function (width, height) {
     var r = Module.canvas.getBoundingClientRect();
     HEAP32[width >> 2] = Math.round(r.width);

@@ -19,6 +19,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/tween/Tweens.h"
 #include "platform/ui/Widgets.h"
+#include "screens/NoticeBanner.h"
 #include "tests/game/GameHarness.h"
 
 namespace {
@@ -206,4 +207,31 @@ TEST(PlayForEveryoneSettings, LargerTextGrowsTheSmallTextsAtOnceAndAfter) {
     h.RunFrames(2);
     Text* level = h.Find("_levelCaption")->GetComponent<Text>();
     EXPECT_FLOAT_EQ(level->fontSize, 36 * kLargerTextScale) << "the game's captions too";
+}
+
+// The notice banner outlives the scenes: the setting reaches it at once, the message on screen as well as the
+// next one, and going back leaves it as it was.
+TEST(PlayForEveryoneSettings, LargerTextReachesTheNoticeBannerAtOnce) {
+    HarnessOptions o;
+    o.firstScene = "Map";
+    GameHarness h(o);
+    h.RunSeconds(2);
+    ASSERT_TRUE(h.Press("_settingsButton"));
+    h.RunSeconds(1);
+    ASSERT_TRUE(NoticeBanner::Instance);
+    Text* line = h.Find("_noticeLine1")->GetComponent<Text>();
+    NoticeBanner::Instance->Show("Level 7 could not be loaded", "Its file is missing");
+    h.RunFrames(2);
+    const float small = line->fontSize;
+    ASSERT_TRUE(h.Press("_largerTextButton"));
+    h.RunFrames(1);
+    EXPECT_FLOAT_EQ(line->fontSize, small * kLargerTextScale) << "the message on screen";
+    NoticeBanner::Instance->Dismiss();
+    h.RunSeconds(1);
+    NoticeBanner::Instance->Show("Level 8 could not be loaded", "Its file is missing");
+    h.RunFrames(2);
+    EXPECT_FLOAT_EQ(line->fontSize, small * kLargerTextScale) << "the next message";
+    ASSERT_TRUE(h.Press("_largerTextButton"));
+    h.RunFrames(1);
+    EXPECT_FLOAT_EQ(line->fontSize, small) << "and back";
 }

@@ -54,12 +54,12 @@ TEST(DailyLevels, TheSameDateMakesTheSameWall) {
         const char* fingerprint;
     };
     const Row rows[] = {
-        {"2027-01-04", "ladder", "9716ee4d"},    {"2027-01-05", "robot", "fcc2e493"},
-        {"2027-01-06", "prison", "23acc113"},    {"2027-01-07", "core", "3bb3f409"},
-        {"2027-01-08", "tree", "58e839e7"},      {"2027-01-09", "vault", "1bef5155"},
-        {"2027-01-10", "butterfly", "58da2bd5"}, {"2026-12-31", "rocket", "bf9b49e3"},
-        {"2027-01-01", "prison", "2660f96d"},    {"2028-02-28", "invader", "f55f9df7"},
-        {"2028-02-29", "hourglass", "370ad785"}, {"2028-03-01", "owl", "4e35b1ed"},
+        {"2027-01-04", "anchor", "5d2caf41"},           {"2027-01-05", "creatures-1-15", "1246434d"},
+        {"2027-01-06", "enclosures-2-19", "59c0afa5"},  {"2027-01-07", "armour-3-14", "3672e917"},
+        {"2027-01-08", "bonus-walls-4-19", "9485acc5"}, {"2027-01-09", "weaves-5-38", "19943e95"},
+        {"2027-01-10", "weaves-6-35", "6bc2b923"},      {"2026-12-31", "armour-3-7", "ea9348f7"},
+        {"2027-01-01", "bonus-walls-4-19", "f928064d"}, {"2028-02-28", "tetris", "143c27ed"},
+        {"2028-02-29", "rings-1-3", "6a8a1f85"},        {"2028-03-01", "enclosures-2-7", "1917ee63"},
     };
     for (const Row& r : rows) {
         const std::optional<DailyLevel> level = DesignDaily(*ParseDailyDate(r.date), 0);
@@ -93,8 +93,11 @@ TEST(DailyLevels, EveryDateOfTwoYearsHasADesignWithinTheRules) {
         hits[w] += FiguresOf(level->grid).hits;
         count[w] += 1;
     }
-    EXPECT_LT(hits[0] / count[0] * 1.5, hits[6] / count[6]) << "Sunday is not harder than Monday";
-    EXPECT_LT(hits[0] / count[0], hits[3] / count[3]) << "Thursday is not harder than Monday";
+    // Each day of the week takes more hits than the day before, on the average of two years.
+    for (int w = 1; w < 7; ++w)
+        EXPECT_LT(hits[w - 1] / count[w - 1], hits[w] / count[w])
+            << "day " << w << " is not harder than the one before";
+    EXPECT_LT(hits[0] / count[0] * 2.5, hits[6] / count[6]) << "Sunday is not much harder than Monday";
 }
 
 }  // namespace

@@ -4,8 +4,10 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "gameplay/GameManager.h"
+#include "kit/TextFit.h"
 #include "platform/core/Engine.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Scene.h"
@@ -43,8 +45,10 @@ std::string ShownText(GameHarness& h, const std::string& name) {
 }
 
 std::string Detail(GameHarness& h) {
-    const std::string second = ShownText(h, "_noticeLine2");
-    return ShownText(h, "_noticeLine1") + (second.empty() ? "" : " " + second);
+    const std::string first = ShownText(h, "_noticeLine1"), second = ShownText(h, "_noticeLine2");
+    // A line broken after a slash keeps it; one broken at a space drops the space.
+    const bool slash = !first.empty() && first.back() == '/';
+    return first + (second.empty() || slash ? "" : " ") + second;
 }
 
 bool PanelShown(GameHarness& h) {
@@ -143,8 +147,7 @@ TEST(NoticeBanner, MessagesWaitTheirTurnAndLongLinesFit) {
     GameHarness h(HarnessOptions().Level(1, LevelText({"10 00 00 00 00 00 00 00 00 10"})));
     FakeStatus status;
     status.canSave = false;
-    status.problem =
-        "The data folder /home/player/.local/share/rebound cannot be written to, so nothing you win is kept";
+    status.problem = "The data folder /home/player/.local/share/rebound cannot be written to";
     status.Install(Banner());
     Banner().Show("Level 7 could not be loaded", "Its level file is missing or damaged");
     h.RunFrames(30);
@@ -154,15 +157,38 @@ TEST(NoticeBanner, MessagesWaitTheirTurnAndLongLinesFit) {
     EXPECT_EQ(ShownText(h, "_noticeTitle"), "Progress cannot be saved");
     EXPECT_EQ(Detail(h), status.problem) << "the whole line, over two lines";
 
-    // Each line fits the banner: broken at a space, and drawn smaller if it still does not fit.
+    // Each line fits the banner, both at one size: as large as keeps the line whole, never too small to read.
     Renderer& r = h.Engine().renderer();
-    for (const char* name : {"_noticeLine1", "_noticeLine2"}) {
-        GameObject* g = h.Find(name);
-        ASSERT_NE(g, nullptr);
-        auto* t = g->GetComponent<Text>();
-        EXPECT_TRUE(g->activeInHierarchy()) << name;
-        EXPECT_LE(r.MeasureText(t->text, t->fontSize, false).x, Banner().lineWidth + 0.5f) << name;
-    }
+    auto fitted = [&] {
+        std::vector<float> sizes;
+        for (const char* name : {"_noticeLine1", "_noticeLine2"}) {
+            GameObject* g = h.Find(name);
+            if (!g) continue;
+            auto* t = g->GetComponent<Text>();
+            EXPECT_TRUE(g->activeInHierarchy()) << name;
+            EXPECT_LE(r.MeasureText(t->text, t->fontSize, false).x, Banner().lineWidth + 0.5f) << name;
+            sizes.push_back(t->fontSize);
+        }
+        return sizes;
+    };
+    const std::vector<float> sizes = fitted();
+    ASSERT_EQ(sizes.size(), 2u);
+    EXPECT_EQ(sizes[0], sizes[1]);
+
+    // A path longer than two lines (a desktop's data folder) loses its middle, not its size: its start and
+    // its file name stay, and nothing is drawn smaller than a player can read.
+    Banner().Dismiss();
+    const std::string path =
+        "/home/player-with-a-long-name/.local/share/rebound/exports/this-week/"
+        "and-the-week-before/rebound-progress.json";
+    Banner().Show("PROGRESS EXPORTED", "Saved to " + path);
+    h.RunSeconds(Banner().slideSeconds + 0.2);
+    EXPECT_EQ(ShownText(h, "_noticeLine1").rfind("Saved to /home/", 0), 0u) << ShownText(h, "_noticeLine1");
+    const std::string second = ShownText(h, "_noticeLine2");
+    EXPECT_EQ(second.substr(second.size() - 21), "rebound-progress.json") << second;
+    EXPECT_NE(Detail(h).find("\u2026"), std::string::npos) << Detail(h);
+    for (float size : fitted()) EXPECT_GE(size, kLeastTextSize);
+    for (float size : sizes) EXPECT_GE(size, kLeastTextSize);
 }
 
 // A damaged save file that could not be kept whole is told once, with what was kept; one kept whole, or a

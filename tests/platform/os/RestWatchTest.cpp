@@ -96,4 +96,18 @@ TEST_F(DueTimes, TheNextInvokeOrTimedRoutineAndNotAPollingOne) {
     EXPECT_TRUE(engine.Settled());
 }
 
+// Work sliced over frames that draws nothing new for a while keeps the loop awake for as long as it says so.
+TEST_F(DueTimes, WorkThatSaysItGoesOnKeepsTheEngineBusyThatFrame) {
+    LoadEmpty();
+    bool working = true;
+    AddProbe(scene().CreateObject("Worker"), "worker", false).update = [&working](Probe& p) {
+        if (working) p.engine().KeepBusy();
+    };
+    Step();
+    EXPECT_FALSE(engine.Settled());
+    working = false;
+    Step();
+    EXPECT_TRUE(engine.Settled());
+}
+
 }  // namespace

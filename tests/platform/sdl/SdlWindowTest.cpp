@@ -1,5 +1,6 @@
 #include "platform/sdl/SdlWindow.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 #include <stb/stb_image.h>
 #include <unistd.h>
@@ -130,4 +131,147 @@ TEST(SdlWindow, AMendedPartOfTheStillPictureCountsItsBatches) {
     EXPECT_GE(mended, static_cast<size_t>(kStack)) << "the part under the lost brick is drawn again";
     // The picture, the part's fill, the background's piece and the stack in one batch.
     EXPECT_LE(most, 4u);
+}
+
+namespace {
+SDL_Event WindowEvent(Uint8 what) {
+    SDL_Event e{};
+    e.type = SDL_WINDOWEVENT;
+    e.window.event = what;
+    return e;
+}
+SDL_Event Typed(Uint32 type) {
+    SDL_Event e{};
+    e.type = type;
+    return e;
+}
+SDL_Event MouseButton(Uint32 type, Uint8 button, int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.button.button = button;
+    e.button.x = x;
+    e.button.y = y;
+    e.button.which = which;
+    return e;
+}
+SDL_Event MouseMotion(int x, int y, Uint32 which = 0) {
+    SDL_Event e{};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = x;
+    e.motion.y = y;
+    e.motion.which = which;
+    return e;
+}
+SDL_Event Finger(Uint32 type, float x, float y, SDL_TouchID device = 1) {
+    SDL_Event e{};
+    e.type = type;
+    e.tfinger.touchId = device;
+    e.tfinger.fingerId = 7;
+    e.tfinger.x = x;
+    e.tfinger.y = y;
+    return e;
+}
+SDL_Event KeyEvent(Uint32 type, SDL_Scancode code, Uint8 repeat = 0) {
+    SDL_Event e{};
+    e.type = type;
+    e.key.keysym.scancode = code;
+    e.key.repeat = repeat;
+    return e;
+}
+SDL_Event TextEvent(const char* text) {
+    SDL_Event e{};
+    e.type = SDL_TEXTINPUT;
+    std::snprintf(e.text.text, sizeof e.text.text, "%s", text);
+    return e;
+}
+
+// A frame's input as one line: what each event left in it.
+std::string Summary(const InputFrame& f) {
+    std::string s;
+    if (f.quit) s += "quit ";
+    if (f.focusChange) s += "focus" + std::to_string(f.focusChange) + " ";
+    for (Key k : f.keysDown) s += "down" + std::to_string(static_cast<int>(k)) + " ";
+    for (Key k : f.keysHeld) s += "held" + std::to_string(static_cast<int>(k)) + " ";
+    if (!f.text.empty()) s += "text:" + f.text + " ";
+    for (const Touch& t : f.touches)
+        s += "touch" + std::to_string(t.fingerId) + ":" + std::to_string(static_cast<int>(t.phase)) + "@" +
+             std::to_string(static_cast<int>(t.position.x)) + "," +
+             std::to_string(static_cast<int>(t.position.y)) + " ";
+    if (f.pointer.present)
+        s += std::string("pointer") + (f.pointer.leftDown ? "(down)" : "") + "@" +
+             std::to_string(static_cast<int>(f.pointer.position.x)) + "," +
+             std::to_string(static_cast<int>(f.pointer.position.y)) + " ";
+    return s;
+}
+}  // namespace
+
+// Each kind of event the window polls lands in the frame's input as the engine expects it, and the events
+// that are not ours (the mouse a touch screen makes up, the touch a mouse makes up, other buttons and keys, a
+// key's repeats, letters while nothing asks for them) leave nothing.
+TEST(SdlWindow, EachEventPolledLandsInTheFramesInput) {
+    DummyDrivers drivers;
+    struct Row {
+        const char* what;
+        std::vector<SDL_Event> events;
+        bool typing;
+        std::string input;
+        std::vector<SDL_Event> frameBefore = {};
+    };
+    const std::string b = std::to_string(static_cast<int>(TouchPhase::Began));
+    const Row rows[] = {
+        {"the window closed", {Typed(SDL_QUIT)}, false, "quit "},
+        {"its close button", {WindowEvent(SDL_WINDOWEVENT_CLOSE)}, false, "quit "},
+        {"focus lost", {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}, false, "focus-1 "},
+        {"focus gained",
+         {WindowEvent(SDL_WINDOWEVENT_FOCUS_GAINED)},
+         false,
+         "focus1 ",
+         {WindowEvent(SDL_WINDOWEVENT_FOCUS_LOST)}},
+        {"the app sent to the background", {Typed(SDL_APP_DIDENTERBACKGROUND)}, false, "focus-1 "},
+        {"and back",
+         {Typed(SDL_APP_DIDENTERFOREGROUND)},
+         false,
+         "focus1 ",
+         {Typed(SDL_APP_DIDENTERBACKGROUND)}},
+        {"drawing lost", {WindowEvent(SDL_WINDOWEVENT_EXPOSED), Typed(SDL_RENDER_TARGETS_RESET)}, false, ""},
+        {"the device reset", {Typed(SDL_RENDER_DEVICE_RESET)}, false, ""},
+        {"the left button",
+         {MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 40)},
+         false,
+         "touch0:" + b + "@30,40 pointer(down)@30,40 "},
+        {"the right button", {MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 30, 40)}, false, ""},
+        {"a mouse made up from a touch",
+         {MouseButton(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 30, 40, SDL_TOUCH_MOUSEID),
+          MouseMotion(5, 6, SDL_TOUCH_MOUSEID)},
+         false,
+         ""},
+        {"the mouse moved", {MouseMotion(5, 6)}, false, "pointer@5,6 "},
+        {"a finger", {Finger(SDL_FINGERDOWN, 0.5f, 0.25f)}, false, "touch1:" + b + "@60,20 "},
+        {"a finger made up from the mouse",
+         {Finger(SDL_FINGERDOWN, 0.5f, 0.25f, SDL_MOUSE_TOUCHID)},
+         false,
+         ""},
+        {"a key and its repeat",
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE), KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_SPACE, 1)},
+         false,
+         "down0 held0 "},
+        {"a key let go",
+         {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_LEFT), KeyEvent(SDL_KEYUP, SDL_SCANCODE_LEFT)},
+         false,
+         "down1 "},
+        {"the back button", {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_AC_BACK)}, false, "down5 held5 "},
+        {"a key the game has no use for", {KeyEvent(SDL_KEYDOWN, SDL_SCANCODE_F5)}, false, ""},
+        {"letters while the game asks for them", {TextEvent("ab")}, true, "text:ab "},
+        {"letters while it does not", {TextEvent("ab")}, false, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        auto window = SdlWindow::Open(120, 80, "test");
+        ASSERT_NE(window, nullptr);
+        for (SDL_Event e : row.frameBefore) ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        window->Poll();  // with what opening the window sent
+        window->SetTextInput(row.typing);
+        for (SDL_Event e : row.events) ASSERT_EQ(SDL_PushEvent(&e), 1) << SDL_GetError();
+        EXPECT_EQ(Summary(window->Poll()), row.input);
+    }
 }
