@@ -1,5 +1,6 @@
 #include "gameplay/BallScript.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -32,9 +33,9 @@ constexpr float kSameVelocity = 0.02f;
 constexpr float kLoopTurnMin = 4.f, kLoopTurnMax = 10.f;
 
 // The hunt for the last bricks. Once a while has passed without a brick broken, a paddle rebound that
-// leads to no brick is bent to the nearest line that does: after 8 s by less than 30 degrees, along lines
-// of at most two turns off the walls and blocks; after 12 s by less than 90 degrees and three turns. Never
-// flatter than 75 degrees from the vertical. The latest step that has come applies.
+// leads to no brick that breaks at this hit is bent to the nearest line to the brick nearest to breaking:
+// after 8 s by less than 30 degrees, along lines of at most two turns off the walls and blocks; after 12 s
+// by less than 90 degrees and three turns. Never flatter than 75 degrees from the vertical.
 struct BendStep {
     float after;
     Bend bend;
@@ -106,9 +107,10 @@ Vec2 BallScript::BentTowardsABrick(Vec2 from, Vec2 rebound, float dry) {
         auto* box = brick->GetComponent<BoxCollider2D>();
         if (!b || !box) continue;
         Vec3 c = brick->transform().position(), sc = brick->transform().lossyScale();
-        boxes.push_back({{c.x, c.y},
-                         {std::fabs(box->size.x * sc.x) / 2, std::fabs(box->size.y * sc.y) / 2},
-                         !BrickStands(b->CurrentType) && !b->IsExplosion});
+        boxes.push_back(
+            {{c.x, c.y},
+             {std::fabs(box->size.x * sc.x) / 2, std::fabs(box->size.y * sc.y) / 2},
+             BrickStands(b->CurrentType) || b->IsExplosion ? 0 : std::max(1, HitsToBreak(b->CurrentType))});
     }
     // The walls stand with their inner faces on the screen's edges and the grid's top (LimitScreenMove).
     SightField field;

@@ -41,8 +41,8 @@ Vec2 Turned(Vec2 v, float degrees) {
 }
 }  // namespace
 
-bool LeadsToABrick(Vec2 from, Vec2 dir, float radius, const std::vector<SightBox>& boxes,
-                   const SightField& field, int turns) {
+int HitsAhead(Vec2 from, Vec2 dir, float radius, const std::vector<SightBox>& boxes, const SightField& field,
+              int turns) {
     Vec2 p = from, d = dir.Normalized();
     // A brick grown by 0.7 of the radius holds only lines that surely touch it (0.7 times the square root
     // of two is under one, so even its corners lie within the ball's reach); a block grown by a little more
@@ -50,14 +50,14 @@ bool LeadsToABrick(Vec2 from, Vec2 dir, float radius, const std::vector<SightBox
     const float sure = 0.7f * radius, might = radius + 0.02f;
     for (int leg = 0; leg <= turns; ++leg) {
         float nearest = kNever;
-        bool brick = false;
+        int hits = 0;
         int face = -1;
         for (const SightBox& b : boxes) {
             int f = -1;
-            float t = Entry(p, d, b, b.breakable ? sure : might, f);
+            float t = Entry(p, d, b, b.hits > 0 ? sure : might, f);
             if (t < nearest) {
                 nearest = t;
-                brick = b.breakable;
+                hits = b.hits;
                 face = f;
             }
         }
@@ -69,7 +69,7 @@ bool LeadsToABrick(Vec2 from, Vec2 dir, float radius, const std::vector<SightBox
         ceiling = std::fmax(ceiling, 0.f);
         float wall = std::fmin(sides, ceiling);
         if (nearest <= wall) {
-            if (brick || face < 0) return brick;
+            if (hits > 0 || face < 0) return hits;
             // Off a block's face, from a hair before it, so the way back out does not meet it again.
             p = p + d * std::fmax(nearest - 1e-3f, 0.f);
             if (face == 0)
@@ -78,24 +78,33 @@ bool LeadsToABrick(Vec2 from, Vec2 dir, float radius, const std::vector<SightBox
                 d.y = -d.y;
             continue;
         }
-        if (wall == kNever) return false;
+        if (wall == kNever) return 0;
         p = p + d * wall;
-        if (p.y < from.y) return false;  // back down past where it started: to the paddle or the floor
+        if (p.y < from.y) return 0;  // back down past where it started: to the paddle or the floor
         if (sides <= ceiling) d.x = -d.x;
         if (ceiling <= sides) d.y = -d.y;
     }
-    return false;
+    return 0;
 }
 
 std::optional<Vec2> NearestLineToABrick(Vec2 from, Vec2 dir, float radius, const std::vector<SightBox>& boxes,
                                         const SightField& field, const Bend& bend) {
-    if (LeadsToABrick(from, dir, radius, boxes, field, bend.turns)) return dir;
+    const int ahead = HitsAhead(from, dir, radius, boxes, field, bend.turns);
+    if (ahead == 1) return dir;
+    std::optional<Vec2> best;
+    if (ahead > 0) best = dir;
+    int fewest = ahead > 0 ? ahead : std::numeric_limits<int>::max();
     const float flattest = std::cos(bend.steepest * kDegree) * dir.Length();
-    for (int k = 1; static_cast<float>(k) * bend.step < bend.degrees; ++k)
+    for (int k = 1; static_cast<float>(k) * bend.step < bend.degrees && fewest > 1; ++k)
         for (float sign : {1.f, -1.f}) {
             Vec2 v = Turned(dir, sign * static_cast<float>(k) * bend.step);
             if (v.y < flattest) continue;
-            if (LeadsToABrick(from, v, radius, boxes, field, bend.turns)) return v;
+            int hits = HitsAhead(from, v, radius, boxes, field, bend.turns);
+            if (hits > 0 && hits < fewest) {
+                fewest = hits;
+                best = v;
+                if (hits == 1) break;
+            }
         }
-    return std::nullopt;
+    return best;
 }

@@ -7,10 +7,11 @@
 
 #include "platform/core/Math.h"
 
-// A brick or a block as it stands (its own size, not grown by the ball).
+// A brick or a block as it stands (its own size, not grown by the ball), and the hits it takes to break
+// (0: never, a block).
 struct SightBox {
     Vec2 centre, half;
-    bool breakable;
+    int hits;
 };
 
 // Where the ball's centre turns: the inner faces of the side walls and of the ceiling, less its radius.
@@ -18,12 +19,16 @@ struct SightField {
     float left = -1e9f, right = 1e9f, top = 1e9f;
 };
 
-// Whether the ball, its centre leaving `from` along `dir`, meets a brick that breaks before anything else,
-// turning at most `turns` times off a wall or a block's face. A brick counts only where the ball surely
-// touches it, a block wherever it might; a line that meets a block near a corner leads nowhere (the ball's
-// round edge would turn it who knows where).
-bool LeadsToABrick(Vec2 from, Vec2 dir, float radius, const std::vector<SightBox>& boxes,
-                   const SightField& field, int turns);
+// The hits still needed by the brick that the ball, its centre leaving `from` along `dir`, meets before
+// anything else, turning at most `turns` times off a wall or a block's face; 0 when it meets none. A brick
+// counts only where the ball surely touches it, a block wherever it might; a line that meets a block near a
+// corner leads nowhere (the ball's round edge would turn it who knows where).
+int HitsAhead(Vec2 from, Vec2 dir, float radius, const std::vector<SightBox>& boxes, const SightField& field,
+              int turns);
+inline bool LeadsToABrick(Vec2 from, Vec2 dir, float radius, const std::vector<SightBox>& boxes,
+                          const SightField& field, int turns) {
+    return HitsAhead(from, dir, radius, boxes, field, turns) > 0;
+}
 
 // How a rebound may be bent: by less than `degrees`, never flatter than `steepest` degrees from the
 // vertical, along lines of at most `turns` turns, tried `step` degrees apart.
@@ -32,7 +37,9 @@ struct Bend {
     int turns = 2;
 };
 
-// The line nearest to `dir` within `bend` that leads to a brick (nearer turns first, to the left first on
-// a tie), at `dir`'s speed; `dir` itself when it already leads to one; nothing when no line does.
+// The line within `bend` to the brick nearest to breaking, of those the ball can meet first: `dir` itself
+// when it leads to one that breaks at this hit, or when no line leads to one closer to breaking; else the
+// line nearest to `dir` (nearer turns first, to the left first on a tie), at `dir`'s speed. Nothing when
+// no line leads to a brick.
 std::optional<Vec2> NearestLineToABrick(Vec2 from, Vec2 dir, float radius, const std::vector<SightBox>& boxes,
                                         const SightField& field, const Bend& bend);

@@ -2,6 +2,7 @@
 // nearest such line to a rebound within a bend.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -16,11 +17,11 @@ const SightField kField{-2.69f, 2.69f, 3.13f};
 const Vec2 kFrom{0, -3.3f};  // a ball leaving the paddle's middle
 constexpr Vec2 kHalf{0.28f, 0.145f};
 
-SightBox Brick(float x, float y) {
-    return {{x, y}, kHalf, true};
+SightBox Brick(float x, float y, int hits = 1) {
+    return {{x, y}, kHalf, hits};
 }
 SightBox Block(float x, float y) {
-    return {{x, y}, kHalf, false};
+    return {{x, y}, kHalf, 0};
 }
 
 float Degrees(Vec2 a, Vec2 b) {
@@ -86,6 +87,14 @@ TEST(BallSight, TheNearestLineWithinTheBendIsTakenAndNoneBeyondIt) {
         {"33 degrees off, within 90", {Brick(2.5f, -0.3f)}, {90, 75, 0.5f, 0}, true},
         {"33 degrees off, flatter than allowed", {Brick(2.5f, -0.3f)}, {90, 30, 0.5f, 0}, false},
         {"33 degrees off, 15 off the ceiling", {Brick(2.5f, -0.3f)}, {30, 75, 0.5f, 1}, true},
+        {"gold straight ahead, a plain brick 20 degrees off",
+         {Brick(0, 2, 4), Brick(-x20, 2)},
+         {30, 75, 0.5f, 0},
+         true},
+        {"gold ahead, silver 20 degrees off, and beyond it bronze",
+         {Brick(0, 2, 4), Brick(-x20, 2, 3), Brick(x20, 2, 2)},
+         {30, 75, 0.5f, 0},
+         true},
     };
     for (const Row& r : rows) {
         std::optional<Vec2> line = NearestLineToABrick(kFrom, up, kRadius, r.boxes, kField, r.bend);
@@ -93,19 +102,28 @@ TEST(BallSight, TheNearestLineWithinTheBendIsTakenAndNoneBeyondIt) {
         if (!line) continue;
         EXPECT_NEAR(line->Length(), up.Length(), 1e-4) << r.what << ": the speed is kept";
         EXPECT_LT(Degrees(*line, up), r.bend.degrees) << r.what;
-        EXPECT_TRUE(LeadsToABrick(kFrom, *line, kRadius, r.boxes, kField, r.bend.turns)) << r.what;
+        int fewest = 99;
+        for (const SightBox& b : r.boxes)
+            if (b.hits > 0) fewest = std::min(fewest, b.hits);
+        EXPECT_EQ(HitsAhead(kFrom, *line, kRadius, r.boxes, kField, r.bend.turns), fewest)
+            << r.what << ": the brick nearest to breaking";
         // The nearest: a line a step nearer to the rebound leads nowhere.
         const float back =
             (Degrees(*line, up) - r.bend.step) * (line->x < 0 ? 1.f : -1.f) * 3.14159265f / 180.f;
         const Vec2 nearer{-up.y * std::sin(back), up.y * std::cos(back)};
-        EXPECT_FALSE(LeadsToABrick(kFrom, nearer, kRadius, r.boxes, kField, r.bend.turns)) << r.what;
+        EXPECT_NE(HitsAhead(kFrom, nearer, kRadius, r.boxes, kField, r.bend.turns), fewest) << r.what;
     }
 }
 
-TEST(BallSight, AReboundThatLeadsToABrickIsLeftAsItIs) {
-    const std::vector<SightBox> boxes = {Brick(0.3f, 2), Brick(-1, 1)};
+// A rebound to a brick that breaks at the hit, or to armour when nothing in reach breaks sooner, is left as
+// it is.
+TEST(BallSight, AReboundThatLeadsToABrickNearestToBreakingIsLeftAsItIs) {
     const Vec2 dir{0.01f, 5.f};
-    std::optional<Vec2> line = NearestLineToABrick(kFrom, dir, kRadius, boxes, kField, Bend{});
-    ASSERT_TRUE(line);
-    EXPECT_EQ(*line, dir);
+    const std::vector<SightBox> sets[] = {{Brick(0.3f, 2), Brick(-1, 1)},
+                                          {Brick(0.3f, 2, 3), Brick(-1, 1, 3)}};
+    for (const std::vector<SightBox>& boxes : sets) {
+        std::optional<Vec2> line = NearestLineToABrick(kFrom, dir, kRadius, boxes, kField, Bend{});
+        ASSERT_TRUE(line);
+        EXPECT_EQ(*line, dir);
+    }
 }

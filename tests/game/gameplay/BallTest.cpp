@@ -519,7 +519,7 @@ bool BreaksABrick(const std::vector<std::string>& rows, float dry, float seconds
 }  // namespace
 
 // A hunt for the last bricks: once 8 s have passed without a brick broken, a rebound that leads to no
-// brick is bent (by less than 30 degrees) to one that does; after 12 s by up to 90 degrees.
+// brick that breaks at the hit is bent (by less than 30 degrees) to one that does; after 12 s by up to 90.
 TEST(BallBends, AReboundToNoBrickIsBentTowardsOneAfterAWhileWithoutABreak) {
     // A brick in the top left corner: 21 degrees off straight up. One low on the left side with blocks
     // over it: 35 degrees off, and no way round off the ceiling.
@@ -535,7 +535,12 @@ TEST(BallBends, AReboundToNoBrickIsBentTowardsOneAfterAWhileWithoutABreak) {
         float dry;
         bool breaks;
     };
+    // Silver straight above: three hits to break it; a plain brick in the corner breaks at once.
+    std::vector<std::string> armour = corner;
+    armour[0] = "10 00 00 00 22 00 00 00 00 00";
     const Row rows[] = {
+        {"silver ahead, 7 s without a break", &armour, 7, false},
+        {"silver ahead, 8 s without a break", &armour, 8, true},
         {"the corner, 7 s without a break", &corner, 7, false},
         {"the corner, 8 s without a break", &corner, 8, true},
         {"the low brick, 11 s without a break", &low, 11, false},
