@@ -805,20 +805,15 @@ double AutoPlayer::Lookahead(Engine& engine, GameObject& ball, float offset) {
 
 constexpr int kUnlimited = 1000000;
 
-// The game's and the player's seed for a run: the seed number stirred with the level, so that seed 5 on one
-// level and seed 5 on the next are unrelated games. Otherwise a seed whose first draws are unlucky (a late
-// response to the first ball, say) is unlucky on every level, and a set of seeds is no fair sample of play.
-namespace {
-uint64_t RunSeed(const LevelRunOptions& o) {
-    return Stir(Stir(o.seed) ^ static_cast<uint64_t>(o.level));
+uint64_t CertificationSeed(int level, uint64_t seed) {
+    return Stir(Stir(seed) ^ static_cast<uint64_t>(level));
 }
-}  // namespace
 
 struct LevelRunner::State {
     explicit State(const LevelRunOptions& o)
         : options(o),
-          app(QuietConfig(o.resourcesDir, o.level, RunSeed(o), o.levelText), renderer, mixer),
-          player(o.style, RunSeed(o)),
+          app(QuietConfig(o.resourcesDir, o.level, o.seed, o.levelText), renderer, mixer),
+          player(o.style, o.seed),
           maxFrames(static_cast<int>((o.maxSeconds + 10) * 60)) {}
     LevelRunOptions options;
     NullRenderer renderer;

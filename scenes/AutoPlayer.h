@@ -109,7 +109,7 @@ struct LevelRunOptions {
     std::string resourcesDir;
     int level = 1;
     std::string levelText;  // played in place of the shipped level when given (the editor's level)
-    uint64_t seed = 1;      // stirred with the level into the game's and the player's seeds
+    uint64_t seed = 1;  // the game's and the player's generators follow from it, as in a game with this seed
     AutoPlayer::Style style = AutoPlayer::Style::Typical;
     float maxSeconds = 300;  // of play; a run still going then counts as lost
     // The strong player's plans a look-ahead a step (AutoPlayer::Prepare): the same run in shorter steps.
@@ -117,6 +117,12 @@ struct LevelRunOptions {
 };
 
 LevelRun PlayLevel(const LevelRunOptions& options);
+
+// The seed that the certification's run number `seed` of `level` plays (tools/certify, docs/levels/runs.csv):
+// the number stirred with the level, so that run 5 of two levels plays two unrelated games. With the bare
+// number a run's first draws were the same on every level, and so was its luck, and a set of run numbers
+// was no fair sample of play.
+uint64_t CertificationSeed(int level, uint64_t seed);
 
 // The same run in slices, for a game that plays it between its own frames (the editor's certification). The
 // run's game keeps its own registrations (GameManager::Instance and the others) and puts them in place only

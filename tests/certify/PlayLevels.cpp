@@ -95,14 +95,15 @@ int main(int argc, char** argv) {
             LevelRunOptions o;
             o.resourcesDir = resources;
             o.level = level;
-            o.seed = static_cast<uint64_t>(firstSeed + k);
+            const auto number = static_cast<uint64_t>(firstSeed + k);
+            o.seed = CertificationSeed(level, number);
             AutoPlayer::Named(player, o.style);
             o.maxSeconds = maxSeconds;
             auto t0 = std::chrono::steady_clock::now();
             LevelRun r = PlayLevel(o);
             double wall = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
             std::printf("%d %llu %s %d %d %d %.2f %d %.2f %.2f %d %d %d %d %.3f\n", level,
-                        static_cast<unsigned long long>(o.seed), player.c_str(), r.won ? 1 : 0, r.need,
+                        static_cast<unsigned long long>(number), player.c_str(), r.won ? 1 : 0, r.need,
                         r.contacts, r.seconds, r.score, r.longestDry, r.lastTenth, r.bricks, r.left,
                         r.lookaheads, r.missed ? 1 : 0, wall);
             std::fflush(stdout);

@@ -156,7 +156,7 @@ TEST(LevelCertification, ASampleOfLevelsIsStillWonByTheStrongPlayer) {
         LevelRunOptions o;
         o.resourcesDir = REBOUND_DATA_DIR;
         o.level = level;
-        o.seed = seed;
+        o.seed = CertificationSeed(level, seed);
         o.style = AutoPlayer::Style::Strong;
         LevelRun run = PlayLevel(o);
         EXPECT_TRUE(run.won) << run.left << " of " << run.bricks << " bricks left after " << run.seconds
