@@ -159,8 +159,9 @@ void Boot(WebGame& g) {
 }
 
 // The start is cut into pieces, a few a frame, so that the page's loader keeps moving and no task holds the
-// page for long: the canvas, then the game with its store, then the art a sprite at a time and the sounds
-// one by one, then the first scene. False until the game runs.
+// page for long: the canvas, then the game with its store, the atlas's texture and the sounds one by one,
+// then the first scene, then the sprites it shows, one at a time; the frames draw the rest. False until
+// the game runs.
 bool StartStep(WebGame& g) {
     constexpr double kSliceMs = 25;  // the work of one frame, well under the 50 ms a page counts as long
     const double began = emscripten_get_now();
@@ -195,9 +196,12 @@ bool StartStep(WebGame& g) {
             case 2:
                 if (g.app->Prepare()) ++g.startPiece;
                 break;
-            default:
+            case 3:
                 Boot(g);
-                g.started = true;
+                ++g.startPiece;
+                break;
+            default:
+                g.started = g.app->DrawArt();
                 break;
         }
     } while (!g.started && g.startPiece >= 2 && emscripten_get_now() - began < kSliceMs);

@@ -497,6 +497,38 @@ TEST(SoftwareRenderer, OnlyWhollyOpaqueSpritesSkipBlending) {
     }
 }
 
+// The browser's atlas starts clear and takes its sprites one area at a time: what an area is given is drawn
+// (opaque where it is, so blending is skipped there alone), the rest stays clear, a resize keeps it, and an
+// area outside the texture or of no texture is refused.
+TEST(SoftwareRenderer, ATextureTakesNewPixelsAnAreaAtATime) {
+    std::vector<uint8_t> red(20 * 20 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+    red[(5 * 20 + 5) * 4 + 3] = 0;  // one clear texel inside the area
+    for (bool resizable : {false, true}) {
+        std::unique_ptr<Renderer> made = resizable ? nullptr : MakeSoftwareRenderer(80, 80);
+        auto grown = resizable ? std::make_unique<ResizableRenderer>(40, 40) : nullptr;
+        Renderer& r = resizable ? static_cast<Renderer&>(*grown) : *made;
+        const TextureHandle t = r.CreateClearTexture(40, 40);
+        ASSERT_NE(t, 0);
+        EXPECT_TRUE(r.UpdateTexture(t, {10, 10, 20, 20}, red.data(), 20 * 4));
+        LogCapture quiet;
+        EXPECT_FALSE(r.UpdateTexture(t, {30, 30, 20, 20}, red.data(), 20 * 4)) << "outside";
+        EXPECT_FALSE(r.UpdateTexture(t + 100, {0, 0, 20, 20}, red.data(), 20 * 4)) << "no such texture";
+        EXPECT_FALSE(r.UpdateTexture(t, {0, 0, 20, 20}, nullptr, 20 * 4)) << "no pixels";
+        if (grown) grown->Resize(80, 80);
+        r.BeginFrame({0, 1, 0, 1});
+        r.DrawSprite(t, {0, 0, 40, 40}, {40, 40}, {40, 40}, 0, Color::White());
+        r.EndFrame();
+        Shot shot = Capture(r, "updated");
+        const std::string what = resizable ? "resized" : "software";
+        // Drawn at its own size from (20, 20): the area lands on 30..50, its clear texel on (35, 35).
+        ExpectNear(shot.At(45, 45), {255, 0, 0}, what + ": the area", 0);
+        ExpectNear(shot.At(35, 35), {0, 255, 0}, what + ": the clear texel in it", 0);
+        ExpectNear(shot.At(25, 25), {0, 255, 0}, what + ": left clear", 0);
+        ExpectNear(shot.At(40, 25), {0, 255, 0}, what + ": above the area", 0);
+    }
+}
+
 // A picture that cannot be drawn leaves no texture behind, and the renderer draws on.
 TEST(SoftwareRenderer, ATextureThatFailsToDrawIsNotKept) {
     auto r = MakeSoftwareRenderer(40, 40);
