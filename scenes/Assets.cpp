@@ -50,8 +50,9 @@ void Assets::Begin(Engine& engine, const Options& options) {
     if (options.drawArt) {
         scale_ = AtlasScale(engine);
         drawing_ = LayOutAtlas(scale_);
-        drawing_.rgba.assign(static_cast<size_t>(drawing_.width) * static_cast<size_t>(drawing_.height) * 4,
-                             0);
+        // Not cleared here: the painter's first step clears it, as cairo must be told.
+        pixels_.reset(
+            new uint8_t[static_cast<size_t>(drawing_.width) * static_cast<size_t>(drawing_.height) * 4]);
         rects_ = drawing_.rects;
     } else {
         Undrawn();
@@ -87,7 +88,7 @@ bool Assets::LoadStep(Engine& engine) {
         // Sent blank first, so that sprites have their texture before they are drawn, and each is then
         // sent on its own as it is drawn: the GPU takes the picture in small pieces while the page runs.
         texture_ = engine.renderer().CreateClearTexture(drawing_.width, drawing_.height);
-        if (texture_ == 0) drawing_ = {};
+        if (texture_ == 0) pixels_.reset();
         return false;
     }
     if (!soundsLeft_.empty()) {
@@ -102,7 +103,7 @@ bool Assets::LoadStep(Engine& engine) {
 bool Assets::DrawStep(Engine& engine) {
     if (!Drawing()) return false;
     if (!painter_)
-        painter_ = std::make_unique<AtlasPainter>(scale_, drawing_.rgba.data(), drawing_.width * 4, asked_);
+        painter_ = std::make_unique<AtlasPainter>(scale_, pixels_.get(), drawing_.width * 4, asked_);
     if (painter_->Step()) {
         // The clearing step leaves the texture as it was sent: blank.
         if (!cleared_) {
@@ -112,13 +113,13 @@ bool Assets::DrawStep(Engine& engine) {
         const RectI r = painter_->LastDrawn();
         const size_t pitch = static_cast<size_t>(drawing_.width) * 4;
         if (!engine.renderer().UpdateTexture(
-                texture_, r, &drawing_.rgba[static_cast<size_t>(r.y) * pitch + static_cast<size_t>(r.x) * 4],
+                texture_, r, pixels_.get() + static_cast<size_t>(r.y) * pitch + static_cast<size_t>(r.x) * 4,
                 static_cast<int>(pitch)))
             Debug::Log("Assets: the renderer cannot take a drawn sprite into the atlas");
         return true;
     }
     painter_.reset();
-    drawing_ = {};
+    pixels_.reset();
     asked_.clear();
     return false;
 }

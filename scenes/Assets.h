@@ -31,8 +31,8 @@ public:
     void Begin(Engine& engine, const Options& options);
     bool LoadStep(Engine& engine);
     bool DrawStep(Engine& engine);
-    bool FirstDrawn() const { return drawing_.rgba.empty() || (painter_ && painter_->FirstDrawn()); }
-    bool Drawing() const { return !drawing_.rgba.empty(); }
+    bool FirstDrawn() const { return !pixels_ || (painter_ && painter_->FirstDrawn()); }
+    bool Drawing() const { return pixels_ != nullptr; }
     // The music takes longer to make than everything else together, so it is made after the first frame
     // is on screen, a step each call so that no frame stalls for it; until it is made its clip is empty.
     // Returns the clip (empty when sound is not synthesized).
@@ -57,7 +57,8 @@ private:
     std::unique_ptr<MusicMaker> music_;
     // While loading in pieces: the atlas being drawn, the sprites asked for before its drawing began, the
     // sounds still to make.
-    AtlasImage drawing_;
+    AtlasImage drawing_;  // its layout; the pixels are drawn into pixels_
+    std::unique_ptr<uint8_t[]> pixels_;
     float scale_ = 1;
     std::unique_ptr<AtlasPainter> painter_;
     bool cleared_ = false;
