@@ -735,6 +735,37 @@ struct SdlRenderer::Impl {
         return true;
     }
 
+    // Draws the frame only within `parts`: in each, the picture kept (or the clear colour) and the quads
+    // that reach it, clipped to it. False, with nothing drawn, when a part is the whole screen or a quad
+    // reaching one would land otherwise clipped than whole.
+    bool DrawOnly(const std::vector<RectI>& parts, const Plan& plan, int screenW, int screenH) {
+        std::vector<std::vector<Command>> touching(parts.size());
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const SDL_Rect part{parts[i].x, parts[i].y, parts[i].w, parts[i].h};
+            if (part.w >= screenW && part.h >= screenH) return false;
+            for (const Command& c : plan.rest) {
+                if (!Overlap(Reach(c), part)) continue;
+                if (!ClipsExactly(c)) return false;
+                touching[i].push_back(c);
+            }
+        }
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const SDL_Rect part{parts[i].x, parts[i].y, parts[i].w, parts[i].h};
+            SDL_RenderSetClipRect(renderer, &part);
+            if (plan.useBase) {
+                SDL_RenderCopy(renderer, base.texture, &part, &part);
+            } else {
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b),
+                                       ToByte(clear.a));
+                SDL_RenderFillRect(renderer, &part);
+            }
+            Send(touching[i], 0);
+        }
+        SDL_RenderSetClipRect(renderer, nullptr);
+        return true;
+    }
+
     RenderStats Measure(const Plan& plan, int screenW, int screenH) const {
         RenderStats stats;
         double covered = 0;
@@ -1348,15 +1379,19 @@ void SdlRenderer::EndFrame() {
             plan.useBase = false;
             plan.rest = s.commands;
         }
-        if (plan.useBase) {
-            SDL_Rect all{0, 0, w, h};
-            SDL_RenderCopy(s.renderer, s.base.texture, &all, &all);
-        } else {
-            s.Clear(s.clear);
+        const bool shown = s.partsShown && s.surface;
+        const std::vector<RectI> parts = shown ? s.ChangedParts(w, h) : std::vector<RectI>{};
+        // Pixels a front end is not shown again are the same as the frame before's: not drawn again either.
+        if (!shown || (!parts.empty() && !s.DrawOnly(parts, plan, w, h))) {
+            if (plan.useBase) {
+                SDL_Rect all{0, 0, w, h};
+                SDL_RenderCopy(s.renderer, s.base.texture, &all, &all);
+            } else {
+                s.Clear(s.clear);
+            }
+            s.Send(plan.rest, 0);
         }
-        s.Send(plan.rest, 0);
-        if (s.partsShown && s.surface) {
-            const std::vector<RectI> parts = s.ChangedParts(w, h);
+        if (shown) {
             if (!parts.empty())
                 s.partsShown(static_cast<const uint8_t*>(s.surface->pixels), s.surface->pitch, parts.data(),
                              static_cast<int>(parts.size()));
