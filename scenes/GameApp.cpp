@@ -107,7 +107,7 @@ void GameApp::Frame(float dt, const InputFrame& input, bool draw) {
         // The sprites the first scene did not ask for are drawn a few a frame; another scene gets them all
         // before it shows.
         const bool elsewhere = engine_->scenes().ActiveSceneName() != bootScene_;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(4);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
         while (assets_.DrawStep(*engine_) && (elsewhere || std::chrono::steady_clock::now() < until)) {
         }
     }

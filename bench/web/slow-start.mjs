@@ -20,8 +20,8 @@ const observe = () => {
 };
 
 // The game's line: "web: the canvas took 130 ms, the game 290 ms, with its art and sounds 800 ms (720 ms of
-// work in 15 frames, the longest 130 ms)".
-const startLine = /with its art and sounds \d+ ms \((\d+) ms of work in (\d+) frames, the longest (\d+) ms\)/;
+// work in 15 slices, the longest 130 ms)".
+const startLine = /with its art and sounds \d+ ms \((\d+) ms of work in (\d+) slices, the longest (\d+) ms\)/;
 
 async function start(page, cdp, url) {
   let said = null;
@@ -70,7 +70,7 @@ const ms = (v) => Math.round(v) + ' ms';
 const line = (name, rows) => console.log(`${name} (median of ${rows.length}): loader painted ${s(median(rows, 'paint'))}, ` +
   `wasm arrived ${s(median(rows, 'wasm'))}, first game frame ${s(median(rows, 'first'))}, blocking ${ms(median(rows, 'blocking'))}, ` +
   `longest task ${ms(median(rows, 'longest'))}, on the wire ${Math.round(median(rows, 'wire') / 1024)} KB; ` +
-  `the start's own work ${ms(median(rows, 'work'))} in ${median(rows, 'pieces')} frames, its longest piece ${ms(median(rows, 'piece'))}` +
+  `the start's own work ${ms(median(rows, 'work'))} in ${median(rows, 'pieces')} slices, its longest ${ms(median(rows, 'piece'))}` +
   ` [first frames ${rows.map((r) => s(r.first)).join(', ')}]`);
 line('first visit, Slow 4G, CPU 4x, nothing cached', cold);
 line('next start, from the service worker, CPU 4x', warm);
