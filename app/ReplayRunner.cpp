@@ -332,8 +332,12 @@ bool KeptRuns::Has(int level) const {
 
 bool KeptRuns::HasDaily(int day) const {
     if (dataDir_.empty() || day < 0) return false;
-    std::error_code ec;
-    return std::filesystem::is_regular_file(ReplayStore::DailyBestPath(dataDir_, day), ec);
+    // A day's run from before the game's designer changed would only say so when asked to show: not offered.
+    std::string error;
+    std::optional<std::string> bytes =
+        Files::ReadRegular(ReplayStore::DailyBestPath(dataDir_, day), kMaxReplayBytes, error);
+    std::optional<Recording> rec = bytes ? DecodeRecording(*bytes, error) : std::nullopt;
+    return rec && rec->dailyDay == day && DailyProblem(*rec).empty();
 }
 
 std::string KeptRuns::TakeRequest() {

@@ -34,6 +34,9 @@ public:
     TextureHandle CreateTexture(int w, int h, const uint8_t* rgba) override {
         return inner_->CreateTexture(w, h, rgba);
     }
+    bool UpdateTexture(TextureHandle texture, RectI area, const uint8_t* rgba, int pitch) override {
+        return inner_->UpdateTexture(texture, area, rgba, pitch);
+    }
     void DestroyTexture(TextureHandle texture) override { inner_->DestroyTexture(texture); }
     void BeginFrame(Color clear) override { inner_->BeginFrame(clear); }
     void DrawSprite(TextureHandle texture, RectI src, Vec2 centre, Vec2 size, float degrees,

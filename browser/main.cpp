@@ -159,12 +159,18 @@ void Boot(WebGame& g) {
 }
 
 // The start is cut into pieces, a few a frame, so that the page's loader keeps moving and no task holds the
-// page for long: the canvas, then the game with its store, then the art a sprite at a time and the sounds
-// one by one, then the first scene. False until the game runs.
+// page for long: the canvas, then the game with its store, the atlas's texture and the sounds one by one,
+// then the first scene, then the sprites it shows, one at a time; the frames draw the rest. False until
+// the game runs.
 bool StartStep(WebGame& g) {
-    constexpr double kSliceMs = 25;  // the work of one frame, well under the 50 ms a page counts as long
+    // A slice well under the 50 ms a page counts as long, even on a phone four times slower than the machine
+    // that measured it; the next slice follows at once (no wait for the display), the page painting between.
+    constexpr double kSliceMs = 12;
     const double began = emscripten_get_now();
-    if (g.startPiece == 0) g.startBegan = began;
+    if (g.startPiece == 0) {
+        g.startBegan = began;
+        emscripten_set_main_loop_timing(EM_TIMING_SETIMMEDIATE, 0);
+    }
     auto since = [&g] {
         return std::to_string(static_cast<int>(emscripten_get_now() - g.startBegan)) + " ms";
     };
@@ -195,9 +201,12 @@ bool StartStep(WebGame& g) {
             case 2:
                 if (g.app->Prepare()) ++g.startPiece;
                 break;
-            default:
+            case 3:
                 Boot(g);
-                g.started = true;
+                ++g.startPiece;
+                break;
+            default:
+                g.started = g.app->DrawArt();
                 break;
         }
     } while (!g.started && g.startPiece >= 2 && emscripten_get_now() - began < kSliceMs);
@@ -209,9 +218,10 @@ bool StartStep(WebGame& g) {
         Debug::Log("web: the canvas took " + g.canvasTime + ", the game " + g.gameTime +
                    ", with its art and sounds " + since() + " (" +
                    std::to_string(static_cast<int>(g.startWork)) + " ms of work in " +
-                   std::to_string(g.pieces) + " frames, the longest " +
+                   std::to_string(g.pieces) + " slices, the longest " +
                    std::to_string(static_cast<int>(g.longestPiece)) + " ms)");
         g.last = g.fpsClock = emscripten_get_now() / 1000.0;
+        emscripten_set_main_loop_timing(EM_TIMING_RAF, 1);  // from now on a frame a display refresh
     }
     return g.started;
 }

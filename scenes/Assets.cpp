@@ -1,5 +1,7 @@
 #include "scenes/Assets.h"
 
+#include <algorithm>
+
 #include "art/Atlas.h"
 #include "art/Sounds.h"
 #include "platform/audio/Mixer.h"
@@ -46,11 +48,11 @@ void Assets::Load(Engine& engine, const Options& options) {
 void Assets::Begin(Engine& engine, const Options& options) {
     rects_.clear();
     if (options.drawArt) {
-        const float scale = AtlasScale(engine);
-        drawing_ = LayOutAtlas(scale);
-        drawing_.rgba.assign(static_cast<size_t>(drawing_.width) * static_cast<size_t>(drawing_.height) * 4,
-                             0);
-        painter_ = std::make_unique<AtlasPainter>(scale, drawing_.rgba.data(), drawing_.width * 4);
+        scale_ = AtlasScale(engine);
+        drawing_ = LayOutAtlas(scale_);
+        // Not cleared here: the painter's first step clears it, as cairo must be told.
+        pixels_.reset(
+            new uint8_t[static_cast<size_t>(drawing_.width) * static_cast<size_t>(drawing_.height) * 4]);
         rects_ = drawing_.rects;
     } else {
         Undrawn();
@@ -82,14 +84,11 @@ void Assets::Silent(Engine& engine) {
 }
 
 bool Assets::LoadStep(Engine& engine) {
-    if (painter_) {
-        if (painter_->Step()) return false;
-        // As the renderer's own drawn texture: drawn into memory of the game's, then sent once.
-        texture_ = painter_->Failed() ? 0
-                                      : engine.renderer().CreateTexture(drawing_.width, drawing_.height,
-                                                                        drawing_.rgba.data());
-        painter_.reset();
-        drawing_ = {};
+    if (Drawing() && texture_ == 0) {
+        // Sent blank first, so that sprites have their texture before they are drawn, and each is then
+        // sent on its own as it is drawn: the GPU takes the picture in small pieces while the page runs.
+        texture_ = engine.renderer().CreateClearTexture(drawing_.width, drawing_.height);
+        if (texture_ == 0) pixels_.reset();
         return false;
     }
     if (!soundsLeft_.empty()) {
@@ -101,7 +100,34 @@ bool Assets::LoadStep(Engine& engine) {
     return true;
 }
 
+bool Assets::DrawStep(Engine& engine) {
+    if (!Drawing()) return false;
+    if (!painter_)
+        painter_ = std::make_unique<AtlasPainter>(scale_, pixels_.get(), drawing_.width * 4, asked_);
+    if (painter_->Step()) {
+        // The clearing step leaves the texture as it was sent: blank.
+        if (!cleared_) {
+            cleared_ = true;
+            return true;
+        }
+        const RectI r = painter_->LastDrawn();
+        const size_t pitch = static_cast<size_t>(drawing_.width) * 4;
+        if (!engine.renderer().UpdateTexture(
+                texture_, r, pixels_.get() + static_cast<size_t>(r.y) * pitch + static_cast<size_t>(r.x) * 4,
+                static_cast<int>(pitch)))
+            Debug::Log("Assets: the renderer cannot take a drawn sprite into the atlas");
+        return true;
+    }
+    painter_.reset();
+    pixels_.reset();
+    asked_.clear();
+    return false;
+}
+
 Sprite Assets::SpriteOfSize(const std::string& name, Vec2 size) const {
+    // While the atlas waits to be drawn, what the scenes ask for is what they show first.
+    if (Drawing() && !painter_ && std::find(asked_.begin(), asked_.end(), name) == asked_.end())
+        asked_.push_back(name);
     Sprite s;
     s.name = name;
     auto it = rects_.find(name);

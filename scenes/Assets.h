@@ -23,11 +23,16 @@ public:
         bool synthesizeSound = true;
     };
     void Load(Engine& engine, const Options& options);
-    // Load in pieces, so that a frame loop can spread the work (the browser's loader paints meanwhile):
-    // Begin lays the atlas out (every sprite has its rectangle from here on), then each LoadStep draws one
-    // sprite or makes one sound, and returns true once all is made as Load makes it.
+    // Load in pieces, so that a frame loop can spread the work (the browser's loader paints meanwhile).
+    // Begin lays the atlas out: every sprite has its rectangle from here on. Each LoadStep makes one piece
+    // (the texture, still blank, then a sound) and is true once the scenes can be built. The sprites they
+    // ask for are drawn first: each DrawStep draws one sprite into the texture (false once all are drawn),
+    // FirstDrawn tells when those asked for before the first DrawStep are. The pixels are Load's.
     void Begin(Engine& engine, const Options& options);
     bool LoadStep(Engine& engine);
+    bool DrawStep(Engine& engine);
+    bool FirstDrawn() const { return !pixels_ || (painter_ && painter_->FirstDrawn()); }
+    bool Drawing() const { return pixels_ != nullptr; }
     // The music takes longer to make than everything else together, so it is made after the first frame
     // is on screen, a step each call so that no frame stalls for it; until it is made its clip is empty.
     // Returns the clip (empty when sound is not synthesized).
@@ -50,8 +55,13 @@ private:
     std::map<std::string, AudioClip> clips_;
     bool musicPending_ = false;
     std::unique_ptr<MusicMaker> music_;
-    // While loading in pieces: the atlas being drawn and the sounds still to make.
-    AtlasImage drawing_;
+    // While loading in pieces: the atlas being drawn, the sprites asked for before its drawing began, the
+    // sounds still to make.
+    AtlasImage drawing_;  // its layout; the pixels are drawn into pixels_
+    std::unique_ptr<uint8_t[]> pixels_;
+    float scale_ = 1;
     std::unique_ptr<AtlasPainter> painter_;
+    bool cleared_ = false;
+    mutable std::vector<std::string> asked_;
     std::vector<const char*> soundsLeft_;
 };

@@ -1,6 +1,7 @@
 #include "scenes/GameApp.h"
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 
 #include "editor/EditSession.h"
@@ -93,9 +94,23 @@ void GameApp::Boot() {
     }
     engine_->scenes().LoadScene(first);
     engine_->scenes().EndOfFrame();  // the first scene is there before the first frame
+    bootScene_ = engine_->scenes().ActiveSceneName();
+}
+
+bool GameApp::DrawArt() {
+    if (!assets_.FirstDrawn()) assets_.DrawStep(*engine_);
+    return assets_.FirstDrawn();
 }
 
 void GameApp::Frame(float dt, const InputFrame& input, bool draw) {
+    if (assets_.Drawing()) {
+        // The sprites the first scene did not ask for are drawn a few a frame; another scene gets them all
+        // before it shows.
+        const bool elsewhere = engine_->scenes().ActiveSceneName() != bootScene_;
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
+        while (assets_.DrawStep(*engine_) && (elsewhere || std::chrono::steady_clock::now() < until)) {
+        }
+    }
     engine_->Frame(dt, input, draw);
     // A browser shows a frame only once its frame call returns: the music waits until the first frame is up.
     if (assets_.MusicPending() && ++framesRun_ > 1) {

@@ -31,8 +31,9 @@ struct GameConfig {
     std::string dailyDate;  // --daily: the map opens on the level of this date ("2027-01-04") and plays it
     std::string levelCode;  // a shared level's code (a link's): the game opens on it, offering PLAY and KEEP
     Assets::Options assets;
-    // The art and the sounds are made by Prepare(), a piece a call, not by the constructor (the browser: its
-    // loader keeps painting meanwhile).
+    // The art and the sounds are made in pieces, not by the constructor (the browser: its loader keeps
+    // painting meanwhile): the sounds by Prepare(), the art by DrawArt(), the first scene's sprites first,
+    // and whatever is left by the frames after the first.
     bool stepwise = false;
     SimulatedAdSettings ads;  // --ads: how the shipped advert network behaves
 
@@ -54,9 +55,11 @@ public:
     // no levels, the level is not one of them, or the first scene is not a scene. Opens nothing for writing,
     // so a front end asks before it makes a GameApp (whose constructor opens the store).
     static std::string StartProblem(const GameConfig& config);
-    // With `stepwise`: makes the next piece of the art or the sounds, true once all are made. Boot makes
-    // whatever is left.
+    // With `stepwise`: makes the next piece before the first scene (the texture, a sound), true once the
+    // scenes can be built. Boot makes whatever is left.
     bool Prepare();
+    // With `stepwise`, after Boot: draws the next sprite; true once the first scene's sprites are drawn.
+    bool DrawArt();
     // Stores --level and loads the first scene (an unknown name logs and opens "Game").
     void Boot();
     void Frame(float dt, const InputFrame& input, bool draw);
@@ -82,4 +85,5 @@ private:
     std::unique_ptr<Engine> engine_;
     int framesRun_ = 0;  // counted until the music is made
     bool prepared_ = false;
+    std::string bootScene_;  // the scene the art was drawn first for
 };

@@ -85,6 +85,10 @@ void ImportProgressFromSettings(Engine& engine) {
             ImportFrom(engine, picked, undo);
             std::error_code ec;
             std::filesystem::remove(picked, ec);
+            // A browser copies the folder out when the store commits, and the import's commit comes before
+            // its best runs, its undo copy and the end of the swap are in place: without this a reload could
+            // find the new progress without them.
+            engine.application().FilesWritten();
         });
         return;
     }
@@ -102,6 +106,7 @@ void UndoImportFromSettings(Engine& engine) {
     std::error_code ec;
     if (!std::filesystem::exists(undo, ec)) return Tell("NOTHING TO UNDO", "No progress was imported here");
     ProgressFile::Outcome o = ProgressFile::UndoImport(engine.prefs(), BoundsOf(engine), undo);
+    engine.application().FilesWritten();  // as after an import
     if (!o.ok) return Tell("NOTHING UNDONE", o.message);
     Done("IMPORT UNDONE", "The progress from before the import is back");
     ReloadMapWithSettings(engine);

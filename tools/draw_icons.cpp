@@ -1,5 +1,5 @@
-// draw-icons DIR: the home-screen icons of the browser build, drawn by the game's own art at build time
-// (tools/web-build runs it): icon-192.png and icon-512.png (rounded squares), icon-maskable-512.png (the
+// draw-icons DIR: the browser build's icons, drawn by the game's own art at build time (tools/web-build runs
+// it): icon-32.png (the tab's), icon-192.png and icon-512.png (rounded squares), icon-maskable-512.png (the
 // square filled, the picture inside the launcher's safe circle) and apple-touch-icon.png (180 px, filled: the
 // phone rounds it itself).
 #include <stb_image_write.h>
@@ -19,7 +19,8 @@ int main(int argc, char** argv) {
         int size;
         bool maskable;
     };
-    const Icon icons[] = {{"icon-192.png", 192, false},
+    const Icon icons[] = {{"icon-32.png", 32, false},
+                          {"icon-192.png", 192, false},
                           {"icon-512.png", 512, false},
                           {"icon-maskable-512.png", 512, true},
                           {"apple-touch-icon.png", 180, true}};

@@ -2,7 +2,8 @@
 // 1.44 Mbit/s down, 675 kbit/s up), the CPU slowed 4x, nothing cached. Prints when the loader paints, when
 // the wasm has arrived, the first game frame, the main thread's blocking time during the start (every task
 // over 50 ms counts its excess, as Lighthouse's Total Blocking Time does) and its longest task, the bytes on
-// the wire; then the next start, from the service worker's copy, at the same CPU.
+// the wire, and the game's own account of its start (the work done in pieces before the first frame, in how
+// many frames, the longest piece); then the next start, from the service worker's copy, at the same CPU.
 import { createRequire } from 'node:module';
 
 const require = createRequire(process.env.PLAYWRIGHT + '/');
@@ -18,11 +19,20 @@ const observe = () => {
   }).observe({ type: 'longtask', buffered: true });
 };
 
+// The game's line: "web: the canvas took 130 ms, the game 290 ms, with its art and sounds 800 ms (720 ms of
+// work in 15 slices, the longest 130 ms)".
+const startLine = /with its art and sounds \d+ ms \((\d+) ms of work in (\d+) slices, the longest (\d+) ms\)/;
+
 async function start(page, cdp, url) {
+  let said = null;
+  const listen = (m) => { said = startLine.exec(m.text()) || said; };
+  page.on('console', listen);
   await page.goto(url);
   await page.waitForFunction(() => window.rebound && window.rebound.firstFrameAt() !== null, null, { timeout: 120000 });
   await page.waitForTimeout(1000);  // the tasks just after the first frame count too
-  return page.evaluate(() => {
+  page.off('console', listen);
+  const own = said ? { work: +said[1], pieces: +said[2], piece: +said[3] } : { work: NaN, pieces: NaN, piece: NaN };
+  return { ...own, ...await page.evaluate(() => {
     const first = window.rebound.firstFrameAt();
     const paint = performance.getEntriesByName('first-contentful-paint')[0];
     const wasm = performance.getEntriesByType('resource').find((r) => /rebound\.wasm/.test(r.name));
@@ -34,7 +44,7 @@ async function start(page, cdp, url) {
       blocking: tasks.reduce((n, [, d]) => n + Math.max(0, d - 50), 0),
       longest: tasks.reduce((n, [, d]) => Math.max(n, d), 0), wire,
     };
-  });
+  }) };
 }
 
 const cold = [], warm = [];
@@ -59,7 +69,8 @@ const s = (v) => (v / 1000).toFixed(2) + ' s';
 const ms = (v) => Math.round(v) + ' ms';
 const line = (name, rows) => console.log(`${name} (median of ${rows.length}): loader painted ${s(median(rows, 'paint'))}, ` +
   `wasm arrived ${s(median(rows, 'wasm'))}, first game frame ${s(median(rows, 'first'))}, blocking ${ms(median(rows, 'blocking'))}, ` +
-  `longest task ${ms(median(rows, 'longest'))}, on the wire ${Math.round(median(rows, 'wire') / 1024)} KB` +
+  `longest task ${ms(median(rows, 'longest'))}, on the wire ${Math.round(median(rows, 'wire') / 1024)} KB; ` +
+  `the start's own work ${ms(median(rows, 'work'))} in ${median(rows, 'pieces')} slices, its longest ${ms(median(rows, 'piece'))}` +
   ` [first frames ${rows.map((r) => s(r.first)).join(', ')}]`);
 line('first visit, Slow 4G, CPU 4x, nothing cached', cold);
 line('next start, from the service worker, CPU 4x', warm);

@@ -2,6 +2,7 @@
 
 #include <SDL.h>
 
+#include <cstring>
 #include <string>
 
 #include "platform/os/Debug.h"
@@ -51,6 +52,19 @@ TextureHandle ResizableRenderer::CreateTexture(int w, int h, const uint8_t* rgba
     const TextureHandle handle = next_++;
     textures_.emplace(handle, std::move(kept));
     return handle;
+}
+
+bool ResizableRenderer::UpdateTexture(TextureHandle texture, RectI area, const uint8_t* rgba, int pitch) {
+    auto it = textures_.find(texture);
+    if (it == textures_.end() || !rgba || area.w <= 0 || area.h <= 0 || area.x < 0 || area.y < 0 ||
+        area.x + area.w > it->second.w || area.y + area.h > it->second.h ||
+        !inner_->UpdateTexture(it->second.inner, area, rgba, pitch))
+        return false;
+    // Kept for the next size's upload.
+    for (int y = 0; y < area.h; ++y)
+        std::memcpy(&it->second.rgba[(static_cast<size_t>(area.y + y) * it->second.w + area.x) * 4],
+                    rgba + static_cast<size_t>(y) * pitch, static_cast<size_t>(area.w) * 4);
+    return true;
 }
 
 void ResizableRenderer::DestroyTexture(TextureHandle texture) {

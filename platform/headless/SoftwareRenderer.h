@@ -23,6 +23,7 @@ public:
     int Width() const override { return inner_->Width(); }
     int Height() const override { return inner_->Height(); }
     TextureHandle CreateTexture(int w, int h, const uint8_t* rgba) override;
+    bool UpdateTexture(TextureHandle texture, RectI area, const uint8_t* rgba, int pitch) override;
     void DestroyTexture(TextureHandle texture) override;
     void BeginFrame(Color clear) override { inner_->BeginFrame(clear); }
     void DrawSprite(TextureHandle texture, RectI src, Vec2 centre, Vec2 size, float degrees,

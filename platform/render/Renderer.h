@@ -48,6 +48,18 @@ public:
         std::vector<uint8_t> pixels(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
         return fill(pixels.data(), w * 4) ? CreateTexture(w, h, pixels.data()) : 0;
     }
+    // A texture of clear pixels, to be filled by UpdateTexture.
+    virtual TextureHandle CreateClearTexture(int w, int h) {
+        if (w <= 0 || h <= 0) return CreateTexture(w, h, nullptr);
+        return CreateTexture(
+            w, h, std::vector<uint8_t>(static_cast<size_t>(w) * static_cast<size_t>(h) * 4).data());
+    }
+    // New pixels for `area` of a texture: `rgba` is the area's first pixel, `pitch` bytes a row, as
+    // CreateTexture takes them. False, the texture as it was, where the renderer cannot.
+    virtual bool UpdateTexture(TextureHandle texture, RectI area, const uint8_t* rgba, int pitch) {
+        (void)texture, (void)area, (void)rgba, (void)pitch;
+        return false;
+    }
     virtual void DestroyTexture(TextureHandle texture) = 0;
     virtual void BeginFrame(Color clear) = 0;
     // Draws `src` of `texture` centred at `centre` (pixels, top-left origin) with size `size` in pixels,
@@ -84,6 +96,9 @@ public:
     int Width() const override { return w_; }
     int Height() const override { return h_; }
     TextureHandle CreateTexture(int, int, const uint8_t*) override { return ++nextTexture_; }
+    bool UpdateTexture(TextureHandle texture, RectI, const uint8_t*, int) override {
+        return texture > 0 && texture <= nextTexture_;
+    }
     void DestroyTexture(TextureHandle) override {}
     void BeginFrame(Color) override {}
     void DrawSprite(TextureHandle, RectI, Vec2, Vec2, float, Color) override {}

@@ -21,6 +21,9 @@ public:
                                      const std::function<bool(uint8_t* rgba, int pitch)>& fill) override {
         return out_.CreateTextureDrawn(w, h, fill);
     }
+    bool UpdateTexture(TextureHandle texture, RectI area, const uint8_t* rgba, int pitch) override {
+        return out_.UpdateTexture(texture, area, rgba, pitch);
+    }
     void DestroyTexture(TextureHandle texture) override { out_.DestroyTexture(texture); }
     void BeginFrame(Color clear) override;
     void DrawSprite(TextureHandle texture, RectI src, Vec2 centre, Vec2 size, float degrees,

@@ -127,15 +127,15 @@ struct SdlRenderer::Impl {
     std::unordered_map<SDL_Texture*, Opacity> opacity;
     TextureHandle nextTexture = 1;
 
-    // Registers a filled texture; its opacity is read from the pixels it was filled with.
+    // Registers a filled texture; its opacity is read from the pixels it was filled with (none: clear).
     TextureHandle Keep(SDL_Texture* texture, int w, int h, const uint8_t* rgba, int pitch) {
         SDL_SetTextureBlendMode(texture, SDL_BLENDMODE_BLEND);
         SDL_SetTextureScaleMode(texture, SDL_ScaleModeLinear);
         Opacity& op = opacity[texture];
         op.w = w;
         op.h = h;
-        op.opaque.resize(static_cast<size_t>(w) * static_cast<size_t>(h));
-        for (int y = 0; y < h; ++y) {
+        op.opaque.assign(static_cast<size_t>(w) * static_cast<size_t>(h), false);
+        for (int y = 0; rgba && y < h; ++y) {
             const uint8_t* row = rgba + static_cast<size_t>(y) * static_cast<size_t>(pitch);
             for (int x = 0; x < w; ++x)
                 op.opaque[static_cast<size_t>(y) * static_cast<size_t>(w) + static_cast<size_t>(x)] =
@@ -735,6 +735,37 @@ struct SdlRenderer::Impl {
         return true;
     }
 
+    // Draws the frame only within `parts`: in each, the picture kept (or the clear colour) and the quads
+    // that reach it, clipped to it. False, with nothing drawn, when a part is the whole screen or a quad
+    // reaching one would land otherwise clipped than whole.
+    bool DrawOnly(const std::vector<RectI>& parts, const Plan& plan, int screenW, int screenH) {
+        std::vector<std::vector<Command>> touching(parts.size());
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const SDL_Rect part{parts[i].x, parts[i].y, parts[i].w, parts[i].h};
+            if (part.w >= screenW && part.h >= screenH) return false;
+            for (const Command& c : plan.rest) {
+                if (!Overlap(Reach(c), part)) continue;
+                if (!ClipsExactly(c)) return false;
+                touching[i].push_back(c);
+            }
+        }
+        for (size_t i = 0; i < parts.size(); ++i) {
+            const SDL_Rect part{parts[i].x, parts[i].y, parts[i].w, parts[i].h};
+            SDL_RenderSetClipRect(renderer, &part);
+            if (plan.useBase) {
+                SDL_RenderCopy(renderer, base.texture, &part, &part);
+            } else {
+                SDL_SetRenderDrawBlendMode(renderer, SDL_BLENDMODE_NONE);
+                SDL_SetRenderDrawColor(renderer, ToByte(clear.r), ToByte(clear.g), ToByte(clear.b),
+                                       ToByte(clear.a));
+                SDL_RenderFillRect(renderer, &part);
+            }
+            Send(touching[i], 0);
+        }
+        SDL_RenderSetClipRect(renderer, nullptr);
+        return true;
+    }
+
     RenderStats Measure(const Plan& plan, int screenW, int screenH) const {
         RenderStats stats;
         double covered = 0;
@@ -1092,6 +1123,50 @@ TextureHandle SdlRenderer::CreateTextureDrawn(int w, int h, const std::function<
     return handle;
 }
 
+TextureHandle SdlRenderer::CreateClearTexture(int w, int h) {
+#ifdef __EMSCRIPTEN__
+    // WebGL clears every texture it makes: nothing needs sending, and the page's GPU is spared the picture.
+    if (w > 0 && h > 0) {
+        SDL_Texture* texture =
+            SDL_CreateTexture(impl_->renderer, kTextureFormat, SDL_TEXTUREACCESS_STATIC, w, h);
+        if (!texture) {
+            LogSdlFailure(("creating a " + std::to_string(w) + "x" + std::to_string(h) + " texture").c_str());
+            return 0;
+        }
+        return impl_->Keep(texture, w, h, nullptr, 0);
+    }
+#endif
+    return Renderer::CreateClearTexture(w, h);
+}
+
+bool SdlRenderer::UpdateTexture(TextureHandle handle, RectI area, const uint8_t* rgba, int pitch) {
+    auto it = impl_->textures.find(handle);
+    if (it == impl_->textures.end() || !rgba || area.w <= 0 || area.h <= 0 || pitch < area.w * 4)
+        return false;
+    auto op = impl_->opacity.find(it->second);
+    if (op == impl_->opacity.end() || area.x < 0 || area.y < 0 || area.x + area.w > op->second.w ||
+        area.y + area.h > op->second.h)
+        return false;
+    std::vector<uint8_t> native(static_cast<size_t>(area.w) * static_cast<size_t>(area.h) * 4);
+    const SDL_Rect rect{area.x, area.y, area.w, area.h};
+    if (SDL_ConvertPixels(area.w, area.h, SDL_PIXELFORMAT_RGBA32, rgba, pitch, kTextureFormat, native.data(),
+                          area.w * 4) != 0 ||
+        SDL_UpdateTexture(it->second, &rect, native.data(), area.w * 4) != 0) {
+        LogSdlFailure("updating a texture");
+        return false;
+    }
+    Impl::Opacity& o = op->second;
+    for (int y = 0; y < area.h; ++y)
+        for (int x = 0; x < area.w; ++x)
+            o.opaque[static_cast<size_t>(area.y + y) * static_cast<size_t>(o.w) +
+                     static_cast<size_t>(area.x + x)] =
+                rgba[static_cast<size_t>(y) * static_cast<size_t>(pitch) + static_cast<size_t>(x) * 4 + 3] ==
+                255;
+    o.answers.clear();
+    impl_->changed = true;
+    return true;
+}
+
 void SdlRenderer::DestroyTexture(TextureHandle texture) {
     auto it = impl_->textures.find(texture);
     if (it == impl_->textures.end()) return;
@@ -1304,15 +1379,19 @@ void SdlRenderer::EndFrame() {
             plan.useBase = false;
             plan.rest = s.commands;
         }
-        if (plan.useBase) {
-            SDL_Rect all{0, 0, w, h};
-            SDL_RenderCopy(s.renderer, s.base.texture, &all, &all);
-        } else {
-            s.Clear(s.clear);
+        const bool shown = s.partsShown && s.surface;
+        const std::vector<RectI> parts = shown ? s.ChangedParts(w, h) : std::vector<RectI>{};
+        // Pixels a front end is not shown again are the same as the frame before's: not drawn again either.
+        if (!shown || (!parts.empty() && !s.DrawOnly(parts, plan, w, h))) {
+            if (plan.useBase) {
+                SDL_Rect all{0, 0, w, h};
+                SDL_RenderCopy(s.renderer, s.base.texture, &all, &all);
+            } else {
+                s.Clear(s.clear);
+            }
+            s.Send(plan.rest, 0);
         }
-        s.Send(plan.rest, 0);
-        if (s.partsShown && s.surface) {
-            const std::vector<RectI> parts = s.ChangedParts(w, h);
+        if (shown) {
             if (!parts.empty())
                 s.partsShown(static_cast<const uint8_t*>(s.surface->pixels), s.surface->pitch, parts.data(),
                              static_cast<int>(parts.size()));

@@ -26,6 +26,8 @@ public:
     int Height() const override;
     TextureHandle CreateTexture(int w, int h, const uint8_t* rgba) override;
     TextureHandle CreateTextureDrawn(int w, int h, const std::function<bool(uint8_t*, int)>& fill) override;
+    TextureHandle CreateClearTexture(int w, int h) override;
+    bool UpdateTexture(TextureHandle texture, RectI area, const uint8_t* rgba, int pitch) override;
     void DestroyTexture(TextureHandle texture) override;
     void BeginFrame(Color clear) override;
     void DrawSprite(TextureHandle texture, RectI src, Vec2 centre, Vec2 size, float degrees,

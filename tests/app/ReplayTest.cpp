@@ -293,6 +293,19 @@ TEST_F(ReplayTest, ADailyRunIsKeptByItsDayAndRefusedOnceTheDesignerMovesOn) {
     EXPECT_TRUE(ReplayStore::BestLevels(dir.Path()).empty()) << "a daily win is no level's best";
     EXPECT_EQ(ReplayStore::DailyBestPath(dir.Path(), r.dailyDay + 3),
               ReplayStore::Folder(dir.Path()) + "/daily-2027-01-07.replay");
+
+    // The panel offers a day's run only while it is a run of what the designer makes for that day.
+    ScratchDir shelf("replay-daily-shelf");
+    GameConfig config = GameConfig::Bare(REBOUND_DATA_DIR);
+    config.dataDir = shelf.Path();
+    KeptRuns kept(config);
+    EXPECT_FALSE(kept.HasDaily(r.dailyDay));
+    ASSERT_FALSE(ReplayStore::Keep(shelf.Path(), r, error).empty()) << error;
+    EXPECT_TRUE(kept.HasDaily(r.dailyDay));
+    Recording moved = r;
+    moved.dailyDay = r.dailyDay + 1;  // its wall is not what the designer makes for that day
+    ASSERT_FALSE(ReplayStore::Keep(shelf.Path(), moved, error).empty()) << error;
+    EXPECT_FALSE(kept.HasDaily(moved.dailyDay));
 }
 
 // The map offers the best win kept in the data folder and nothing else; showing it plays the run in a game

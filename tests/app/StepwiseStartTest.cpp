@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "art/Atlas.h"
 #include "platform/audio/Mixer.h"
 #include "platform/headless/SoftwareRenderer.h"
 #include "scenes/GameApp.h"
@@ -17,7 +18,7 @@ struct Started {
     std::unique_ptr<Renderer> renderer;
     RecordingMixer mixer;
     std::unique_ptr<GameApp> app;
-    int pieces = 0;
+    int pieces = 0, artPieces = 0;
 };
 
 void Start(Started& s, bool stepwise, bool art, bool sound) {
@@ -31,28 +32,45 @@ void Start(Started& s, bool stepwise, bool art, bool sound) {
     s.app = std::make_unique<GameApp>(config, *s.renderer, s.mixer);
     while (!s.app->Prepare()) ++s.pieces;
     s.app->Boot();
+    while (!s.app->DrawArt()) ++s.artPieces;
 }
 
-TEST(StepwiseStart, GivesTheFirstFrameAndTheSoundsOfAStartAtOnce) {
+bool SameScreen(Started& a, Started& b, const ScratchDir& dir) {
+    for (Started* s : {&a, &b}) {
+        s->app->Frame(1.f / 60, {}, true);
+        if (!s->renderer->SaveScreenshot(dir / (s == &a ? "a.png" : "b.png"))) return false;
+    }
+    return WholeFile(dir / "a.png") == WholeFile(dir / "b.png");
+}
+
+// The first frame shows what a start at once shows, though only the title's sprites are drawn by then; the
+// frames after it draw the rest, and another scene has them all.
+TEST(StepwiseStart, GivesTheScreensAndTheSoundsOfAStartAtOnce) {
     ScratchDir dir("stepwise");
     ASSERT_FALSE(dir.Path().empty());
+    const int sprites = static_cast<int>(SpriteNames().size());
     struct Row {
         bool art, sound;
-        int fewestPieces;  // a sprite a piece, a sound a piece
+        int fewestPieces;  // the texture and a sound a piece
     };
     for (const Row& row :
-         {Row{true, true, 70}, Row{true, false, 60}, Row{false, true, 10}, Row{false, false, 0}}) {
+         {Row{true, true, 11}, Row{true, false, 1}, Row{false, true, 10}, Row{false, false, 0}}) {
         Started once, stepwise;
         Start(once, false, row.art, row.sound);
         Start(stepwise, true, row.art, row.sound);
-        EXPECT_EQ(once.pieces, 0);
+        EXPECT_EQ(once.pieces + once.artPieces, 0);
         EXPECT_GE(stepwise.pieces, row.fewestPieces) << row.art << row.sound;
-        EXPECT_EQ(stepwise.mixer.Loaded(), once.mixer.Loaded()) << row.art << row.sound;
-        for (Started* s : {&once, &stepwise}) {
-            s->app->Frame(1.f / 60, {}, true);
-            ASSERT_TRUE(s->renderer->SaveScreenshot(dir / (s == &once ? "once.png" : "stepwise.png")));
+        if (row.art) {
+            EXPECT_GT(stepwise.artPieces, 3);
+            EXPECT_LT(stepwise.artPieces, sprites / 2) << "the title's sprites alone come first";
         }
-        EXPECT_EQ(WholeFile(dir / "stepwise.png"), WholeFile(dir / "once.png")) << row.art << row.sound;
+        EXPECT_EQ(stepwise.mixer.Loaded(), once.mixer.Loaded()) << row.art << row.sound;
+        EXPECT_TRUE(SameScreen(once, stepwise, dir)) << row.art << row.sound;
+        for (Started* s : {&once, &stepwise}) {
+            s->app->engine().scenes().LoadScene("Game");
+            s->app->engine().scenes().EndOfFrame();
+        }
+        EXPECT_TRUE(SameScreen(once, stepwise, dir)) << row.art << row.sound;
     }
 }
 

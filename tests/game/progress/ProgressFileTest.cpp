@@ -24,6 +24,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/os/Application.h"
 #include "platform/os/Debug.h"
+#include "platform/resources/Files.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Widgets.h"
 #include "tests/ScratchDir.h"
@@ -584,6 +585,15 @@ TEST(ProgressFile, TheSettingsHandFilesOverWhereThePlatformDoesAndUndoAnImport) 
             if (!toPick.empty()) WriteAll(into, toPick);
             done(!toPick.empty());
         });
+    // What the folder holds each time the front end is told files were written (a browser copies it out
+    // then).
+    std::vector<std::string> told;
+    h.Engine().application().SetFilesWritten([&] {
+        std::string files;
+        for (const std::string& name : Files::ListNames(dir.Path()))
+            if (name.find("progress") != std::string::npos) files += name + " ";
+        told.push_back(files);
+    });
     h.RunSeconds(1);
     ASSERT_TRUE(h.Press("_settingsButton"));
     h.RunSeconds(1);
@@ -615,6 +625,11 @@ TEST(ProgressFile, TheSettingsHandFilesOverWhereThePlatformDoesAndUndoAnImport) 
     EXPECT_EQ(h.Prefs().GetInt("Gold"), 4321);
     ASSERT_EQ(pickedInto.size(), 2u);
     EXPECT_FALSE(std::filesystem::exists(pickedInto[1])) << "the picked copy does not stay";
+    // Told once the import's files are all in place: the undo copy there, the swap's own files gone.
+    ASSERT_FALSE(told.empty());
+    EXPECT_NE(told.back().find("progress-before-import.json "), std::string::npos) << told.back();
+    for (const char* gone : {".applying", ".next", "picked"})
+        EXPECT_EQ(told.back().find(gone), std::string::npos) << told.back();
 
     // The import reloaded the map with the settings open again, where the player was.
     ASSERT_TRUE(h.Find("settings") && h.Find("settings")->activeInHierarchy());
@@ -622,6 +637,7 @@ TEST(ProgressFile, TheSettingsHandFilesOverWhereThePlatformDoesAndUndoAnImport) 
     h.RunSeconds(2.5);
     EXPECT_EQ(Shown(h, "_noticeTitle"), "IMPORT UNDONE");
     EXPECT_EQ(h.Prefs().GetInt("Gold"), gold);
+    EXPECT_EQ(told.size(), 2u) << "and after the undo";
     ASSERT_TRUE(h.Find("settings") && h.Find("settings")->activeInHierarchy());
     ASSERT_TRUE(h.Press("undoImportButton"));
     h.RunSeconds(2);

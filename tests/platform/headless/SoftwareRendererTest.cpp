@@ -497,6 +497,38 @@ TEST(SoftwareRenderer, OnlyWhollyOpaqueSpritesSkipBlending) {
     }
 }
 
+// The browser's atlas starts clear and takes its sprites one area at a time: what an area is given is drawn
+// (opaque where it is, so blending is skipped there alone), the rest stays clear, a resize keeps it, and an
+// area outside the texture or of no texture is refused.
+TEST(SoftwareRenderer, ATextureTakesNewPixelsAnAreaAtATime) {
+    std::vector<uint8_t> red(20 * 20 * 4);
+    for (size_t i = 0; i < red.size(); i += 4) red[i] = 255, red[i + 3] = 255;
+    red[(5 * 20 + 5) * 4 + 3] = 0;  // one clear texel inside the area
+    for (bool resizable : {false, true}) {
+        std::unique_ptr<Renderer> made = resizable ? nullptr : MakeSoftwareRenderer(80, 80);
+        auto grown = resizable ? std::make_unique<ResizableRenderer>(40, 40) : nullptr;
+        Renderer& r = resizable ? static_cast<Renderer&>(*grown) : *made;
+        const TextureHandle t = r.CreateClearTexture(40, 40);
+        ASSERT_NE(t, 0);
+        EXPECT_TRUE(r.UpdateTexture(t, {10, 10, 20, 20}, red.data(), 20 * 4));
+        LogCapture quiet;
+        EXPECT_FALSE(r.UpdateTexture(t, {30, 30, 20, 20}, red.data(), 20 * 4)) << "outside";
+        EXPECT_FALSE(r.UpdateTexture(t + 100, {0, 0, 20, 20}, red.data(), 20 * 4)) << "no such texture";
+        EXPECT_FALSE(r.UpdateTexture(t, {0, 0, 20, 20}, nullptr, 20 * 4)) << "no pixels";
+        if (grown) grown->Resize(80, 80);
+        r.BeginFrame({0, 1, 0, 1});
+        r.DrawSprite(t, {0, 0, 40, 40}, {40, 40}, {40, 40}, 0, Color::White());
+        r.EndFrame();
+        Shot shot = Capture(r, "updated");
+        const std::string what = resizable ? "resized" : "software";
+        // Drawn at its own size from (20, 20): the area lands on 30..50, its clear texel on (35, 35).
+        ExpectNear(shot.At(45, 45), {255, 0, 0}, what + ": the area", 0);
+        ExpectNear(shot.At(35, 35), {0, 255, 0}, what + ": the clear texel in it", 0);
+        ExpectNear(shot.At(25, 25), {0, 255, 0}, what + ": left clear", 0);
+        ExpectNear(shot.At(40, 25), {0, 255, 0}, what + ": above the area", 0);
+    }
+}
+
 // A picture that cannot be drawn leaves no texture behind, and the renderer draws on.
 TEST(SoftwareRenderer, ATextureThatFailsToDrawIsNotKept) {
     auto r = MakeSoftwareRenderer(40, 40);
@@ -834,20 +866,64 @@ TEST(SoftwareRenderer, StretchedSpritesKeptAtTheirSizeLookAsStretchedEachTime) {
     }
 }
 
-// A front end that shows the picture by the parts the renderer says changed (a browser's canvas) must end
-// every frame with the very picture the renderer drew: sprites sliding and turning over a still wall, a brick
-// gone and back, text changing, a still badge replaced by a texture that may take its old one's address, the
-// clear colour changing under a sky partly see-through, the surface resized, and frames with nothing new.
+// A front end that shows the picture by the parts the renderer says changed (a browser's canvas), while the
+// renderer draws only those parts, must end every frame with the picture a renderer drawing every frame
+// whole gives: sprites sliding and turning over a still wall, a brick gone and back, text changing, a still
+// badge replaced by a texture that may take its old one's address, the clear colour changing under a sky
+// partly see-through, the surface resized, and frames with nothing new.
 TEST(SoftwareRenderer, ThePartsShownKeepACopyOfTheWholePicture) {
-    auto r = MakeSoftwareRenderer(64, 48);
-    auto& sdl = dynamic_cast<SdlRenderer&>(*r);
+    struct Run {
+        std::unique_ptr<Renderer> r;
+        TextureHandle sky = 0, red = 0, green = 0, badge = 0;
+    };
+    auto start = [] {
+        Run run{MakeSoftwareRenderer(64, 48)};
+        std::vector<uint8_t> px(16 * 16 * 4);
+        for (int i = 0; i < 16 * 16; ++i)
+            px[i * 4] = static_cast<uint8_t>(i), px[i * 4 + 1] = 40, px[i * 4 + 2] = 200,
+                   px[i * 4 + 3] = static_cast<uint8_t>(i % 3 ? 255 : 120);
+        run.sky = run.r->CreateTexture(16, 16, px.data());
+        run.red = Solid(*run.r, 4, 4, 255, 0, 0, 200);
+        run.green = Solid(*run.r, 4, 4, 0, 255, 0);
+        run.badge = Solid(*run.r, 3, 3, 250, 250, 0);
+        return run;
+    };
+    auto frame = [](Run& run, int f) {
+        Renderer& r = *run.r;
+        if (f == 50) {
+            r.DestroyTexture(run.badge);
+            run.badge = Solid(r, 3, 3, 0, 250, 250);
+        }
+        if (f == 60) dynamic_cast<SdlRenderer&>(r).ResizeSurface(48, 64);
+        const int moving = f >= 50 && f < 60 ? 50 : f;  // ten frames alike but for the badge's change
+        const float w = static_cast<float>(r.Width()), h = static_cast<float>(r.Height());
+        r.BeginFrame(f >= 30 && f < 35 ? Color{0.2f, 0.9f, 0, 1} : Color::Black());
+        r.DrawSprite(run.sky, {0, 0, 16, 16}, {w / 2, h / 2}, {w, h}, 0, Color::White());
+        for (int y = 0; y < 3; ++y)
+            for (int x = 0; x < 5; ++x)
+                if (!(x == 2 && y == 1 && f >= 25 && f < 40)) {
+                    r.DrawSprite(run.red, {0, 0, 4, 4}, {6.f + x * 9, 8.f + y * 6}, {8, 5}, 0,
+                                 Color::White());
+                }
+        r.DrawSprite(run.badge, {0, 0, 3, 3}, {40, 40}, {6, 6}, 0, Color::White());
+        r.DrawSprite(run.green, {0, 0, 4, 4}, {static_cast<float>(moving % 48), 30}, {6, 6}, 0,
+                     Color::White());
+        // Turning from frame 70 on: a quad a clip would cut otherwise, so those frames are drawn whole.
+        r.DrawSprite(run.green, {0, 0, 4, 4}, {20, static_cast<float>(moving % 40)}, {6, 6},
+                     f >= 70 ? 25.f * moving : 0, {1, 1, 1, 0.8f});
+        r.DrawText(std::to_string(moving / 7), {30, 34, 30, 14}, 12, Color::White(), TextAlign::Left,
+                   TextVAlign::Top, false);
+        r.EndFrame();
+    };
+    Run plain = start(), parted = start();
+    auto& sdl = dynamic_cast<SdlRenderer&>(*parted.r);
     sdl.SetSkipUnchangedFrames(true);
     std::vector<uint8_t> copy;  // RGB, as a screenshot reads
     int copyW = 0, copyH = 0;
     double shownArea = 0;
     sdl.SetPartsShown([&](const uint8_t* argb, int pitch, const RectI* parts, int count) {
-        if (copyW != r->Width() || copyH != r->Height()) {
-            copyW = r->Width(), copyH = r->Height();
+        if (copyW != parted.r->Width() || copyH != parted.r->Height()) {
+            copyW = parted.r->Width(), copyH = parted.r->Height();
             copy.assign(static_cast<size_t>(copyW) * copyH * 3, 0);
         }
         shownArea = 0;
@@ -865,42 +941,15 @@ TEST(SoftwareRenderer, ThePartsShownKeepACopyOfTheWholePicture) {
             }
         }
     });
-    std::vector<uint8_t> px(16 * 16 * 4);
-    for (int i = 0; i < 16 * 16; ++i)
-        px[i * 4] = static_cast<uint8_t>(i), px[i * 4 + 1] = 40, px[i * 4 + 2] = 200,
-               px[i * 4 + 3] = static_cast<uint8_t>(i % 3 ? 255 : 120);
-    const TextureHandle sky = r->CreateTexture(16, 16, px.data());
-    const TextureHandle red = Solid(*r, 4, 4, 255, 0, 0, 200);
-    const TextureHandle green = Solid(*r, 4, 4, 0, 255, 0);
-    TextureHandle badge = Solid(*r, 3, 3, 250, 250, 0);
     for (int f = 0; f < 90; ++f) {
-        if (f == 50) {
-            r->DestroyTexture(badge);
-            badge = Solid(*r, 3, 3, 0, 250, 250);
-        }
-        if (f == 60) sdl.ResizeSurface(48, 64);
-        const int moving = f >= 50 && f < 60 ? 50 : f;  // ten frames alike but for the badge's change
-        const float w = static_cast<float>(r->Width()), h = static_cast<float>(r->Height());
-        r->BeginFrame(f >= 30 && f < 35 ? Color{0.2f, 0.9f, 0, 1} : Color::Black());
-        r->DrawSprite(sky, {0, 0, 16, 16}, {w / 2, h / 2}, {w, h}, 0, Color::White());
-        for (int y = 0; y < 3; ++y)
-            for (int x = 0; x < 5; ++x)
-                if (!(x == 2 && y == 1 && f >= 25 && f < 40)) {
-                    r->DrawSprite(red, {0, 0, 4, 4}, {6.f + x * 9, 8.f + y * 6}, {8, 5}, 0, Color::White());
-                }
-        r->DrawSprite(badge, {0, 0, 3, 3}, {40, 40}, {6, 6}, 0, Color::White());
-        r->DrawSprite(green, {0, 0, 4, 4}, {static_cast<float>(moving % 48), 30}, {6, 6}, 0, Color::White());
-        r->DrawSprite(green, {0, 0, 4, 4}, {20, static_cast<float>(moving % 40)}, {6, 6}, 25.f * moving,
-                      {1, 1, 1, 0.8f});
-        r->DrawText(std::to_string(moving / 7), {30, 34, 30, 14}, 12, Color::White(), TextAlign::Left,
-                    TextVAlign::Top, false);
-        r->EndFrame();
-        const Shot drawn = Capture(*r, "parts_shown");
-        ASSERT_EQ(drawn.w, copyW) << "frame " << f;
-        ASSERT_EQ(drawn.rgb, copy) << "frame " << f;
+        frame(plain, f);
+        frame(parted, f);
+        const Shot whole = Capture(*plain.r, "parts_whole");
+        ASSERT_EQ(whole.w, copyW) << "frame " << f;
+        ASSERT_EQ(whole.rgb, copy) << "frame " << f;
         // A frame in which only the small sprites moved shows little of the screen.
         if (f == 20 || f == 45) {
-            EXPECT_LT(shownArea, 0.35 * drawn.w * drawn.h) << "frame " << f;
+            EXPECT_LT(shownArea, 0.35 * whole.w * whole.h) << "frame " << f;
         }
     }
     EXPECT_EQ(sdl.FramesSent(), 81u) << "the nine frames alike after the badge's change were not sent";
