@@ -448,10 +448,41 @@ struct SdlRenderer::Impl {
         for (const Command& c : commands) {
             const uint64_t h = Hash(c);
             auto it = stillBefore.find(h);
-            const bool reused = std::find(destroyed.begin(), destroyed.end(), c.texture) != destroyed.end();
+            const bool reused = std::find(destroyed.begin(), destroyed.end(), c.texture) != destroyed.end() ||
+                                DrawnFrom(c, drawnIntoStill);
             stillSince.emplace(h, it == stillBefore.end() || !texturesKept || reused ? frame : it->second);
         }
         destroyed.clear();
+        drawnIntoStill.clear();
+    }
+
+    // Parts of textures drawn into again (UpdateTexture): what is drawn from them is not what it was. Kept
+    // until the next frame sent (for the parts shown) and until the next frame's stillness is noted.
+    struct DrawnInto {
+        SDL_Texture* texture;
+        SDL_Rect area;
+    };
+    std::vector<DrawnInto> drawnInto, drawnIntoStill;
+    static bool DrawnFrom(const Command& c, const std::vector<DrawnInto>& list) {
+        for (const DrawnInto& d : list)
+            if (c.texture == d.texture && Overlap(c.src, d.area)) return true;
+        return false;
+    }
+    void TextureDrawnInto(SDL_Texture* texture, const SDL_Rect& area) {
+        drawnInto.push_back({texture, area});
+        drawnIntoStill.push_back({texture, area});
+        // Stretched copies of that part go, and the still picture too when it holds some of it.
+        DropScaled([&](const std::string& key, const Scaled&) {
+            void* source = nullptr;
+            SDL_Rect src{};
+            return std::sscanf(key.c_str(), "%p %d %d %d %d", &source, &src.x, &src.y, &src.w, &src.h) == 5 &&
+                   source == texture && Overlap(src, area);
+        });
+        for (const Command& c : base.commands)
+            if (c.texture == texture && Overlap(c.src, area)) {
+                ++textureEpoch;
+                break;
+            }
     }
 
     // What a frame does: draw the picture (composing it first, or not), then `rest` in order.
@@ -587,7 +618,8 @@ struct SdlRenderer::Impl {
             if (!same) return all;
         }
         for (const Command& c : commands)
-            if (c.texture && std::find(fresh.begin(), fresh.end(), c.texture) != fresh.end())
+            if (c.texture &&
+                (std::find(fresh.begin(), fresh.end(), c.texture) != fresh.end() || DrawnFrom(c, drawnInto)))
                 parts.push_back(Reach(c));
         MergeOverlaps(parts);
         std::vector<RectI> out;
@@ -1164,6 +1196,7 @@ bool SdlRenderer::UpdateTexture(TextureHandle handle, RectI area, const uint8_t*
                 255;
     o.answers.clear();
     impl_->changed = true;
+    impl_->TextureDrawnInto(it->second, rect);
     return true;
 }
 
@@ -1398,6 +1431,7 @@ void SdlRenderer::EndFrame() {
             s.wholeShown = false;
         }
         s.fresh.clear();
+        s.drawnInto.clear();
         s.sent.swap(s.commands);
         s.sentClear = s.clear;
         s.changed = false;

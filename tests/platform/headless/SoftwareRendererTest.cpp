@@ -870,7 +870,7 @@ TEST(SoftwareRenderer, StretchedSpritesKeptAtTheirSizeLookAsStretchedEachTime) {
 // renderer draws only those parts, must end every frame with the picture a renderer drawing every frame
 // whole gives: sprites sliding and turning over a still wall, a brick gone and back, text changing, a still
 // badge replaced by a texture that may take its old one's address, the clear colour changing under a sky
-// partly see-through, the surface resized, and frames with nothing new.
+// partly see-through, the surface resized, textures drawn into again, and frames with nothing new.
 TEST(SoftwareRenderer, ThePartsShownKeepACopyOfTheWholePicture) {
     struct Run {
         std::unique_ptr<Renderer> r;
@@ -895,6 +895,16 @@ TEST(SoftwareRenderer, ThePartsShownKeepACopyOfTheWholePicture) {
             run.badge = Solid(r, 3, 3, 0, 250, 250);
         }
         if (f == 60) dynamic_cast<SdlRenderer&>(r).ResizeSurface(48, 64);
+        // Textures drawn into again: the wall's bricks (in the still picture by then) and the stretched sky.
+        if (f == 65 || f == 75) {
+            const bool bricks = f == 65;
+            std::vector<uint8_t> fill(16 * 16 * 4);
+            for (size_t i = 0; i < fill.size(); i += 4)
+                fill[i] = 30, fill[i + 1] = bricks ? 220 : 90, fill[i + 2] = 60,
+                fill[i + 3] = bricks ? 200 : 255;
+            EXPECT_TRUE(r.UpdateTexture(bricks ? run.red : run.sky, {bricks ? 1 : 4, 1, bricks ? 2 : 8, 2},
+                                        fill.data(), 16 * 4));
+        }
         const int moving = f >= 50 && f < 60 ? 50 : f;  // ten frames alike but for the badge's change
         const float w = static_cast<float>(r.Width()), h = static_cast<float>(r.Height());
         r.BeginFrame(f >= 30 && f < 35 ? Color{0.2f, 0.9f, 0, 1} : Color::Black());
@@ -915,7 +925,10 @@ TEST(SoftwareRenderer, ThePartsShownKeepACopyOfTheWholePicture) {
                    TextVAlign::Top, false);
         r.EndFrame();
     };
+    // The picture to match is drawn quad by quad every frame: no still picture, no stretched copies kept.
     Run plain = start(), parted = start();
+    dynamic_cast<SdlRenderer&>(*plain.r).SetStillBackground(false);
+    dynamic_cast<SdlRenderer&>(*plain.r).SetKeepStretched(false);
     auto& sdl = dynamic_cast<SdlRenderer&>(*parted.r);
     sdl.SetSkipUnchangedFrames(true);
     std::vector<uint8_t> copy;  // RGB, as a screenshot reads
