@@ -89,7 +89,8 @@ async function window_(page) {
 async function level_(query, list, readBacks) {
   const page = await context.newPage();
   await page.goto(base + '?level=' + level + '&autoplay' + query);
-  await page.waitForFunction(() => window.rebound && window.rebound.dump()?.game?.state === 'Playing', null, { timeout: 30000 });
+  await page.waitForFunction(() => window.rebound && window.rebound.firstFrameAt() !== null, null, { timeout: 30000 });
+  await page.waitForFunction(() => window.rebound.dump()?.game?.state === 'Playing', null, { timeout: 30000 });
   await page.waitForTimeout(1000);
   const w = await window_(page);
   w.state = await page.evaluate(() => window.rebound.dump().game?.state);
