@@ -37,3 +37,8 @@ void ApplyLargerText(Scene& scene) {
         if (small && text) text->fontSize = Grown(scene.engine(), *text, *small);
     }
 }
+
+void RefitLargerText(Text& text) {
+    if (auto* small = text.gameObject().GetComponent<SmallText>())
+        text.fontSize = Grown(text.engine(), text, *small);
+}

@@ -22,3 +22,5 @@ public:
 void SizeForLargerText(Text& text, float fontSize, float room);
 // Every marked label of the scene takes the engine's setting again.
 void ApplyLargerText(Scene& scene);
+// A marked label whose words changed takes its size again, so longer words still keep to its box.
+void RefitLargerText(Text& text);

@@ -5,6 +5,7 @@
 
 #include "keys/Keys.h"
 #include "kit/ButtonIcon.h"
+#include "kit/LargerText.h"
 #include "kit/RatePage.h"
 #include "map/Level.h"
 #include "map/MapCamera.h"
@@ -70,7 +71,10 @@ void Map_Manager::Start() {
 
     MarkReached(last);
     const int shown = std::clamp(last, 1, std::max(1, static_cast<int>(buttons_.size())));
-    if (reachedCaption) reachedCaption->text = "LEVEL " + std::to_string(shown);
+    if (reachedCaption) {
+        reachedCaption->text = "LEVEL " + std::to_string(shown);
+        RefitLargerText(*reachedCaption);
+    }
 
     // The map reopens where it was left; when the level reached is not in view there, it glides to it.
     if (marked_ && mapCamera && !InView(*marked_)) mapCamera->GlideTo(HeightShowing(*marked_), focusDelay);

@@ -88,9 +88,10 @@ void BuildDailyBonus(Scene& scene, GameObject& dock, const Assets& assets) {
         &l.RoundButton("_buttonDailyBonus", dock, "coin", {0, 0.5f}, {kMapButtonX, kMapDockRise},
                        kMapDockButton, [&bonus] { bonus.ShowHideDailyBonus(); });
     // Under it, where the other buttons have their captions, from the dock's left edge: beside it the line
-    // would run into the next button's caption.
-    const float textLeft = 36, textWidth = 420;
-    bonus._timeText = &l.Label("_timeText", dock, "", 34, {0, 0.5f},
+    // would run into the next button's caption. Built with its longest line, so LARGER TEXT grows it only as
+    // far as its box leaves room.
+    const float textLeft = 36, textWidth = 380;
+    bonus._timeText = &l.Label("_timeText", dock, "Get Bonus Now!", 34, {0, 0.5f},
                                {textLeft + textWidth * 0.5f, kMapDockRise - kMapDockButton * 0.5f - 14},
                                {textWidth, 44}, Color::White(), TextAlign::Left);
 

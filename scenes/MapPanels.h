@@ -25,8 +25,9 @@ class ShopManager;
 // The height of the map's dock and the size of its round buttons, in canvas units.
 inline constexpr float kMapDockHeight = 230;
 inline constexpr float kMapDockButton = 150;
-// The dock's buttons stand above its middle, leaving room under them for their captions clear of the edge.
-inline constexpr float kMapDockRise = 34;
+// The dock's buttons stand above its middle, leaving room under them for their captions clear of the edge,
+// with LARGER TEXT on too.
+inline constexpr float kMapDockRise = 40;
 
 void BuildDailyBonus(Scene& scene, GameObject& dock, const Assets& assets);
 void BuildBoosterShop(Scene& scene, GameObject& dock, const Assets& assets);

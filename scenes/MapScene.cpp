@@ -145,9 +145,10 @@ GameObject& BuildDock(ScreenKit& b, GameObject& canvas, Map_Manager& map) {
     b.Label("caption", own.gameObject(), "MY LEVELS", 36, {0.5f, 0}, {0, -20}, {220, 44});
     Button& find = b.RoundButton("_currentLevelButton", dock, "icon_locate", {1, 0.5f}, {-300, kMapDockRise},
                                  kMapDockButton, [&map] { map.ShowCurrentLevel(); });
-    // Named by the level it leads to, which tells it apart from the own levels beside it.
+    // Named by the level it leads to, which tells it apart from the own levels beside it; a size smaller than
+    // its neighbours, so "LEVEL 500" keeps clear of SHOP with LARGER TEXT on.
     map.reachedCaption =
-        &b.Label("caption", find.gameObject(), "LEVEL 1", 36, {0.5f, 0}, {0, -20}, {220, 44});
+        &b.Label("caption", find.gameObject(), "LEVEL 1", 34, {0.5f, 0}, {0, -20}, {210, 44});
     return dock;
 }
 

@@ -143,6 +143,23 @@ const Rule kRules[] = {
              }
          }
      }},
+    {"no two texts of the map's dock come within a CSS pixel of each other",
+     [](const Shot& s) {
+         const float gap = CssPixel(s);
+         std::vector<json> texts;
+         for (const json& w : Drawn(s))
+             if (w["graphic"] == "text" && !w["text"].get<std::string>().empty() &&
+                 w["path"].get<std::string>().rfind("MapHud/dock/", 0) == 0)
+                 texts.push_back(w);
+         for (size_t i = 0; i < texts.size(); ++i)
+             for (size_t j = i + 1; j < texts.size(); ++j) {
+                 Box a = BoxOf(texts[i]["rect"]);
+                 a.x0 -= gap;
+                 a.x1 += gap;
+                 EXPECT_FALSE(Overlap(a, BoxOf(texts[j]["rect"])))
+                     << texts[i]["text"] << " against " << texts[j]["text"];
+             }
+     }},
     {"no control of the editor's table stands on its grid, and the grid fits the view",
      [](const Shot& s) {
          if (!s.dump.contains("editor") || !s.dump["editor"]["open"].get<bool>()) return;
@@ -238,6 +255,19 @@ std::vector<Shot> Walk(const Shape& shape) {
             shoot(map, std::string("map, ") + open);
             EXPECT_TRUE(map.Tap(close)) << name << ": " << close;
         }
+    }
+    {
+        // The widest captions the dock shows: the last level reached, with LARGER TEXT on.
+        Run map(shape, "Map", 500);
+        map.Seconds(1);
+        EXPECT_TRUE(map.Tap("_settingsButton")) << name;
+        EXPECT_TRUE(map.Tap("_largerTextButton")) << name;
+        EXPECT_TRUE(map.Tap("closeSettings")) << name;
+        shoot(map, "map at level 500, larger text");
+        // Built anew under the setting, as the next visit of the map is.
+        map.engine().scenes().LoadScene("Map");
+        map.Seconds(1);
+        shoot(map, "map at level 500, built with larger text");
     }
     {
         Run game(shape, "Game");
