@@ -13,19 +13,10 @@ std::vector<size_t> CodePointStarts(const std::string& s) {
     starts.push_back(s.size());
     return starts;
 }
-}  // namespace
 
-namespace {
-// The most code points of `text` from its start (or, `fromEnd`, up to its end) that fit `room` beside `mark`.
-std::string MostThatFits(const std::string& text, float room, const TextWidth& width, std::string_view mark,
-                         bool fromEnd) {
-    const std::vector<size_t> at = CodePointStarts(text);
-    const size_t count = at.size() - 1;
-    auto kept = [&](size_t k) {
-        return fromEnd ? std::string(mark) + text.substr(at[count - k])
-                       : text.substr(0, at[k]) + std::string(mark);
-    };
-    // Found by halving: fewer letters are never wider.
+// The largest k in 0..count whose `kept(k)` fits `room`, found by halving: fewer letters are never wider.
+template <class Kept>
+std::string Longest(size_t count, float room, const TextWidth& width, const Kept& kept) {
     size_t lo = 0, hi = count;
     while (lo < hi) {
         const size_t mid = (lo + hi + 1) / 2;
@@ -35,6 +26,18 @@ std::string MostThatFits(const std::string& text, float room, const TextWidth& w
             hi = mid - 1;
     }
     return kept(lo);
+}
+
+// The most code points of `text` from its start (or, `fromEnd`, up to its end) that fit `room` beside `mark`.
+std::string MostThatFits(const std::string& text, float room, const TextWidth& width, std::string_view mark,
+                         bool fromEnd) {
+    const std::vector<size_t> at = CodePointStarts(text);
+    const size_t count = at.size() - 1;
+    auto kept = [&](size_t k) {
+        return fromEnd ? std::string(mark) + text.substr(at[count - k])
+                       : text.substr(0, at[k]) + std::string(mark);
+    };
+    return Longest(count, room, width, kept);
 }
 }  // namespace
 
@@ -47,15 +50,7 @@ std::string EllipsizeMiddle(const std::string& text, float room, const TextWidth
         const size_t head = (k + 1) / 2, tail = k - head;
         return text.substr(0, at[head]) + std::string(kEllipsis) + text.substr(at[count - tail]);
     };
-    size_t lo = 0, hi = count;
-    while (lo < hi) {
-        const size_t mid = (lo + hi + 1) / 2;
-        if (width(kept(mid)) <= room)
-            lo = mid;
-        else
-            hi = mid - 1;
-    }
-    return kept(lo);
+    return Longest(count, room, width, kept);
 }
 
 std::vector<std::string> FitLines(const std::string& text, float room, const TextWidth& width, bool* cut) {
