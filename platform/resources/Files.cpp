@@ -300,16 +300,24 @@ std::vector<std::string> ListNames(const std::string& folder) {
     return names;
 }
 
-bool RemoveFile(const std::string& path, std::string& error) {
+namespace {
+// Only a plain file is removed or renamed: never a folder, a link's target or a device.
+bool PlainFile(const std::string& path, const char* verb, std::string& error) {
     struct stat st {};
     if (::lstat(path.c_str(), &st) != 0) {
-        error = "cannot remove " + Name(path) + ": " + Reason();
+        error = std::string("cannot ") + verb + " " + Name(path) + ": " + Reason();
         return false;
     }
     if (!S_ISREG(st.st_mode)) {
-        error = "cannot remove " + Name(path) + ": it is not a file";
+        error = std::string("cannot ") + verb + " " + Name(path) + ": it is not a file";
         return false;
     }
+    return true;
+}
+}  // namespace
+
+bool RemoveFile(const std::string& path, std::string& error) {
+    if (!PlainFile(path, "remove", error)) return false;
     if (::unlink(path.c_str()) != 0) {
         error = "cannot remove " + Name(path) + ": " + Reason();
         return false;
@@ -319,15 +327,7 @@ bool RemoveFile(const std::string& path, std::string& error) {
 }
 
 bool Rename(const std::string& from, const std::string& to, std::string& error) {
-    struct stat st {};
-    if (::lstat(from.c_str(), &st) != 0) {
-        error = "cannot rename " + Name(from) + ": " + Reason();
-        return false;
-    }
-    if (!S_ISREG(st.st_mode)) {
-        error = "cannot rename " + Name(from) + ": it is not a file";
-        return false;
-    }
+    if (!PlainFile(from, "rename", error)) return false;
     if (::rename(from.c_str(), to.c_str()) != 0) {
         error = "cannot rename " + Name(from) + " to " + Name(to) + ": " + Reason();
         return false;
