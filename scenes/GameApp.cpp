@@ -103,15 +103,24 @@ bool GameApp::DrawArt() {
 }
 
 void GameApp::Frame(float dt, const InputFrame& input, bool draw) {
-    if (assets_.Drawing()) {
-        // The sprites the first scene did not ask for are drawn a few a frame; another scene gets them all
-        // before it shows.
-        const bool elsewhere = engine_->scenes().ActiveSceneName() != bootScene_;
+    // The sprites the first scene did not ask for: another scene gets them all before it shows.
+    auto elsewhere = [this] {
+        return assets_.Drawing() && engine_->scenes().ActiveSceneName() != bootScene_;
+    };
+    if (elsewhere())
+        while (assets_.DrawStep(*engine_)) {
+        }
+    engine_->Frame(dt, input, draw);
+    if (elsewhere())
+        while (assets_.DrawStep(*engine_)) {
+        }
+    // Else they are drawn a few a frame after the frame's own work, from the second frame on: the first is
+    // shown as soon as it can be.
+    if (assets_.Drawing() && ++artFrames_ > 1) {
         const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(2);
-        while (assets_.DrawStep(*engine_) && (elsewhere || std::chrono::steady_clock::now() < until)) {
+        while (assets_.DrawStep(*engine_) && std::chrono::steady_clock::now() < until) {
         }
     }
-    engine_->Frame(dt, input, draw);
     // A browser shows a frame only once its frame call returns: the music waits until the first frame is up.
     if (assets_.MusicPending() && ++framesRun_ > 1) {
         // The first frame is up: now make the music and start it on the surviving sound object.

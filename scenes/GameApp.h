@@ -86,4 +86,5 @@ private:
     int framesRun_ = 0;  // counted until the music is made
     bool prepared_ = false;
     std::string bootScene_;  // the scene the art was drawn first for
+    int artFrames_ = 0;      // frames run while the rest of the art is drawn
 };
