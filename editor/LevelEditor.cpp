@@ -102,15 +102,8 @@ void LevelEditor::Update() {
         !Shown(_sharedPanel))
         Touches();
     if (job_) {
-        engine().KeepBusy();  // the bar stands still while the player plans: the frames must go on
-        const bool done = job_->Step();
+        const bool done = StepAndShow(*job_, engine(), _certifyBar, _certifyText, "CERTIFYING");
         progress_ = job_->Progress();
-        if (_certifyBar) _certifyBar->fillAmount = progress_;
-        if (_certifyText) {
-            char line[48];
-            std::snprintf(line, sizeof line, "CERTIFYING  %d %%", static_cast<int>(progress_ * 100));
-            _certifyText->text = line;
-        }
         if (done) FinishCertify();
     }
 }

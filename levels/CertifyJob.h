@@ -8,6 +8,10 @@
 
 #include "levels/LevelDesign.h"
 
+class Engine;
+class Image;
+class Text;
+
 class CertifyJob {
 public:
     virtual ~CertifyJob() = default;
@@ -18,3 +22,7 @@ public:
 };
 
 using CertifyJobMaker = std::function<std::unique_ptr<CertifyJob>(const std::string& levelText)>;
+
+// Plays a frame's slice of `job` and shows how far it is: `bar` filled, `text` as "`label`  N %". A slice
+// breaks no brick, so nothing on screen would wake the frames: the engine is kept busy. True once done.
+bool StepAndShow(CertifyJob& job, Engine& engine, Image* bar, Text* text, const char* label);

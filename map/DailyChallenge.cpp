@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <sstream>
 
 #include "gameplay/Notices.h"
@@ -63,16 +62,8 @@ void DailyChallenge::OnDestroy() {
 
 void DailyChallenge::Update() {
     if (!job_) return;
-    // The bar moves only as bricks break, and a slice of look-aheads breaks none: the frames must go on.
-    engine().KeepBusy();
-    const bool done = job_->Step();
+    const bool done = StepAndShow(*job_, engine(), _dailyBar, _dailyStatus, "MAKING THE LEVEL");
     progress_ = job_->Progress();
-    if (_dailyBar) _dailyBar->fillAmount = progress_;
-    if (_dailyStatus) {
-        char line[64];
-        std::snprintf(line, sizeof line, "MAKING THE LEVEL  %d %%", static_cast<int>(progress_ * 100));
-        _dailyStatus->text = line;
-    }
     if (done) Finish();
 }
 
