@@ -68,6 +68,22 @@ EndState Play(bool reducedMotion, uint64_t seed) {
             h.Engine().application().Vibrations()};
 }
 
+// The map with its settings open, where every test of the settings rows starts.
+class PlayForEveryoneSettings : public testing::Test {
+protected:
+    static HarnessOptions OnTheMap() {
+        HarnessOptions o;
+        o.firstScene = "Map";
+        return o;
+    }
+    void SetUp() override {
+        h.RunSeconds(2);
+        ASSERT_TRUE(h.Press("_settingsButton"));
+        h.RunSeconds(1);
+    }
+    GameHarness h{OnTheMap()};
+};
+
 }  // namespace
 
 TEST(ColourMarks, EachColourShowsItsOwnMarkedPictureOnlyWhenSwitchedOn) {
@@ -137,7 +153,7 @@ TEST(Haptics, APaddleContactABrickBrokenAndAWinVibrateUnlessSwitchedOff) {
     }
 }
 
-TEST(PlayForEveryoneSettings, EachRowFlipsItsKeyAndShowsTheState) {
+TEST_F(PlayForEveryoneSettings, EachRowFlipsItsKeyAndShowsTheState) {
     struct Row {
         const char* button;
         const Keys::IntKey* key;
@@ -148,12 +164,6 @@ TEST(PlayForEveryoneSettings, EachRowFlipsItsKeyAndShowsTheState) {
                         {"_hapticsButton", &Keys::Haptics, "ON"},
                         {"_largerTextButton", &Keys::LargerText, "OFF"},
                         {"_controlsButton", &Keys::Controls, "DIRECT"}};
-    HarnessOptions o;
-    o.firstScene = "Map";
-    GameHarness h(o);
-    h.RunSeconds(2);
-    ASSERT_TRUE(h.Press("_settingsButton"));
-    h.RunSeconds(1);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.button);
         Text* caption = h.Find(r.button)->FindChild("caption")->GetComponent<Text>();
@@ -169,13 +179,7 @@ TEST(PlayForEveryoneSettings, EachRowFlipsItsKeyAndShowsTheState) {
 }
 
 // The drag's speed goes round its list, one step a tap, and shows as a factor.
-TEST(PlayForEveryoneSettings, TheDragSpeedStepsRoundItsList) {
-    HarnessOptions o;
-    o.firstScene = "Map";
-    GameHarness h(o);
-    h.RunSeconds(2);
-    ASSERT_TRUE(h.Press("_settingsButton"));
-    h.RunSeconds(1);
+TEST_F(PlayForEveryoneSettings, TheDragSpeedStepsRoundItsList) {
     Text* caption = h.Find("_dragSpeedButton")->FindChild("caption")->GetComponent<Text>();
     const std::pair<int, const char*> steps[] = {{200, "2x"}, {300, "3x"}, {100, "1x"}, {150, "1.5x"}};
     EXPECT_EQ(caption->text, "1.5x");
@@ -190,13 +194,7 @@ TEST(PlayForEveryoneSettings, TheDragSpeedStepsRoundItsList) {
 
 // Larger text grows the captions and hints of the screens that are up at once, and of every screen built
 // after, and leaves the large numbers and titles as they are.
-TEST(PlayForEveryoneSettings, LargerTextGrowsTheSmallTextsAtOnceAndAfter) {
-    HarnessOptions o;
-    o.firstScene = "Map";
-    GameHarness h(o);
-    h.RunSeconds(2);
-    ASSERT_TRUE(h.Press("_settingsButton"));
-    h.RunSeconds(1);
+TEST_F(PlayForEveryoneSettings, LargerTextGrowsTheSmallTextsAtOnceAndAfter) {
     Text* caption = h.Find("soundCaption")->GetComponent<Text>();
     Text* gold = h.Find("Gold")->GetComponent<Text>();
     const float small = caption->fontSize, large = gold->fontSize;
@@ -211,13 +209,7 @@ TEST(PlayForEveryoneSettings, LargerTextGrowsTheSmallTextsAtOnceAndAfter) {
 
 // The notice banner outlives the scenes: the setting reaches it at once, the message on screen as well as the
 // next one, and going back leaves it as it was.
-TEST(PlayForEveryoneSettings, LargerTextReachesTheNoticeBannerAtOnce) {
-    HarnessOptions o;
-    o.firstScene = "Map";
-    GameHarness h(o);
-    h.RunSeconds(2);
-    ASSERT_TRUE(h.Press("_settingsButton"));
-    h.RunSeconds(1);
+TEST_F(PlayForEveryoneSettings, LargerTextReachesTheNoticeBannerAtOnce) {
     ASSERT_TRUE(NoticeBanner::Instance);
     Text* line = h.Find("_noticeLine1")->GetComponent<Text>();
     NoticeBanner::Instance->Show("Level 7 could not be loaded", "Its file is missing");
