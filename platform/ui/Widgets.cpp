@@ -29,7 +29,10 @@ void Image::DrawInto(Renderer& renderer, Rect screen, float) {
     Color tint = ButtonTint(gameObject(), *this);
     if (tint.a <= 0.001f || screen.w < 0.5f || screen.h < 0.5f) return;
     if (!sprite.valid()) {
-        renderer.FillRect(screen, tint);
+        // A plain colour fills from the left as a picture does: a progress bar drawn as a plate.
+        Rect shown = screen;
+        if (filled) shown.w *= Clamp(fillAmount, 0.f, 1.f);
+        if (shown.w > 0) renderer.FillRect(shown, tint);
         return;
     }
     RectI src = sprite.rect;

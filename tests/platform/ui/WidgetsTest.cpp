@@ -1,8 +1,12 @@
-// Sliders and animators.
+// Sliders, animators and plain-colour images.
 #include "platform/ui/Widgets.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
+#include "platform/render/Renderer.h"
 #include "platform/ui/Animator.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectTransform.h"
@@ -41,6 +45,41 @@ TEST_F(Widgets, ASliderClampsItsValueAndMovesItsFill) {
     slider.maxValue = slider.minValue = 10;
     slider.SetValue(10);
     EXPECT_FLOAT_EQ(slider.normalizedValue(), 0) << "an empty range reads empty, not NaN";
+}
+
+// Keeps the rectangles it is asked to fill.
+class FillsKept : public NullRenderer {
+public:
+    FillsKept() : NullRenderer(1080, 1920) {}
+    void FillRect(Rect r, Color) override { fills.push_back(r); }
+    std::vector<Rect> fills;
+};
+
+// A progress bar drawn as a plate of colour shows its share from the left, as a picture's fill does.
+TEST_F(Widgets, APlainColourImageFillsItsShareFromTheLeft) {
+    LoadEmpty();
+    auto& image = scene().CreateObject("Bar").AddComponent<Image>();
+    struct Row {
+        bool filled;
+        float amount, width;  // the width drawn of a 400-wide image; 0: nothing drawn
+    };
+    const Row rows[] = {{false, 0.25f, 400}, {true, 0.25f, 100}, {true, 1, 400},
+                        {true, 1.5f, 400},   {true, 0, 0},       {true, -1, 0}};
+    for (const Row& row : rows) {
+        image.filled = row.filled;
+        image.fillAmount = row.amount;
+        FillsKept renderer;
+        image.DrawInto(renderer, {100, 50, 400, 20}, 1);
+        SCOPED_TRACE(std::to_string(row.filled) + " " + std::to_string(row.amount));
+        if (row.width == 0) {
+            EXPECT_TRUE(renderer.fills.empty());
+            continue;
+        }
+        ASSERT_EQ(renderer.fills.size(), 1u);
+        EXPECT_FLOAT_EQ(renderer.fills[0].x, 100);
+        EXPECT_FLOAT_EQ(renderer.fills[0].w, row.width);
+        EXPECT_FLOAT_EQ(renderer.fills[0].h, 20);
+    }
 }
 
 TEST_F(Widgets, SetBoolPlaysWhatItIsBoundTo) {
